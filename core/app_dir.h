@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tallyo {
+
+// How the running platform writes paths of its own.
+struct PathStyle {
+  char separator;   // '\\' on Windows, '/' on POSIX
+  bool driveColon;  // whether ':' ends a drive ("C:")
+};
+
+inline constexpr PathStyle kWindowsPaths{'\\', true};
+inline constexpr PathStyle kPosixPaths{'/', false};
+
+// The directory of an executable from its full path: the trailing separator
+// is dropped, except directly after a drive's colon or after another
+// separator. "C:\Tools\prog.exe" gives "C:\Tools", "C:\prog.exe" gives "C:\",
+// "/opt/t/tallyo" gives "/opt/t", "/tallyo" gives "/".
+std::string AppDirOf(std::string_view executablePath, PathStyle style);
+
+// A name in the program's own directory: the directory, a separator, the
+// name; a root directory keeps its own separator too ("C:\\gridz.tlp").
+std::string NameInDir(const std::string& dir, PathStyle style, std::string_view name);
+
+}  // namespace tallyo

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tallyo {
+
+using TextList = std::vector<std::string>;
+
+// One line of comma text from a list of values: values joined by commas, a
+// value quoted (quotes doubled) when it holds a character 1..32, a quote or a
+// comma; exactly one empty value gives "".
+std::string ItemsToCommaText(const TextList& values);
+
+// The values of one line of comma text (the line holds no line breaks).
+TextList CommaTextToItems(std::string_view line);
+
+}  // namespace tallyo

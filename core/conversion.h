@@ -1,0 +1,78 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "core/app_dir.h"
+#include "core/ports/file_system.h"
+#include "core/ports/program_launcher.h"
+#include "core/ports/user_interface.h"
+#include "core/project_table.h"
+
+namespace tallyo {
+
+inline constexpr std::string_view kConvertorName = "jconv5.exe";
+inline constexpr std::string_view kErrorLogName = "jconv5.err";
+inline constexpr std::string_view kInputTmpName = "input.tmp";
+inline constexpr std::string_view kIfoTmpName = "ifo.tmp";
+inline constexpr std::string_view kOutTmpName = "out.tmp";
+// The longest an external program may run before it is terminated.
+inline constexpr std::chrono::milliseconds kExternalProgramTimeLimit{30000};
+// How long the convertor wait sleeps at most before it looks at the process again.
+inline constexpr std::chrono::milliseconds kConvertorPollInterval{50};
+
+// Where the program lives and how it writes its own paths.
+struct ProgramPlace {
+  std::string appDir;
+  PathStyle style;
+};
+
+// The conversion sequences: the convertor run, the CSV and PDB transfers,
+// the external program run and the Convert File command.
+class Conversion {
+ public:
+  Conversion(FileSystem& files, ProgramLauncher& launcher, UserInterface& ui, ProgramPlace place);
+
+  // Convert File for one project: the row and the Palm name are read once,
+  // when the button is pressed. Does nothing while a run is in progress.
+  void ConvertProject(const TProjectRow& project, const std::string& palmName);
+  bool RunInProgress() const { return running_; }
+
+  // Kinds "1" and "2".
+  void RunConvertorProject(const TProjectRow& project, const std::string& palmName);
+  bool ConvertCsvToPdb(const std::string& source, const std::string& destination,
+                       const std::string& ifoPath, const std::string& palmName);
+  bool ConvertPdbToCsv(const std::string& source, const std::string& destination,
+                       const std::string& ifoPath);
+  // Deletes directory + "jconv5.err"; the directory ends in a separator or is empty.
+  void ClearErrorLog(const std::string& directory);
+  bool ConvertorPresent();
+  void RunConvertor(const std::string& mode, const std::string& source,
+                    const std::string& destination, const std::string& ifoPath,
+                    const std::string& palmName);
+
+  // Kind "3".
+  void RunExternalProject(const TProjectRow& project);
+  void CallExternal(const std::string& program, const std::string& argument1,
+                    const std::string& argument2);
+  void RunExternalProgram(const std::string& program, const std::string& argument1,
+                          const std::string& argument2);
+  void SetExternalTimeLimit(std::chrono::milliseconds limit) { externalTimeLimit_ = limit; }
+
+  // Shows directory + "jconv5.err" in the Error Report when it is a file.
+  // Throws FileOpenError when it exists but cannot be opened.
+  bool ReportErrorLog(const std::string& directory);
+
+ private:
+  std::string OwnName(std::string_view name) const;
+
+  FileSystem& files_;
+  ProgramLauncher& launcher_;
+  UserInterface& ui_;
+  ProgramPlace place_;
+  std::chrono::milliseconds externalTimeLimit_ = kExternalProgramTimeLimit;
+  bool running_ = false;
+};
+
+}  // namespace tallyo

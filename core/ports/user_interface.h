@@ -1,0 +1,40 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace tallyo {
+
+// What the conversion sequences show the user and how they keep the windows
+// alive while a program runs. Every box is modal.
+class UserInterface {
+ public:
+  enum class ResultType { Information, Error };
+  // The progress window's three stacked panels: Panel1 "Exporting" CSV to
+  // JFile, Panel2 "Importing" JFile to CSV, Panel3 "Waiting for External Program".
+  enum class ProgressPanel { Exporting, Importing, WaitingForExternal };
+
+  virtual ~UserInterface() = default;
+
+  // Plain message: caption "Tallyo", no icon, OK.
+  virtual void ShowMessage(const std::string& text) = 0;
+  // Result box: caption "Information" or "Error" with its icon, OK.
+  virtual void ShowResult(ResultType type, const std::string& text) = 0;
+  // Warning box: caption "Warning", warning icon, OK.
+  virtual void ShowWarning(const std::string& text) = 0;
+
+  // Sets the panels' visibility (Panel3, then Panel2, then Panel1), shows the
+  // progress window without blocking and processes pending events once.
+  virtual void ShowProgress(ProgressPanel panel) = 0;
+  virtual void HideProgress() = 0;
+
+  // The Error Report dialog with the log's text; returns when it is closed.
+  virtual void ShowErrorReport(const std::string& logText) = 0;
+
+  // Processes events, sleeping until one arrives or `limit` passes.
+  virtual void WaitForEvents(std::chrono::milliseconds limit) = 0;
+  // Repaints the windows without taking any user input.
+  virtual void RepaintWithoutInput() = 0;
+};
+
+}  // namespace tallyo

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "core/comma_text.h"
+#include "core/ports/file_system.h"
+#include "core/ports/user_interface.h"
+#include "core/project_table.h"
+
+namespace tallyo {
+
+// Cells longer than this many characters keep only their first ones in the
+// list file and in the grid.
+inline constexpr std::size_t kMaxCellCharacters = 4096;
+
+// The first `count` characters of a text; a multi-byte (UTF-8) character is
+// never split.
+std::string CutToCharacters(std::string_view text, std::size_t count);
+
+// The lines of a list file's bytes: the text ends at the first NUL byte; CR
+// LF, a lone CR and a lone LF each end a line; a final break starts no line.
+TextList SplitListFileText(std::string_view bytes);
+
+// Items := the values of every line, in order.
+void LinesToItems(const TextList& lines, TextList& items);
+// Appends one comma-text line for each group of n items, each item cut to
+// kMaxCellCharacters. Throws ConvertError when the items do not fill whole groups.
+void RowsToLines(const TextList& items, TextList& lines, int n);
+// Rebuilds the table's project rows from the items, seven to a row, each
+// cut to kMaxCellCharacters; a short last group still makes a row, its
+// missing cells empty, so nothing read is dropped.
+void ItemsToGrid(const TextList& items, ProjectTable& table);
+
+// The project list file gridz.tlp and the two scratch lists it is read and
+// written through.
+class ProjectList {
+ public:
+  ProjectList(FileSystem& files, UserInterface& ui, ProjectTable& table, std::string fileName);
+
+  // Reads the file into the table and makes the first project current. A file
+  // that cannot be opened shows "EFOpenErrorCannot open file <name>" and
+  // leaves the table empty; one that exists but could not be read is then
+  // never overwritten by this run.
+  void LoadProjectList();
+  // Writes the whole table, one line per project, each ending in CR LF,
+  // replacing the file atomically. Throws TallyoError when it cannot.
+  void SaveProjectList();
+
+  const std::string& FileName() const { return fileName_; }
+  TextList& LineList() { return lineList_; }
+  TextList& ItemList() { return itemList_; }
+  const TextList& LineList() const { return lineList_; }
+  const TextList& ItemList() const { return itemList_; }
+
+ private:
+  FileSystem& files_;
+  UserInterface& ui_;
+  ProjectTable& table_;
+  std::string fileName_;
+  TextList lineList_;
+  TextList itemList_;
+  // Set when the file exists but could not be read at start-up.
+  bool unreadableAtLoad_ = false;
+};
+
+}  // namespace tallyo

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tallyo {
+
+// Column numbers of a project row.
+enum Column : int {
+  colName = 0,
+  colDescription = 1,
+  colSource = 2,
+  colDest = 3,
+  colPalmName = 4,
+  colKind = 5,
+  colConvertor = 6,
+};
+inline constexpr int kColumnCount = 7;
+
+// One project: its seven cells in column order, 8-bit text byte for byte.
+using TProjectRow = std::array<std::string, kColumnCount>;
+
+// Kind codes, always compared as whole, exact text.
+inline constexpr std::string_view pkCsvToPdb = "1";
+inline constexpr std::string_view pkPdbToCsv = "2";
+inline constexpr std::string_view pkExternal = "3";
+
+// The project table: row 0 is the header row, rows 1 to RowCount() - 1 the
+// projects in list order. It keeps which row is current and calls the
+// selection handler by the three current-row rules:
+//  1. a click on a project row runs the handler for it, current or not;
+//  2. the program selecting row r runs it only when r is not current;
+//  3. when the number of rows changes, a current row that is gone gives way
+//     to the last row, and once every cell holds its new value the handler
+//     runs for the current row.
+class ProjectTable {
+ public:
+  using SelectCellHandler = std::function<void(int row)>;
+  using ChangeListener = std::function<void()>;
+
+  // Before the first load: the header row and one empty row, row 1 current.
+  ProjectTable();
+
+  int RowCount() const { return static_cast<int>(rows_.size()); }
+  int ProjectCount() const { return RowCount() - 1; }
+  // The current row of the grid (not CurrentRow, which the handler keeps).
+  int Row() const { return row_; }
+
+  // A cell's text; a cell outside the table reads as empty text.
+  const std::string& Cells(int column, int row) const;
+  // Writes one cell without running anything (the header texts, for one).
+  void SetCell(int column, int row, std::string text);
+  const TProjectRow& Project(int row) const;
+
+  // Rule 2. Throws GridIndexError for a row outside 0 .. RowCount() - 1.
+  void SetRow(int row);
+  // Rule 1: a click on a project row. A click on the header row or outside
+  // the rows does nothing.
+  void ClickRow(int row);
+
+  // Rule 3 for an add: one more row at the end holding `project`.
+  void AppendProject(TProjectRow project);
+  // Rule 3 for a rebuild: the project rows become exactly `projects`.
+  void ReplaceProjects(std::vector<TProjectRow> projects);
+
+  void SetSelectCellHandler(SelectCellHandler handler) { onSelectCell_ = std::move(handler); }
+  // Called after any change of cells or rows, before the handler runs, so a
+  // view can refresh itself.
+  void SetChangeListener(ChangeListener listener) { onChange_ = std::move(listener); }
+
+ private:
+  void RowCountChanged();
+  void Select(int row);
+  void Changed();
+
+  std::vector<TProjectRow> rows_;
+  int row_ = 1;
+  SelectCellHandler onSelectCell_;
+  ChangeListener onChange_;
+};
+
+}  // namespace tallyo

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/app_dir.h"
+#include "core/ports/file_system.h"
+#include "core/ports/program_launcher.h"
+
+namespace tallyo::platform {
+
+// The full path of the running executable, from the system's record of the
+// running program (not from the command line).
+std::string ExecutablePath();
+// How this platform writes its paths.
+PathStyle OwnPathStyle();
+
+std::unique_ptr<FileSystem> MakeFileSystem();
+std::unique_ptr<ProgramLauncher> MakeProgramLauncher();
+
+}  // namespace tallyo::platform
