@@ -1,0 +1,83 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/ports/file_system.h"
+
+namespace tallyo::testing {
+
+// An in-memory file system. Paths are plain keys: no separator is ever
+// interpreted, except that CreateDirectories also records every parent.
+class FakeFileSystem : public FileSystem {
+ public:
+  std::map<std::string, std::string> files;
+  std::set<std::string> directories;
+  // Files that exist but cannot be opened for reading.
+  std::set<std::string> unreadable;
+  // Paths whose atomic replace fails in the given way.
+  std::map<std::string, WriteResult> failingWrites;
+  // Every call that changed something, in order ("copy a -> b", "remove x", ...).
+  std::vector<std::string> log;
+
+  bool IsFile(const std::string& path) override { return files.count(path) > 0; }
+  bool IsDirectory(const std::string& path) override { return directories.count(path) > 0; }
+  bool Exists(const std::string& path) override { return IsFile(path) || IsDirectory(path); }
+
+  bool Copy(const std::string& from, const std::string& to) override {
+    log.push_back("copy " + from + " -> " + to);
+    auto it = files.find(from);
+    if (it == files.end() || unreadable.count(from) > 0) {
+      return false;
+    }
+    files[to] = it->second;
+    return true;
+  }
+
+  bool Remove(const std::string& path) override {
+    log.push_back("remove " + path);
+    return files.erase(path) > 0;
+  }
+
+  bool CreateDirectories(const std::string& path) override {
+    log.push_back("mkdir " + path);
+    if (path.empty()) {
+      return false;
+    }
+    for (std::size_t i = 1; i < path.size(); ++i) {
+      if (path[i] == '/' || path[i] == '\\') {
+        directories.insert(path.substr(0, i));
+      }
+    }
+    directories.insert(path);
+    return true;
+  }
+
+  std::string ShortForm(const std::string& path) override {
+    auto it = shortForms.find(path);
+    return it == shortForms.end() ? path : it->second;
+  }
+  std::map<std::string, std::string> shortForms;
+
+  std::optional<std::string> ReadAll(const std::string& path) override {
+    auto it = files.find(path);
+    if (it == files.end() || unreadable.count(path) > 0) {
+      return std::nullopt;
+    }
+    return it->second;
+  }
+
+  WriteResult ReplaceAtomically(const std::string& path, std::string_view contents) override {
+    log.push_back("replace " + path);
+    auto failure = failingWrites.find(path);
+    if (failure != failingWrites.end()) {
+      return failure->second;
+    }
+    files[path] = std::string(contents);
+    return WriteResult::Ok;
+  }
+};
+
+}  // namespace tallyo::testing

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/ports/program_launcher.h"
+
+namespace tallyo::testing {
+
+// Starts nothing: records each command and plays a scripted program.
+class FakeProgramLauncher : public ProgramLauncher {
+ public:
+  struct Program {
+    // Calls of WaitFor before the program has ended; negative: it never ends.
+    int waitsUntilEnd = 0;
+    bool terminated = false;
+    std::vector<std::chrono::milliseconds> waitLimits;
+  };
+
+  std::vector<Command> started;
+  bool failToStart = false;
+  int waitsUntilEnd = 0;
+  // What the program does when it starts (write out.tmp, leave a log, ...).
+  std::function<void(const Command&)> onStart;
+  // The state of the last program started.
+  std::shared_ptr<Program> last;
+
+  std::unique_ptr<RunningProgram> Start(const Command& command) override {
+    started.push_back(command);
+    if (failToStart) {
+      return nullptr;
+    }
+    if (onStart) {
+      onStart(command);
+    }
+    last = std::make_shared<Program>();
+    last->waitsUntilEnd = waitsUntilEnd;
+    return std::make_unique<Running>(last);
+  }
+
+ private:
+  class Running : public RunningProgram {
+   public:
+    explicit Running(std::shared_ptr<Program> program) : program_(std::move(program)) {}
+    bool WaitFor(std::chrono::milliseconds limit) override {
+      program_->waitLimits.push_back(limit);
+      if (program_->terminated || program_->waitsUntilEnd == 0) {
+        return true;
+      }
+      if (program_->waitsUntilEnd > 0) {
+        --program_->waitsUntilEnd;
+      }
+      return false;
+    }
+    void Terminate() override { program_->terminated = true; }
+
+   private:
+    std::shared_ptr<Program> program_;
+  };
+};
+
+}  // namespace tallyo::testing
