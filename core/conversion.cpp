@@ -1,0 +1,261 @@
+#include "core/conversion.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "core/errors.h"
+#include "core/paths.h"
+
+namespace tallyo {
+
+namespace {
+
+using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+// The external run repaints the windows at least this often while it waits.
+constexpr milliseconds kExternalRepaintInterval{50};
+
+struct TransferTexts {
+  std::string_view mode;
+  std::string_view success;
+  std::string_view failure;
+};
+constexpr TransferTexts kToPdb{"1", "Transfer completed to PDB", "Output file not created"};
+constexpr TransferTexts kToCsv{"2", "Transfer completed to CSV", "CSV Output file not created"};
+
+// Runs a function when the scope ends, however it ends.
+template <typename F>
+class ScopeExit {
+ public:
+  explicit ScopeExit(F f) : f_(std::move(f)) {}
+  ScopeExit(const ScopeExit&) = delete;
+  ScopeExit& operator=(const ScopeExit&) = delete;
+  ~ScopeExit() { f_(); }
+
+ private:
+  F f_;
+};
+
+}  // namespace
+
+Conversion::Conversion(FileSystem& files, ProgramLauncher& launcher, UserInterface& ui,
+                       ProgramPlace place)
+    : files_(files), launcher_(launcher), ui_(ui), place_(std::move(place)) {}
+
+std::string Conversion::OwnName(std::string_view name) const {
+  return NameInDir(place_.appDir, place_.style, name);
+}
+
+void Conversion::ConvertProject(const TProjectRow& project, const std::string& palmName) {
+  // The temporary files have fixed names, so a second run must not start
+  // while the first one waits and keeps the windows alive.
+  if (running_) {
+    return;
+  }
+  running_ = true;
+  ScopeExit done([this] { running_ = false; });
+
+  // The row may change while the run waits; everything below works on what
+  // the project held when the button was pressed, and on that project only.
+  const TProjectRow pressed = project;
+  const std::string pressedPalmName = palmName;
+  const std::string& kind = pressed[colKind];
+  if (kind == pkCsvToPdb || kind == pkPdbToCsv) {
+    RunConvertorProject(pressed, pressedPalmName);
+  } else if (kind == pkExternal) {
+    RunExternalProject(pressed);
+  }
+}
+
+void Conversion::RunConvertorProject(const TProjectRow& project, const std::string& palmName) {
+  const std::string kind = project[colKind];
+  const std::string source = project[colSource];
+  const std::string destination = project[colDest];
+  // The .ifo file lies beside the project's CSV file.
+  if (kind == pkCsvToPdb) {
+    ConvertCsvToPdb(source, destination, IfoPathFor(source), palmName);
+  } else if (kind == pkPdbToCsv) {
+    ConvertPdbToCsv(source, destination, IfoPathFor(destination));
+  }
+}
+
+bool Conversion::ConvertCsvToPdb(const std::string& source, const std::string& destination,
+                                 const std::string& ifoPath, const std::string& palmName) {
+  return Transfer(kToPdb.mode, source, destination, ifoPath, palmName);
+}
+
+bool Conversion::ConvertPdbToCsv(const std::string& source, const std::string& destination,
+                                 const std::string& ifoPath) {
+  // Mode "2" takes no Palm name.
+  return Transfer(kToCsv.mode, source, destination, ifoPath, std::string());
+}
+
+bool Conversion::Transfer(std::string_view mode, const std::string& source,
+                          const std::string& destination, const std::string& ifoPath,
+                          const std::string& palmName) {
+  const TransferTexts& texts = mode == kToPdb.mode ? kToPdb : kToCsv;
+  const std::string directory = SplitPath(destination).directoryPart;
+
+  if (!files_.IsFile(source)) {
+    ui_.ShowMessage("The source file does not exist");
+    return false;
+  }
+  if (!ConvertorPresent()) {
+    ui_.ShowMessage("Jconv5.exe not found!");
+    return false;
+  }
+  if (!files_.IsDirectory(directory)) {
+    ui_.ShowMessage("Destination directory Had to be created");
+    if (directory.empty()) {
+      // A bare file name has no directory to create; the command ends here,
+      // before anything is deleted or run.
+      throw TallyoError("Unable to create directory");
+    }
+    // Not tested: a directory that could not be made gives no output, and
+    // the verdict below says so.
+    files_.CreateDirectories(directory);
+  }
+  files_.Remove(destination);
+  ClearErrorLog(directory);
+
+  RunConvertor(std::string(mode), source, destination, ifoPath, palmName);
+
+  if (ReportErrorLog(directory)) {
+    files_.Remove(destination);
+  }
+  if (files_.IsFile(destination)) {
+    ui_.ShowResult(UserInterface::ResultType::Information, std::string(texts.success));
+    return true;
+  }
+  ui_.ShowResult(UserInterface::ResultType::Error, std::string(texts.failure));
+  return false;
+}
+
+void Conversion::ClearErrorLog(const std::string& directory) {
+  files_.Remove(directory + std::string(kErrorLogName));
+}
+
+bool Conversion::ConvertorPresent() {
+  return files_.IsFile(OwnName(kConvertorName));
+}
+
+void Conversion::RunConvertor(const std::string& mode, const std::string& source,
+                              const std::string& destination, const std::string& ifoPath,
+                              const std::string& palmName) {
+  ui_.ShowProgress(mode == kToPdb.mode ? UserInterface::ProgressPanel::Exporting
+                                       : UserInterface::ProgressPanel::Importing);
+
+  // The staging files are named through the short form of the program's
+  // directory, which holds no blanks on systems that have one.
+  const std::string shortDir = files_.ShortForm(place_.appDir);
+  const std::string input = NameInDir(shortDir, place_.style, kInputTmpName);
+  const std::string ifo = NameInDir(shortDir, place_.style, kIfoTmpName);
+  const std::string output = NameInDir(shortDir, place_.style, kOutTmpName);
+
+  // Without this, a CSV that has no .ifo would get the field description of
+  // an earlier, unrelated run.
+  files_.Remove(ifo);
+  files_.Copy(source, input);
+  files_.Copy(ifoPath, ifo);
+
+  Command command;
+  command.program = OwnName(kConvertorName);
+  if (mode == kToPdb.mode) {
+    command.arguments = {mode, input, output, palmName, ifo};
+  } else {
+    command.arguments = {mode, input, output, ifo};
+  }
+  // The convertor writes its log into its current directory, which must be
+  // the destination's directory, where the log is looked for.
+  command.currentDirectory = SplitPath(destination).directoryPart;
+  command.priority = Priority::High;
+  command.inheritHandles = false;
+
+  if (std::unique_ptr<RunningProgram> program = launcher_.Start(command)) {
+    // No time limit: the convertor ends by itself. Between checks the
+    // windows stay alive and the process sleeps instead of spinning.
+    while (!program->WaitFor(milliseconds(0))) {
+      ui_.WaitForEvents(kConvertorPollInterval);
+    }
+  }
+  ui_.HideProgress();
+
+  files_.Copy(output, destination);
+  files_.Remove(input);
+  files_.Remove(output);
+}
+
+void Conversion::RunExternalProject(const TProjectRow& project) {
+  const std::string program = project[colConvertor];
+  const std::string argument1 = project[colSource];
+  const std::string argument2 = project[colDest];
+  if (project[colKind] != pkExternal) {
+    return;
+  }
+  CallExternal(program, argument1, argument2);
+}
+
+void Conversion::CallExternal(const std::string& program, const std::string& argument1,
+                              const std::string& argument2) {
+  const std::string logDirectory = SplitPath(argument2).directoryPart;
+  if (!files_.IsFile(program)) {
+    ui_.ShowMessage("External Convertor not found!");
+    return;
+  }
+  RunExternalProgram(program, argument1, argument2);
+  // Nothing clears this log before an external run, so one left by an
+  // earlier run is shown again.
+  ReportErrorLog(logDirectory);
+}
+
+void Conversion::RunExternalProgram(const std::string& program, const std::string& argument1,
+                                    const std::string& argument2) {
+  ui_.ShowProgress(UserInterface::ProgressPanel::WaitingForExternal);
+
+  Command command;
+  command.program = program;
+  // Always two arguments, each whole, also when empty or holding blanks.
+  command.arguments = {argument1, argument2};
+  command.priority = Priority::Normal;
+  command.inheritHandles = true;
+  command.terminateWithChildren = true;
+
+  if (std::unique_ptr<RunningProgram> running = launcher_.Start(command)) {
+    // The wait takes no input, but the windows are repainted between slices.
+    const Clock::time_point deadline = Clock::now() + externalTimeLimit_;
+    bool ended = false;
+    for (;;) {
+      const milliseconds left = std::chrono::ceil<milliseconds>(deadline - Clock::now());
+      if (running->WaitFor(std::clamp(left, milliseconds(0), kExternalRepaintInterval))) {
+        ended = true;
+        break;
+      }
+      if (Clock::now() >= deadline) {
+        break;
+      }
+      ui_.RepaintWithoutInput();
+    }
+    if (!ended) {
+      running->Terminate();
+      ui_.ShowWarning("Timed out wating for conversion");
+    }
+  }
+  ui_.HideProgress();
+}
+
+bool Conversion::ReportErrorLog(const std::string& directory) {
+  const std::string path = directory + std::string(kErrorLogName);
+  if (!files_.IsFile(path)) {
+    return false;
+  }
+  std::optional<std::string> text = files_.ReadAll(path);
+  if (!text) {
+    throw FileOpenError(path);
+  }
+  ui_.ShowErrorReport(*text);
+  return true;
+}
+
+}  // namespace tallyo
