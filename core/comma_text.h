@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,5 +16,11 @@ std::string ItemsToCommaText(const TextList& values);
 
 // The values of one line of comma text (the line holds no line breaks).
 TextList CommaTextToItems(std::string_view line);
+
+// The same two operations without a list of their own, for the list file,
+// which reads and writes many lines: appends the comma text of `count`
+// values to `line`, and appends the values of `line` to `values`.
+void AppendCommaText(const std::string_view* values, std::size_t count, std::string& line);
+void AppendCommaTextItems(std::string_view line, TextList& values);
 
 }  // namespace tallyo
