@@ -1,0 +1,344 @@
+#include "platform/posix/posix_file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace tallyo::platform {
+
+namespace {
+
+// Owns a descriptor and closes it on every way out.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor(Descriptor&& other) noexcept : fd_(other.Release()) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+      Close();
+      fd_ = other.Release();
+    }
+    return *this;
+  }
+  ~Descriptor() { Close(); }
+
+  int Get() const { return fd_; }
+  bool Valid() const { return fd_ >= 0; }
+  int Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  // False when the system reports an error on close; on Linux the descriptor
+  // is gone even then, so it is never closed twice.
+  bool Close() {
+    if (fd_ < 0) {
+      return true;
+    }
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result == 0 || errno == EINTR;
+  }
+
+ private:
+  int fd_;
+};
+
+int OpenRetrying(const std::string& path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Opens a regular file for reading. Non-blocking, so that a named pipe in
+// its place cannot hang the caller before it is turned away.
+Descriptor OpenRegularForReading(const std::string& path, struct stat& status) {
+  Descriptor fd(OpenRetrying(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (!fd.Valid() || ::fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return Descriptor();
+  }
+  return fd;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    if (written == 0) {
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+bool SyncRetrying(int fd) {
+  int result;
+  do {
+    result = ::fsync(fd);
+  } while (result != 0 && errno == EINTR);
+  // A file system that cannot sync (EINVAL) has nothing more to flush.
+  return result == 0 || errno == EINVAL;
+}
+
+// Copies from the current offsets onwards with plain reads and writes.
+bool CopyByBuffer(int in, int out) {
+  std::vector<char> buffer(1 << 20);
+  for (;;) {
+    const ssize_t got = ::read(in, buffer.data(), buffer.size());
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    if (got == 0) {
+      return true;
+    }
+    if (!WriteAll(out, buffer.data(), static_cast<std::size_t>(got))) {
+      return false;
+    }
+  }
+}
+
+// Lets the kernel move the bytes (no trip through user space, reflinks where
+// the file system has them); falls back to a large buffer where it cannot.
+bool CopyContents(int in, int out) {
+  bool copiedAny = false;
+  for (;;) {
+    const ssize_t moved = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+    if (moved > 0) {
+      copiedAny = true;
+      continue;
+    }
+    if (moved == 0 && copiedAny) {
+      return true;
+    }
+    if (moved < 0 && errno == EINTR) {
+      continue;
+    }
+    // Unsupported here, or a file that reports no size (0 before any
+    // bytes): the offsets stand where the kernel left them, go on by hand.
+    return CopyByBuffer(in, out);
+  }
+}
+
+// The directory a path's last component lives in, as a prefix to put a
+// sibling name after: "a/b/c" gives "a/b/", "c" gives "", "/c" gives "/".
+std::string SiblingPrefix(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const std::string prefix = SiblingPrefix(path);
+  return prefix.empty() ? std::string(".") : prefix;
+}
+
+std::string UniqueSuffix() {
+  static std::atomic<unsigned long long> counter{0};
+  const auto ticks =
+      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+  unsigned long long mixed = ticks ^ (++counter * 0x9E3779B97F4A7C15ULL) ^
+                             (static_cast<unsigned long long>(::getpid()) << 40);
+  static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuv";
+  std::string text;
+  for (int i = 0; i < 12; ++i) {
+    text += kDigits[mixed & 31];
+    mixed >>= 5;
+  }
+  return text;
+}
+
+struct TempFile {
+  Descriptor fd;
+  std::string path;
+};
+
+// A new, empty file with a unique name in the same directory as `target`,
+// so that renaming it over the target never crosses a file system.
+bool CreateTempBeside(const std::string& target, mode_t mode, TempFile& temp) {
+  const std::string prefix = SiblingPrefix(target) + ".tallyo-";
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    std::string name = prefix + UniqueSuffix() + ".tmp";
+    Descriptor fd(OpenRetrying(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
+    if (fd.Valid()) {
+      temp.fd = std::move(fd);
+      temp.path = std::move(name);
+      return true;
+    }
+    if (errno != EEXIST) {
+      return false;
+    }
+  }
+  return false;
+}
+
+// Makes a rename in `directory` durable; a failure here changes nothing
+// that has already happened, so it is not reported.
+void SyncDirectory(const std::string& directory) {
+  Descriptor fd(OpenRetrying(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.Valid()) {
+    SyncRetrying(fd.Get());
+  }
+}
+
+// A list kept behind a symbolic link is replaced where it really lives, and
+// the link stays.
+std::string ResolveLinkedTarget(const std::string& path) {
+  struct stat status;
+  if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+    return path;
+  }
+  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                       &std::free);
+  return resolved ? std::string(resolved.get()) : path;
+}
+
+}  // namespace
+
+bool PosixFileSystem::IsFile(const std::string& path) {
+  struct stat status;
+  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool PosixFileSystem::IsDirectory(const std::string& path) {
+  struct stat status;
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool PosixFileSystem::Exists(const std::string& path) {
+  struct stat status;
+  return ::lstat(path.c_str(), &status) == 0;
+}
+
+bool PosixFileSystem::Copy(const std::string& from, const std::string& to) {
+  // Written under a temporary name and renamed into place: a failed copy
+  // never leaves a half-written target, and copying a file onto itself
+  // cannot empty it before it is read.
+  struct stat status;
+  Descriptor source = OpenRegularForReading(from, status);
+  if (!source.Valid()) {
+    return false;
+  }
+  TempFile temp;
+  if (!CreateTempBeside(to, status.st_mode & 0777, temp)) {
+    return false;
+  }
+  const bool copied = CopyContents(source.Get(), temp.fd.Get()) && temp.fd.Close() &&
+                      ::rename(temp.path.c_str(), to.c_str()) == 0;
+  if (!copied) {
+    ::unlink(temp.path.c_str());
+  }
+  return copied;
+}
+
+bool PosixFileSystem::Remove(const std::string& path) {
+  // unlink never removes a directory.
+  return ::unlink(path.c_str()) == 0;
+}
+
+bool PosixFileSystem::CreateDirectories(const std::string& path) {
+  if (path.empty()) {
+    return false;
+  }
+  // Each prefix that ends before a separator, then the whole path; a prefix
+  // that exists already is fine, and the last test says whether it worked.
+  for (std::size_t i = 1; i < path.size(); ++i) {
+    if (path[i] == '/' && path[i - 1] != '/') {
+      ::mkdir(path.substr(0, i).c_str(), 0777);
+    }
+  }
+  ::mkdir(path.c_str(), 0777);
+  return IsDirectory(path);
+}
+
+std::string PosixFileSystem::ShortForm(const std::string& path) {
+  return path;
+}
+
+std::optional<std::string> PosixFileSystem::ReadAll(const std::string& path) {
+  try {
+    struct stat status;
+    Descriptor fd = OpenRegularForReading(path, status);
+    if (!fd.Valid()) {
+      return std::nullopt;
+    }
+    // The size is only a hint: the file may grow or shrink while it is read.
+    std::string text(static_cast<std::size_t>(status.st_size) + 1, '\0');
+    std::size_t length = 0;
+    for (;;) {
+      if (length == text.size()) {
+        text.resize(text.size() * 2);
+      }
+      const ssize_t got = ::read(fd.Get(), text.data() + length, text.size() - length);
+      if (got < 0) {
+        if (errno == EINTR) {
+          continue;
+        }
+        return std::nullopt;
+      }
+      if (got == 0) {
+        break;
+      }
+      length += static_cast<std::size_t>(got);
+    }
+    text.resize(length);
+    return text;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  } catch (const std::length_error&) {
+    return std::nullopt;
+  }
+}
+
+FileSystem::WriteResult PosixFileSystem::ReplaceAtomically(const std::string& path,
+                                                           std::string_view contents) {
+  const std::string target = ResolveLinkedTarget(path);
+  TempFile temp;
+  if (!CreateTempBeside(target, 0666, temp)) {
+    return WriteResult::CannotCreate;
+  }
+  // The new file keeps the permissions the old one had.
+  struct stat old;
+  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    ::fchmod(temp.fd.Get(), old.st_mode & 0777);
+  }
+  const bool written = WriteAll(temp.fd.Get(), contents.data(), contents.size()) &&
+                       SyncRetrying(temp.fd.Get()) && temp.fd.Close() &&
+                       ::rename(temp.path.c_str(), target.c_str()) == 0;
+  if (!written) {
+    ::unlink(temp.path.c_str());
+    return WriteResult::WriteFailed;
+  }
+  SyncDirectory(DirectoryOf(target));
+  return WriteResult::Ok;
+}
+
+std::unique_ptr<FileSystem> MakeFileSystem() {
+  return std::make_unique<PosixFileSystem>();
+}
+
+}  // namespace tallyo::platform

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/ports/file_system.h"
+
+namespace tallyo::platform {
+
+// The file services on POSIX calls. Every failure comes back as the port's
+// failure value; nothing here throws.
+class PosixFileSystem : public FileSystem {
+ public:
+  bool IsFile(const std::string& path) override;
+  bool IsDirectory(const std::string& path) override;
+  bool Exists(const std::string& path) override;
+
+  bool Copy(const std::string& from, const std::string& to) override;
+  bool Remove(const std::string& path) override;
+  bool CreateDirectories(const std::string& path) override;
+  std::string ShortForm(const std::string& path) override;
+
+  std::optional<std::string> ReadAll(const std::string& path) override;
+  WriteResult ReplaceAtomically(const std::string& path, std::string_view contents) override;
+};
+
+}  // namespace tallyo::platform

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+
+#include "core/ports/program_launcher.h"
+
+namespace tallyo::platform {
+
+// Starts programs with posix_spawn: the program and its arguments become the
+// argument vector as they stand, and no shell ever reads them.
+class PosixProgramLauncher : public ProgramLauncher {
+ public:
+  std::unique_ptr<RunningProgram> Start(const Command& command) override;
+};
+
+}  // namespace tallyo::platform
