@@ -1,0 +1,145 @@
+// The external program run of kind "3" projects.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "conversion_fixture.h"
+
+namespace tallyo::testing {
+namespace {
+
+using ::testing::Each;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Le;
+
+class ExternalRun : public ConversionTest {
+ protected:
+  static constexpr const char* kProgram = "/opt/my tools/conv.sh";
+  void SetUp() override {
+    ConversionTest::SetUp();
+    files.files[kProgram] = "#!/bin/sh";
+  }
+};
+
+struct ArgumentCase {
+  const char* name;
+  const char* argument1;
+  const char* argument2;
+  const char* logPath;
+};
+
+class ExternalArguments : public ExternalRun, public ::testing::WithParamInterface<ArgumentCase> {};
+
+TEST_P(ExternalArguments, PassesBothArgumentsWholeAndLooksForTheLogBesideTheSecond) {
+  const ArgumentCase& c = GetParam();
+  files.files[c.logPath] = "log of " + std::string(c.name);
+
+  conversion.ConvertProject(Project("3", c.argument1, c.argument2, kProgram), "ignored");
+
+  ASSERT_EQ(launcher.started.size(), 1u);
+  const Command& command = launcher.started[0];
+  EXPECT_EQ(command.program, kProgram);
+  EXPECT_THAT(command.arguments, ElementsAre(c.argument1, c.argument2));
+  EXPECT_EQ(command.currentDirectory, "");
+  EXPECT_EQ(command.priority, Priority::Normal);
+  EXPECT_TRUE(command.inheritHandles);
+  EXPECT_TRUE(command.terminateWithChildren);
+  EXPECT_THAT(ui.events, ElementsAre("progress: WaitingForExternal", "progress hidden",
+                                     "error report: log of " + std::string(c.name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, ExternalArguments,
+    ::testing::Values(
+        ArgumentCase{"Plain", "/in.csv", "/out/x.csv", "/out/jconv5.err"},
+        ArgumentCase{"Blanks", "/in dir/a b.csv", "/out dir/x y.csv", "/out dir/jconv5.err"},
+        ArgumentCase{"EmptySecond", "/in dir/a b.csv", "", "jconv5.err"},
+        ArgumentCase{"WindowsPaths", R"(C:\in.csv)", R"(C:\out\x.csv)", R"(C:\out\jconv5.err)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class MissingProgram : public ExternalRun, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MissingProgram, SaysSoAndLooksForNoLog) {
+  files.directories.insert("/opt/my tools");
+  files.files[kLog] = "earlier log";
+
+  conversion.CallExternal(GetParam(), kSource, kDestination);
+
+  EXPECT_THAT(ui.events, ElementsAre("message: External Convertor not found!"));
+  EXPECT_THAT(launcher.started, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, MissingProgram,
+                         ::testing::Values("/opt/my tools/none.sh", "/opt/my tools", "", " "));
+
+TEST_F(ExternalRun, TerminatesAProgramThatOutlivesTheLimitAndWarnsOnce) {
+  launcher.waitsUntilEnd = -1;
+  const auto limit = std::chrono::milliseconds(30);
+  conversion.SetExternalTimeLimit(limit);
+  // The fake program answers at once; a repaint takes a little time instead.
+  ui.onWait = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+
+  conversion.CallExternal(kProgram, kSource, kDestination);
+
+  ASSERT_TRUE(launcher.last);
+  EXPECT_TRUE(launcher.last->terminated);
+  EXPECT_THAT(ui.events,
+              ElementsAre("progress: WaitingForExternal",
+                          "warning: Timed out wating for conversion", "progress hidden"));
+  // The windows were repainted, but no input was taken.
+  EXPECT_GT(ui.repaints, 0);
+  EXPECT_EQ(ui.waits, 0);
+  // Each slice blocks in the wait (none is longer than what is left of the
+  // limit); only the last may merely ask, once the limit has passed.
+  ASSERT_FALSE(launcher.last->waitLimits.empty());
+  EXPECT_GT(launcher.last->waitLimits.front(), std::chrono::milliseconds(0));
+  EXPECT_THAT(launcher.last->waitLimits, Each(Le(limit)));
+}
+
+TEST_F(ExternalRun, AProgramThatEndsInTimeGetsNoMessage) {
+  launcher.waitsUntilEnd = 3;
+
+  conversion.CallExternal(kProgram, kSource, kDestination);
+
+  EXPECT_FALSE(launcher.last->terminated);
+  EXPECT_THAT(ui.events, ElementsAre("progress: WaitingForExternal", "progress hidden"));
+  EXPECT_EQ(ui.repaints, 3);
+  EXPECT_EQ(ui.waits, 0);
+}
+
+TEST_F(ExternalRun, ALeftoverLogIsShownAfterEveryRunAndStays) {
+  files.files[kLog] = "left by the convertor";
+
+  conversion.CallExternal(kProgram, kSource, kDestination);
+  conversion.CallExternal(kProgram, kSource, kDestination);
+
+  EXPECT_THAT(ui.events,
+              ElementsAre("progress: WaitingForExternal", "progress hidden",
+                          "error report: left by the convertor", "progress: WaitingForExternal",
+                          "progress hidden", "error report: left by the convertor"));
+  EXPECT_TRUE(files.IsFile(kLog));
+}
+
+TEST_F(ExternalRun, AProgramThatCannotStartStillHasItsLogLookedFor) {
+  launcher.failToStart = true;
+  files.files[kLog] = "left by the convertor";
+
+  conversion.CallExternal(kProgram, kSource, kDestination);
+
+  EXPECT_THAT(ui.events, ElementsAre("progress: WaitingForExternal", "progress hidden",
+                                     "error report: left by the convertor"));
+}
+
+TEST_F(ExternalRun, RunsOnlyProjectsOfKindThree) {
+  conversion.RunExternalProject(Project("1", kSource, kDestination, kProgram));
+  EXPECT_THAT(launcher.started, IsEmpty());
+  EXPECT_THAT(ui.events, IsEmpty());
+
+  conversion.RunExternalProject(Project("3", kSource, kDestination, kProgram));
+  EXPECT_EQ(launcher.started.size(), 1u);
+}
+
+}  // namespace
+}  // namespace tallyo::testing

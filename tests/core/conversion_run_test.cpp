@@ -1,0 +1,194 @@
+// The convertor run: its command, its staging files and its wait.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "conversion_fixture.h"
+
+namespace tallyo::testing {
+namespace {
+
+using ::testing::Each;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::Gt;
+
+struct CommandCase {
+  const char* name;
+  const char* kind;
+  const char* palmName;
+  const char* destination;
+  std::vector<std::string> arguments;  // after the mode
+  const char* ifoCopiedFrom;
+  const char* panel;
+};
+
+const std::string kIn = "/opt/tallyo app/input.tmp";
+const std::string kOut = "/opt/tallyo app/out.tmp";
+const std::string kIfo = "/opt/tallyo app/ifo.tmp";
+
+const CommandCase kCommandCases[] = {
+    {"CsvToPdb",
+     "1",
+     "Stock",
+     "/out/stock.pdb",
+     {"1", kIn, kOut, "Stock", kIfo},
+     "/data/stock.ifo",
+     "progress: Exporting"},
+    {"PalmNameWithBlanksIsOneArgument",
+     "1",
+     "My  Stock DB",
+     "/out/stock.pdb",
+     {"1", kIn, kOut, "My  Stock DB", kIfo},
+     "/data/stock.ifo",
+     "progress: Exporting"},
+    {"EmptyPalmName",
+     "1",
+     "",
+     "/out/stock.pdb",
+     {"1", kIn, kOut, "", kIfo},
+     "/data/stock.ifo",
+     "progress: Exporting"},
+    {"PdbToCsvTakesNoPalmName",
+     "2",
+     "Stock",
+     "/out/addr.csv",
+     {"2", kIn, kOut, kIfo},
+     "/out/addr.ifo",
+     "progress: Importing"},
+};
+
+class ConvertorCommand : public ConversionTest,
+                         public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(ConvertorCommand, StartsTheConvertorInTheDestinationDirectory) {
+  const CommandCase& c = GetParam();
+  files.files["/data/stock.ifo"] = "fields";
+  files.files["/out/addr.ifo"] = "fields";
+  ConvertorDelivers();
+
+  conversion.ConvertProject(Project(c.kind, kSource, c.destination), c.palmName);
+
+  ASSERT_EQ(launcher.started.size(), 1u);
+  const Command& command = launcher.started[0];
+  EXPECT_EQ(command.program, "/opt/tallyo app/jconv5.exe");
+  EXPECT_THAT(command.arguments, ElementsAreArray(c.arguments));
+  EXPECT_EQ(command.currentDirectory, "/out/");
+  EXPECT_EQ(command.priority, Priority::High);
+  EXPECT_FALSE(command.inheritHandles);
+  EXPECT_EQ(ui.events.front(), c.panel);
+  EXPECT_THAT(files.log,
+              ::testing::Contains("copy " + std::string(c.ifoCopiedFrom) + " -> " + kIfo));
+  EXPECT_EQ(files.files[c.destination], "converted a,b\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ConvertorCommand, ::testing::ValuesIn(kCommandCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConversionTest, StagesThroughTheShortFormButStartsTheLongForm) {
+  files.shortForms[kAppDir] = "/opt/TALLYO~1";
+
+  conversion.RunConvertor("2", kSource, "/out/addr.csv", kSourceIfo, "");
+
+  ASSERT_EQ(launcher.started.size(), 1u);
+  EXPECT_EQ(launcher.started[0].program, "/opt/tallyo app/jconv5.exe");
+  EXPECT_THAT(launcher.started[0].arguments,
+              ElementsAre("2", "/opt/TALLYO~1/input.tmp", "/opt/TALLYO~1/out.tmp",
+                          "/opt/TALLYO~1/ifo.tmp"));
+}
+
+TEST_F(ConversionTest, WithoutAShortFormTheStagingNamesHangOffTheRoot) {
+  files.shortForms[kAppDir] = "";
+
+  conversion.RunConvertor("1", kSource, kDestination, kSourceIfo, "P");
+
+  ASSERT_EQ(launcher.started.size(), 1u);
+  EXPECT_THAT(launcher.started[0].arguments,
+              ElementsAre("1", "/input.tmp", "/out.tmp", "P", "/ifo.tmp"));
+}
+
+TEST_F(ConversionTest, StagesSourceAndIfoAndLeavesOnlyIfoTmp) {
+  std::string inputAtStart, ifoAtStart;
+  launcher.onStart = [&](const Command&) {
+    inputAtStart = files.files[Own("input.tmp")];
+    ifoAtStart = files.files[Own("ifo.tmp")];
+    files.files[Own("out.tmp")] = "pdb";
+  };
+
+  conversion.RunConvertor("1", kSource, kDestination, kSourceIfo, "Stock");
+
+  EXPECT_EQ(inputAtStart, "a,b\n");
+  EXPECT_EQ(ifoAtStart, "fields");
+  EXPECT_EQ(files.files.count(Own("input.tmp")), 0u);
+  EXPECT_EQ(files.files.count(Own("out.tmp")), 0u);
+  EXPECT_EQ(files.files[Own("ifo.tmp")], "fields");
+  EXPECT_EQ(files.files[kDestination], "pdb");
+}
+
+TEST_F(ConversionTest, AStaleIfoTmpNeverReachesARunWithoutIfo) {
+  files.files.erase(kSourceIfo);
+  files.files[Own("ifo.tmp")] = "fields of an earlier run";
+  bool ifoAtStart = true;
+  launcher.onStart = [&](const Command&) { ifoAtStart = files.IsFile(Own("ifo.tmp")); };
+
+  conversion.RunConvertor("1", kSource, kDestination, kSourceIfo, "Stock");
+
+  ASSERT_EQ(launcher.started.size(), 1u);
+  EXPECT_FALSE(ifoAtStart);
+}
+
+TEST_F(ConversionTest, KeepsTheWindowsAliveWhileWaitingAndHidesTheProgressAfter) {
+  launcher.waitsUntilEnd = 3;
+  ui.onWait = [this] { ui.events.push_back("wait"); };
+  ConvertorDelivers();
+
+  conversion.RunConvertor("1", kSource, kDestination, kSourceIfo, "Stock");
+
+  EXPECT_THAT(ui.events,
+              ElementsAre("progress: Exporting", "wait", "wait", "wait", "progress hidden"));
+  // The wait sleeps between checks instead of spinning.
+  EXPECT_THAT(ui.waitLimits, Each(Gt(std::chrono::milliseconds(0))));
+  EXPECT_EQ(launcher.last->waitLimits.size(), 4u);
+}
+
+TEST_F(ConversionTest, AConvertorThatCannotStartEndsInTheFailureBox) {
+  launcher.failToStart = true;
+  files.files[kDestination] = "from before";
+
+  EXPECT_FALSE(conversion.ConvertCsvToPdb(kSource, kDestination, kSourceIfo, "Stock"));
+
+  EXPECT_THAT(ui.events, ElementsAre("progress: Exporting", "progress hidden",
+                                     "error: Output file not created"));
+  EXPECT_EQ(ui.waits, 0);
+  EXPECT_FALSE(files.IsFile(kDestination));
+  EXPECT_FALSE(files.IsFile(Own("input.tmp")));
+}
+
+struct PresenceCase {
+  const char* name;
+  bool file;
+  bool directory;
+  bool present;
+};
+
+class ConvertorPresence : public ConversionTest,
+                          public ::testing::WithParamInterface<PresenceCase> {};
+
+TEST_P(ConvertorPresence, CountsOnlyAFileInTheProgramDirectory) {
+  files.files.erase(Own("jconv5.exe"));
+  if (GetParam().file) {
+    files.files[Own("jconv5.exe")] = "convertor";
+  }
+  if (GetParam().directory) {
+    files.directories.insert(Own("jconv5.exe"));
+  }
+  EXPECT_EQ(conversion.ConvertorPresent(), GetParam().present);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ConvertorPresence,
+                         ::testing::Values(PresenceCase{"File", true, false, true},
+                                           PresenceCase{"Missing", false, false, false},
+                                           PresenceCase{"Directory", false, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tallyo::testing

@@ -1,0 +1,175 @@
+// The CSV and PDB transfers: the checks before a run and the verdict after it.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "conversion_fixture.h"
+#include "core/errors.h"
+
+namespace tallyo::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+struct VerdictCase {
+  const char* name;
+  bool toPdb;
+  bool delivers;
+  bool result;
+  const char* verdict;
+};
+
+class TransferVerdict : public ConversionTest, public ::testing::WithParamInterface<VerdictCase> {
+ protected:
+  bool Run() {
+    const VerdictCase& c = GetParam();
+    return c.toPdb ? conversion.ConvertCsvToPdb(kSource, kDestination, kSourceIfo, "Stock")
+                   : conversion.ConvertPdbToCsv(kSource, kDestination, kSourceIfo);
+  }
+};
+
+TEST_P(TransferVerdict, JudgesByTheDestinationFile) {
+  const VerdictCase& c = GetParam();
+  files.files[kDestination] = "from an earlier run";
+  if (c.delivers) {
+    ConvertorDelivers();
+  }
+
+  EXPECT_EQ(Run(), c.result);
+
+  EXPECT_THAT(ui.events, ElementsAre(c.toPdb ? "progress: Exporting" : "progress: Importing",
+                                     "progress hidden", c.verdict));
+  EXPECT_EQ(files.IsFile(kDestination), c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, TransferVerdict,
+    ::testing::Values(
+        VerdictCase{"ToPdbDone", true, true, true, "information: Transfer completed to PDB"},
+        VerdictCase{"ToPdbFailed", true, false, false, "error: Output file not created"},
+        VerdictCase{"ToCsvDone", false, true, true, "information: Transfer completed to CSV"},
+        VerdictCase{"ToCsvFailed", false, false, false, "error: CSV Output file not created"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RefusalCase {
+  const char* name;
+  bool sourceThere;
+  bool convertorFile;
+  bool convertorDirectory;
+  const char* message;
+};
+
+class TransferRefusal : public ConversionTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(TransferRefusal, ShowsOneMessageAndTouchesNothing) {
+  const RefusalCase& c = GetParam();
+  if (!c.sourceThere) {
+    files.files.erase(kSource);
+  }
+  if (!c.convertorFile) {
+    files.files.erase(Own("jconv5.exe"));
+  }
+  if (c.convertorDirectory) {
+    files.directories.insert(Own("jconv5.exe"));
+  }
+  files.files[kDestination] = "earlier output";
+  files.files[kLog] = "earlier log";
+
+  EXPECT_FALSE(conversion.ConvertCsvToPdb(kSource, kDestination, kSourceIfo, "Stock"));
+
+  EXPECT_THAT(ui.events, ElementsAre(c.message));
+  EXPECT_THAT(files.log, IsEmpty());
+  EXPECT_THAT(launcher.started, IsEmpty());
+  EXPECT_TRUE(files.IsFile(kDestination));
+  EXPECT_TRUE(files.IsFile(kLog));
+}
+
+INSTANTIATE_TEST_SUITE_P(Checks, TransferRefusal,
+                         ::testing::Values(RefusalCase{"NoSource", false, true, false,
+                                                       "message: The source file does not exist"},
+                                           RefusalCase{"NoSourceNorConvertor", false, false, false,
+                                                       "message: The source file does not exist"},
+                                           RefusalCase{"NoConvertor", true, false, false,
+                                                       "message: Jconv5.exe not found!"},
+                                           RefusalCase{"ConvertorIsADirectory", true, false, true,
+                                                       "message: Jconv5.exe not found!"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConversionTest, CreatesAMissingDestinationDirectoryAfterSayingSo) {
+  const std::string destination = "/new/out/stock.pdb";
+  bool directoryAtMessage = true;
+  ui.onMessage = [&] { directoryAtMessage = files.IsDirectory("/new/out/"); };
+  ConvertorDelivers();
+
+  EXPECT_TRUE(conversion.ConvertCsvToPdb(kSource, destination, kSourceIfo, "Stock"));
+
+  EXPECT_FALSE(directoryAtMessage);
+  EXPECT_TRUE(files.IsDirectory("/new/out/"));
+  EXPECT_THAT(ui.events,
+              ElementsAre("message: Destination directory Had to be created", "progress: Exporting",
+                          "progress hidden", "information: Transfer completed to PDB"));
+  EXPECT_EQ(files.files[destination], "converted a,b\n");
+}
+
+class BareDestination : public ConversionTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BareDestination, EndsTheCommandBeforeAnythingIsDeletedOrRun) {
+  files.files["stock.pdb"] = "earlier output";
+  files.files["jconv5.err"] = "earlier log";
+
+  try {
+    conversion.ConvertCsvToPdb(kSource, GetParam(), kSourceIfo, "Stock");
+    ADD_FAILURE() << "a destination without a directory was accepted";
+  } catch (const TallyoError& error) {
+    EXPECT_STREQ(error.what(), "Unable to create directory");
+  }
+
+  EXPECT_THAT(ui.events, ElementsAre("message: Destination directory Had to be created"));
+  EXPECT_THAT(files.log, IsEmpty());
+  EXPECT_THAT(launcher.started, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, BareDestination, ::testing::Values("stock.pdb", ""));
+
+TEST_F(ConversionTest, ClearsAStaleLogBeforeTheRun) {
+  files.files[kLog] = "earlier log";
+  bool logAtStart = true;
+  launcher.onStart = [&](const Command&) {
+    logAtStart = files.IsFile(kLog);
+    files.files[Own("out.tmp")] = "pdb";
+  };
+
+  EXPECT_TRUE(conversion.ConvertCsvToPdb(kSource, kDestination, kSourceIfo, "Stock"));
+
+  EXPECT_FALSE(logAtStart);
+  EXPECT_THAT(ui.events, ElementsAre("progress: Exporting", "progress hidden",
+                                     "information: Transfer completed to PDB"));
+}
+
+TEST_F(ConversionTest, ALogAfterTheRunIsShownAndCostsTheOutput) {
+  ConvertorLeavesLog("line 3: too many fields\r\n");
+
+  EXPECT_FALSE(conversion.ConvertPdbToCsv(kSource, kDestination, kSourceIfo));
+
+  EXPECT_THAT(ui.events, ElementsAre("progress: Importing", "progress hidden",
+                                     "error report: line 3: too many fields\r\n",
+                                     "error: CSV Output file not created"));
+  EXPECT_FALSE(files.IsFile(kDestination));
+  EXPECT_EQ(files.files[kLog], "line 3: too many fields\r\n");
+}
+
+TEST_F(ConversionTest, ALogThatCannotBeOpenedEndsTheCommand) {
+  ConvertorLeavesLog("busy");
+  files.unreadable.insert(kLog);
+
+  try {
+    conversion.ConvertCsvToPdb(kSource, kDestination, kSourceIfo, "Stock");
+    ADD_FAILURE() << "an unreadable log was passed over";
+  } catch (const FileOpenError& error) {
+    EXPECT_EQ(std::string(error.what()), "Cannot open file /out/jconv5.err");
+  }
+  EXPECT_THAT(ui.events, ElementsAre("progress: Exporting", "progress hidden"));
+}
+
+}  // namespace
+}  // namespace tallyo::testing

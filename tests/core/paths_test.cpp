@@ -1,0 +1,92 @@
+#include "core/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/errors.h"
+
+namespace tallyo {
+namespace {
+
+struct PathCase {
+  const char* path;
+  const char* directoryPart;
+  const char* fileNamePart;
+  const char* baseName;
+  const char* extension;
+  const char* ifoPath;
+};
+
+const PathCase kPathCases[] = {
+    {R"(C:\data\stock.csv)", R"(C:\data\)", "stock.csv", "stock", ".csv", R"(C:\data\stock.ifo)"},
+    {R"(C:\data\stock)", R"(C:\data\)", "stock", "stock", "", R"(C:\data\stock.ifo)"},
+    {R"(C:\data\stock.2004.csv)", R"(C:\data\)", "stock.2004.csv", "stock.2004", ".csv",
+     R"(C:\data\stock.2004.ifo)"},
+    {R"(C:\data.old\stock)", R"(C:\data.old\)", "stock", "stock", "", R"(C:\data.old\stock.ifo)"},
+    {R"(C:\data\stock.)", R"(C:\data\)", "stock.", "stock", ".", R"(C:\data\stock.ifo)"},
+    {R"(C:\data\.csv)", R"(C:\data\)", ".csv", "", ".csv", R"(C:\data\.ifo)"},
+    {"stock.csv", "", "stock.csv", "stock", ".csv", "stock.ifo"},
+    {"C:stock.csv", "C:", "stock.csv", "stock", ".csv", "C:stock.ifo"},
+    {"C:", "C:", "", "", "", "C:.ifo"},
+    {R"(C:\data\)", R"(C:\data\)", "", "", "", R"(C:\data\.ifo)"},
+    // "." and ".." name directories.
+    {R"(C:\data\.)", R"(C:\data\.)", "", "", "", R"(C:\data\..ifo)"},
+    {R"(C:\data\..)", R"(C:\data\..)", "", "", "", R"(C:\data\...ifo)"},
+    {"..", "..", "", "", "", "...ifo"},
+    // Once the extension is off, what remains is a directory reference.
+    {R"(C:\data\...)", R"(C:\data\..)", ".", "", ".", R"(C:\data\...ifo)"},
+    {R"(C:\data\..a)", R"(C:\data\.)", ".a", "", ".a", R"(C:\data\..ifo)"},
+    // A colon only makes a drive as the second character.
+    {"ab:c.csv", "", "ab:c.csv", "ab:c", ".csv", "ab:c.ifo"},
+    {R"(C:x:\y.z\a)", R"(C:x:\y.z\)", "a", "a", "", R"(C:x:\y.z\a.ifo)"},
+    {R"(C:/data\stock.csv)", R"(C:/data\)", "stock.csv", "stock", ".csv", R"(C:/data\stock.ifo)"},
+    {"/home/u/my files/stock.csv", "/home/u/my files/", "stock.csv", "stock", ".csv",
+     "/home/u/my files/stock.ifo"},
+    {"/", "/", "", "", "", "/.ifo"},
+    {"", "", "", "", "", ".ifo"},
+};
+
+class PathCutting : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(PathCutting, SplitsAndDerivesTheIfoPath) {
+  const PathCase& c = GetParam();
+  const SplitPathResult split = SplitPath(c.path);
+  EXPECT_EQ(split.directoryPart, c.directoryPart);
+  EXPECT_EQ(split.fileNamePart, c.fileNamePart);
+  EXPECT_EQ(split.directoryPart + split.fileNamePart, c.path);
+
+  const PathParts parts = CutPath(c.path);
+  EXPECT_EQ(parts.baseName, c.baseName);
+  EXPECT_EQ(parts.extension, c.extension);
+  EXPECT_EQ(parts.drive + parts.directory + parts.baseName + parts.extension, c.path);
+
+  EXPECT_EQ(IfoPathFor(c.path), c.ifoPath);
+}
+
+INSTANTIATE_TEST_SUITE_P(EdgeCases, PathCutting, ::testing::ValuesIn(kPathCases));
+
+TEST(PathBounds, RefusesPathsAndIfoPathsOverTheBound) {
+  const std::string longest = "/" + std::string(kMaxPathBytes - 5, 'a') + ".csv";  // 255 bytes
+  ASSERT_EQ(longest.size(), kMaxPathBytes);
+  EXPECT_EQ(SplitPath(longest).fileNamePart.size(), kMaxPathBytes - 1);
+  EXPECT_EQ(IfoPathFor(longest).size(), kMaxPathBytes);
+
+  const std::string tooLong = longest + "v";
+  EXPECT_THROW(SplitPath(tooLong), PathTooLongError);
+  EXPECT_THROW(IfoPathFor(tooLong), PathTooLongError);
+
+  // Short enough itself, but ".ifo" would carry it over the bound.
+  const std::string noExtension(kMaxPathBytes - 3, 'b');
+  EXPECT_NO_THROW(SplitPath(noExtension));
+  try {
+    IfoPathFor(noExtension);
+    ADD_FAILURE() << "an .ifo path of " << noExtension.size() + 4 << " bytes was accepted";
+  } catch (const PathTooLongError& error) {
+    EXPECT_EQ(std::string(error.what()), "Path too long: " + noExtension);
+  }
+  EXPECT_EQ(IfoPathFor(noExtension.substr(1)).size(), kMaxPathBytes);
+}
+
+}  // namespace
+}  // namespace tallyo
