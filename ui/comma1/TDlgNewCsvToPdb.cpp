@@ -1,0 +1,54 @@
+#include "ui/comma1/TDlgNewCsvToPdb.h"
+
+#include "ui/dialog_look.h"
+#include "ui/file_filters.h"
+#include "ui_TDlgNewCsvToPdb.h"
+
+namespace tallyo {
+
+TDlgNewCsvToPdb::TDlgNewCsvToPdb(QWidget* parent)
+    : QDialog(parent),
+      ui_(std::make_unique<Ui::TDlgNewCsvToPdb>()),
+      openDialog1_(FileChooser::Kind::Open, CsvFilter()),
+      saveDialog1_(FileChooser::Kind::Save, PdbFilter(), QStringLiteral("PDB")) {
+  ui_->setupUi(this);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  ApplyFormLook(this);
+
+  EditName = ui_->EditName;
+  EditDescription = ui_->EditDescription;
+  EditCSV = ui_->EditCSV;
+  EditPDB = ui_->EditPDB;
+  EditPalmName = ui_->EditPalmName;
+  OKBtn = ui_->OKBtn;
+  CancelBtn = ui_->CancelBtn;
+  BtnChooseCSV = ui_->BtnChooseCSV;
+  BtnChoosePDB = ui_->BtnChoosePDB;
+
+  connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+  connect(BtnChooseCSV, &QPushButton::clicked, this, &TDlgNewCsvToPdb::BtnChooseCSVClick);
+  connect(BtnChoosePDB, &QPushButton::clicked, this, &TDlgNewCsvToPdb::BtnChoosePDBClick);
+}
+
+TDlgNewCsvToPdb::~TDlgNewCsvToPdb() = default;
+
+void TDlgNewCsvToPdb::BtnChooseCSVClick() {
+  if (openDialog1_.Execute(this)) {
+    EditCSV->setText(openDialog1_.FileName());
+  }
+}
+
+void TDlgNewCsvToPdb::BtnChoosePDBClick() {
+  if (saveDialog1_.Execute(this)) {
+    EditPDB->setText(saveDialog1_.FileName());
+  }
+}
+
+void TDlgNewCsvToPdb::showEvent(QShowEvent* event) {
+  CentreOnScreen(this);
+  QDialog::showEvent(event);
+}
+
+}  // namespace tallyo

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace tallyo {
+
+// One open or save file chooser on QFileDialog. It remembers the file name and
+// the filter entry of the last confirmed choice and opens with them again; a
+// cancelled use changes neither.
+class FileChooser {
+ public:
+  enum class Kind { Open, Save };
+
+  // What the chooser would show when it runs.
+  struct Request {
+    Kind kind;
+    QStringList filters;     // Qt form: "csv (*.csv)"
+    QString selectedFilter;  // the entry selected at the start
+    QString fileName;        // the name filled in at the start (may be empty)
+    QString defaultSuffix;   // added to a typed name without one (save kind)
+  };
+  // What the user confirmed.
+  struct Choice {
+    QString fileName;
+    QString selectedFilter;
+  };
+  // Answers a request in place of the user: a choice, or nothing for cancel.
+  using Answer = std::function<std::optional<Choice>(const Request&)>;
+
+  FileChooser(Kind kind, QStringList filters, QString defaultSuffix = QString());
+
+  // Runs the chooser modally; true when the user confirmed a file.
+  bool Execute(QWidget* parent);
+  // The full path of the last confirmed file, with the platform's separators.
+  QString FileName() const { return fileName_; }
+  // The filter entry of the last confirmed choice (the first entry before that).
+  QString SelectedFilter() const { return selectedFilter_; }
+
+  Kind kind() const { return kind_; }
+  const QStringList& filters() const { return filters_; }
+  const QString& defaultSuffix() const { return defaultSuffix_; }
+
+  // Lets a test answer every chooser instead of a user; an empty function
+  // brings back the real dialog.
+  static void SetAnswerForTests(Answer answer);
+  // When false the real dialog is always Qt's own widget dialog, never the
+  // desktop's, so that a test can drive it.
+  static void SetUseNativeDialog(bool useNative);
+
+ private:
+  Kind kind_;
+  QStringList filters_;
+  QString defaultSuffix_;
+  QString fileName_;
+  QString selectedFilter_;
+};
+
+}  // namespace tallyo
