@@ -99,7 +99,8 @@ void AppendCommaTextItems(std::string_view line, TextList& values) {
       ++p;
       std::string& value = values.emplace_back();
       for (;;) {
-        const void* found = std::memchr(p, '"', static_cast<std::size_t>(end - p));
+        const void* found =
+            p == end ? nullptr : std::memchr(p, '"', static_cast<std::size_t>(end - p));
         if (found == nullptr) {
           value.append(p, end);
           p = end;

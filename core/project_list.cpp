@@ -70,6 +70,9 @@ std::string_view CutView(std::string_view text, std::size_t count) {
 
 // The next byte `c` at or after p, or end when there is none.
 const char* Find(const char* p, const char* end, char c) {
+  if (p == end) {
+    return end;
+  }
   const void* found = std::memchr(p, c, static_cast<std::size_t>(end - p));
   return found == nullptr ? end : static_cast<const char*>(found);
 }

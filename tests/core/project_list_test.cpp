@@ -1,0 +1,363 @@
+#include "core/project_list.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "support/fake_file_system.h"
+#include "support/fake_user_interface.h"
+
+namespace tallyo {
+namespace {
+
+using testing::FakeFileSystem;
+using testing::FakeUserInterface;
+using WriteResult = FileSystem::WriteResult;
+
+const std::string kFile = "/opt/t/gridz.tlp";
+
+const TProjectRow kStock = {
+    "Stock", "Shop stock list", "C:\\data\\stock.csv", "C:\\palm\\stock.pdb", "StockDB",
+    "1",     "jconv5.exe"};
+const std::string kStockLine =
+    "Stock,\"Shop stock list\",C:\\data\\stock.csv,C:\\palm\\stock.pdb,StockDB,1,jconv5.exe";
+const TProjectRow kAddresses = {
+    "Addresses", "", "C:\\My Palm\\addr.pdb", "C:\\out\\addr.csv", "X", "2", "jconv5.exe"};
+const std::string kAddressesLine =
+    "Addresses,,\"C:\\My Palm\\addr.pdb\",C:\\out\\addr.csv,X,2,jconv5.exe";
+
+class ProjectListTest : public ::testing::Test {
+ protected:
+  ProjectListTest() {
+    table.SetCell(colName, 0, "Project");
+    table.SetSelectCellHandler([this](int row) { selections.push_back(row); });
+  }
+
+  void Load(const std::string& bytes) {
+    files.files[kFile] = bytes;
+    list.LoadProjectList();
+  }
+
+  std::vector<TProjectRow> Projects() const { return ProjectsOf(table); }
+  static std::vector<TProjectRow> ProjectsOf(const ProjectTable& t) {
+    std::vector<TProjectRow> rows;
+    for (int row = 1; row < t.RowCount(); ++row) {
+      rows.push_back(t.Project(row));
+    }
+    return rows;
+  }
+
+  // The message a save fails with, or "" when it succeeds.
+  std::string SaveError() {
+    try {
+      list.SaveProjectList();
+    } catch (const TallyoError& error) {
+      return error.what();
+    }
+    return "";
+  }
+
+  FakeFileSystem files;
+  FakeUserInterface ui;
+  ProjectTable table;
+  ProjectList list{files, ui, table, kFile};
+  std::vector<int> selections;
+};
+
+struct LoadCase {
+  const char* name;
+  std::string bytes;
+  std::vector<TProjectRow> projects;
+};
+
+class ProjectListLoad : public ProjectListTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(ProjectListLoad, ReadsTheProjects) {
+  Load(GetParam().bytes);
+  EXPECT_EQ(Projects(), GetParam().projects);
+  EXPECT_TRUE(ui.events.empty());
+}
+
+const std::string kBoth = kStockLine + "\r\n" + kAddressesLine + "\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ProjectListLoad,
+    ::testing::Values(
+        LoadCase{"CrLf", kBoth, {kStock, kAddresses}},
+        LoadCase{"LfOnly", kStockLine + "\n" + kAddressesLine + "\n", {kStock, kAddresses}},
+        LoadCase{"CrOnly", kStockLine + "\r" + kAddressesLine + "\r", {kStock, kAddresses}},
+        LoadCase{"NoFinalBreak", kStockLine + "\r\n" + kAddressesLine, {kStock, kAddresses}},
+        LoadCase{"BlankLines",
+                 "\r\n" + kStockLine + "\r\n\r\n  \t\n\r" + kAddressesLine + "\r\n",
+                 {kStock, kAddresses}},
+        LoadCase{"ProjectSplitOverTwoLines",
+                 "Stock,\"Shop stock list\",C:\\data\\stock.csv\r\n"
+                 "C:\\palm\\stock.pdb,StockDB,1,jconv5.exe\r\n",
+                 {kStock}},
+        LoadCase{"EmptyFile", "", {}},
+        LoadCase{"EmptyCellsAtBothEnds",
+                 ",,a,b,,3,\r\n" + kStockLine + "\r\n",
+                 {{"", "", "a", "b", "", "3", ""}, kStock}},
+        LoadCase{
+            "SingleBlankCell", "a,\" \",c,d,e,3,\" \"\r\n", {{"a", " ", "c", "d", "e", "3", " "}}},
+        LoadCase{"NulEndsTheText",
+                 kStockLine + "\r\n" + std::string(1, '\0') + kAddressesLine,
+                 {kStock}},
+        LoadCase{"NulInsideALine",
+                 std::string("Stock,Shop\0more", 15) + "\r\n" + kAddressesLine,
+                 {{"Stock", "Shop", "", "", "", "", ""}}},
+        LoadCase{"ShortLastGroupIsKeptAsARow",
+                 kStockLine + "\r\na,b,c\r\n",
+                 {kStock, {"a", "b", "c", "", "", "", ""}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProjectListTest, LineListHoldsTheLinesAsReadAndItemListAllTheirValues) {
+  Load("a,b\rc\n\r\nd,e,f,g,h\r\n");
+  EXPECT_EQ(list.LineList(), (TextList{"a,b", "c", "", "d,e,f,g,h"}));
+  EXPECT_EQ(list.ItemList(), (TextList{"a", "b", "c", "d", "e", "f", "g", "h"}));
+  EXPECT_EQ(Projects(), (std::vector<TProjectRow>{{"a", "b", "c", "d", "e", "f", "g"},
+                                                  {"h", "", "", "", "", "", ""}}));
+}
+
+struct SelectionCase {
+  const char* name;
+  std::string bytes;
+  std::vector<int> selections;
+};
+
+class ProjectListLoadSelection : public ProjectListTest,
+                                 public ::testing::WithParamInterface<SelectionCase> {};
+
+TEST_P(ProjectListLoadSelection, EndsWithTheFirstProjectCurrent) {
+  Load(GetParam().bytes);
+  EXPECT_EQ(selections, GetParam().selections);
+  EXPECT_EQ(table.Row(), GetParam().selections.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ProjectListLoadSelection,
+                         ::testing::Values(
+                             // The row count drops to 1: row 0 becomes current and is shown.
+                             SelectionCase{"Empty", "", {0}},
+                             // The row count stays 2: nothing runs until rows 0 and 1 are selected.
+                             SelectionCase{"OneProject", kStockLine + "\r\n", {0, 1}},
+                             // The row count grows: current row 1 is shown, then rows 0 and 1.
+                             SelectionCase{"TwoProjects", kBoth, {1, 0, 1}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProjectListTest, SaveWritesOneLinePerProjectEachEndingInCrLf) {
+  Load(kBoth);
+  list.SaveProjectList();
+  EXPECT_EQ(files.files[kFile], kBoth);
+  EXPECT_EQ(list.LineList(), (TextList{kStockLine, kAddressesLine}));
+  EXPECT_EQ(list.ItemList().size(), 14u);
+  EXPECT_EQ(list.ItemList()[7], "Addresses");
+}
+
+TEST_F(ProjectListTest, AProjectSplitOverTwoLinesIsSavedAsOne) {
+  Load("Stock,\"Shop stock list\",C:\\data\\stock.csv\nC:\\palm\\stock.pdb,StockDB,1,jconv5.exe\n");
+  list.SaveProjectList();
+  EXPECT_EQ(files.files[kFile], kStockLine + "\r\n");
+}
+
+TEST_F(ProjectListTest, AnEmptyTableGivesAFileOf0Bytes) {
+  Load(kBoth);
+  table.ReplaceProjects({});
+  list.SaveProjectList();
+  ASSERT_TRUE(files.IsFile(kFile));
+  EXPECT_EQ(files.files[kFile], "");
+}
+
+TEST_F(ProjectListTest, FirstRunShowsTheOpenErrorAndTheNextSaveCreatesTheFile) {
+  list.LoadProjectList();
+  EXPECT_EQ(ui.events, (std::vector<std::string>{"message: EFOpenErrorCannot open file " + kFile}));
+  EXPECT_EQ(table.RowCount(), 1);
+  EXPECT_EQ(table.Row(), 0);
+  EXPECT_TRUE(list.LineList().empty());
+
+  EXPECT_EQ(SaveError(), "");
+  ASSERT_TRUE(files.IsFile(kFile));
+  EXPECT_EQ(files.files[kFile], "");
+}
+
+TEST_F(ProjectListTest, AListUnreadableAtStartUpIsNeverOverwritten) {
+  files.files[kFile] = kBoth;
+  files.unreadable.insert(kFile);
+  list.LoadProjectList();
+  EXPECT_EQ(ui.events, (std::vector<std::string>{"message: EFOpenErrorCannot open file " + kFile}));
+  EXPECT_EQ(table.RowCount(), 1);
+
+  // Readable again later in the run: still left alone, since this run's
+  // table lacks the projects in it.
+  files.unreadable.clear();
+  table.AppendProject(kAddresses);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_EQ(SaveError(), "The project list " + kFile +
+                               " could not be read at start-up and was left unchanged; changes "
+                               "are not saved");
+  }
+  EXPECT_EQ(files.files[kFile], kBoth);
+  EXPECT_TRUE(files.log.empty());
+  // The table and the scratch lists keep the change.
+  EXPECT_EQ(Projects(), std::vector<TProjectRow>{kAddresses});
+  EXPECT_EQ(list.LineList(), TextList{kAddressesLine});
+}
+
+struct FailedSaveCase {
+  const char* name;
+  WriteResult result;
+  std::string message;
+};
+
+class ProjectListFailedSave : public ProjectListTest,
+                              public ::testing::WithParamInterface<FailedSaveCase> {};
+
+TEST_P(ProjectListFailedSave, LeavesTheOldFileAndKeepsTheChange) {
+  Load(kStockLine + "\r\n");
+  files.failingWrites[kFile] = GetParam().result;
+  table.AppendProject(kAddresses);
+  EXPECT_EQ(SaveError(), GetParam().message);
+  EXPECT_EQ(files.files[kFile], kStockLine + "\r\n");
+  EXPECT_EQ(Projects(), (std::vector<TProjectRow>{kStock, kAddresses}));
+  EXPECT_EQ(list.LineList(), (TextList{kStockLine, kAddressesLine}));
+  EXPECT_EQ(list.ItemList().size(), 14u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, ProjectListFailedSave,
+                         ::testing::Values(FailedSaveCase{"CannotCreate", WriteResult::CannotCreate,
+                                                          "Cannot create file " + kFile},
+                                           FailedSaveCase{"WriteFailed", WriteResult::WriteFailed,
+                                                          "Stream write error"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Cells as the dialogs can give them: any byte but NUL, CR and LF, with
+// blanks, quotes and commas often.
+TProjectRow RandomProject(std::mt19937& random) {
+  static const std::string kSpecial = " \t\",\x01\x1f\x7f\x80\xe9\xff";
+  std::uniform_int_distribution<int> length(0, 12);
+  std::uniform_int_distribution<int> coin(0, 2);
+  std::uniform_int_distribution<int> anyByte(1, 255);
+  std::uniform_int_distribution<std::size_t> special(0, kSpecial.size() - 1);
+  TProjectRow project;
+  for (std::string& cell : project) {
+    for (int n = length(random); n > 0; --n) {
+      int c = coin(random) == 0 ? static_cast<unsigned char>(kSpecial[special(random)])
+                                : anyByte(random);
+      if (c == '\r' || c == '\n') {
+        c = ' ';
+      }
+      cell += static_cast<char>(c);
+    }
+  }
+  return project;
+}
+
+TEST_F(ProjectListTest, RandomCellsSurviveASaveAndALoad) {
+  std::mt19937 random(20240601);
+  std::vector<TProjectRow> projects;
+  for (int i = 0; i < 300; ++i) {
+    projects.push_back(RandomProject(random));
+  }
+  table.ReplaceProjects(projects);
+  list.SaveProjectList();
+  const std::string saved = files.files[kFile];
+
+  ProjectTable reloaded;
+  ProjectList reloadedList(files, ui, reloaded, kFile);
+  reloadedList.LoadProjectList();
+  EXPECT_EQ(ProjectsOf(reloaded), projects);
+  EXPECT_EQ(reloadedList.LineList(), list.LineList());
+
+  reloadedList.SaveProjectList();
+  EXPECT_EQ(files.files[kFile], saved);
+}
+
+TEST_F(ProjectListTest, ALongCellKeepsItsFirst4096CharactersInTheFileAndTheGrid) {
+  TProjectRow project = kStock;
+  project[colDescription] = std::string(5000, 'd');
+  table.ReplaceProjects({project});
+  list.SaveProjectList();
+  project[colDescription].resize(4096);
+  EXPECT_EQ(files.files[kFile], ItemsToCommaText({project.begin(), project.end()}) + "\r\n");
+
+  // A hand-made file with a longer cell: the grid keeps 4096 characters,
+  // the item list the whole value.
+  Load("a," + std::string(5000, 'e') + ",c,d,e,f,g\r\n");
+  EXPECT_EQ(table.Cells(colDescription, 1), std::string(4096, 'e'));
+  EXPECT_EQ(list.ItemList()[1].size(), 5000u);
+}
+
+TEST_F(ProjectListTest, TheCutDoesNotSplitAMultiByteCharacter) {
+  const std::string text = std::string(4095, 'a') + "\xc3\xa9" + "zz";
+  Load("a," + text + ",c,d,e,f,g\r\n");
+  EXPECT_EQ(table.Cells(colDescription, 1), std::string(4095, 'a') + "\xc3\xa9");
+  list.SaveProjectList();
+  EXPECT_EQ(files.files[kFile], "a," + std::string(4095, 'a') + "\xc3\xa9,c,d,e,f,g\r\n");
+}
+
+TEST(CutToCharacters, CountsAWellFormedUtf8SequenceAsOneCharacterAndAnyOtherByteAsOne) {
+  const struct {
+    std::string text;
+    std::size_t count;
+    std::string cut;
+  } cases[] = {
+      {"abc", 2, "ab"},
+      {"abc", 5, "abc"},
+      {"", 3, ""},
+      {"\xc3\xa9\xc3\xa9", 1, "\xc3\xa9"},              // é é
+      {"\xe2\x82\xac\xe2\x82\xac", 1, "\xe2\x82\xac"},  // € €
+      {"\xf0\x9f\x98\x80x", 1, "\xf0\x9f\x98\x80"},     // U+1F600
+      {"a\xe2\x82x", 2, "a\xe2"},                       // sequence broken off
+      {"\xe2\x82", 1, "\xe2"},                          // sequence cut by the end
+      {"\xc0\x80x", 1, "\xc0"},                         // overlong form
+      {"\xed\xa0\x80x", 1, "\xed"},                     // surrogate
+      {"\xf4\x90\x80\x80x", 1, "\xf4"},                 // above U+10FFFF
+      {"\x80\x80\x80", 2, "\x80\x80"},                  // stray continuation bytes
+      {"\xe9t\xe9t", 3, "\xe9t\xe9"},                   // single-byte code page text
+      {"a\xc3\xa9"
+       "b\xe2\x82\xac"
+       "c",
+       4,
+       "a\xc3\xa9"
+       "b\xe2\x82\xac"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CutToCharacters(c.text, c.count), c.cut) << "text: " << c.text;
+  }
+}
+
+TEST(RowsToLines, RefusesItemsThatDoNotFillWholeGroupsAndAppendsNothing) {
+  TextList lines{"kept"};
+  try {
+    RowsToLines({"a", "b", "c", "d"}, lines, 3);
+    ADD_FAILURE() << "four items in groups of three were accepted";
+  } catch (const ConvertError& error) {
+    EXPECT_STREQ(error.what(), "WrongNumber of items");
+  }
+  EXPECT_EQ(lines, TextList{"kept"});
+}
+
+TEST(RowsToLines, AppendsOneLinePerGroupWithoutClearingTheLines) {
+  TextList lines{"kept"};
+  RowsToLines({"a", "b c", "", "d", "e", "f\""}, lines, 3);
+  EXPECT_EQ(lines, (TextList{"kept", "a,\"b c\",", "d,e,\"f\"\"\""}));
+}
+
+TEST(LinesToItems, ReplacesTheItemsWithTheValuesOfEveryLine) {
+  TextList items{"old"};
+  LinesToItems({"a,b", "", "  ", "c"}, items);
+  EXPECT_EQ(items, (TextList{"a", "b", "c"}));
+}
+
+TEST(SplitListFileText, EndsLinesAtCrLfLoneCrAndLoneLf) {
+  EXPECT_EQ(SplitListFileText("a\r\nb\rc\nd"), (TextList{"a", "b", "c", "d"}));
+  EXPECT_EQ(SplitListFileText("a\r\r\n\n\r"), (TextList{"a", "", "", ""}));
+  EXPECT_EQ(SplitListFileText("\r\n"), TextList{""});
+  EXPECT_EQ(SplitListFileText(""), TextList{});
+  EXPECT_EQ(SplitListFileText(std::string("a\nb\0c\nd", 7)), (TextList{"a", "b"}));
+}
+
+}  // namespace
+}  // namespace tallyo

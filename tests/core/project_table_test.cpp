@@ -1,0 +1,190 @@
+#include "core/project_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/errors.h"
+
+namespace tallyo {
+namespace {
+
+TProjectRow Named(const std::string& name) {
+  return {name, "", "", "", "", "1", "jconv5.exe"};
+}
+
+std::vector<TProjectRow> NamedRows(std::vector<const char*> names) {
+  std::vector<TProjectRow> rows;
+  for (const char* name : names) {
+    rows.push_back(Named(name));
+  }
+  return rows;
+}
+
+// One call of the selection handler: the row, the name cell it found there,
+// and the row that was current while it ran.
+struct Selection {
+  int row;
+  std::string name;
+  int currentBefore;
+  bool operator==(const Selection&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Selection& s) {
+  return out << "{row " << s.row << ", \"" << s.name << "\", current " << s.currentBefore << "}";
+}
+
+class ProjectTableRules : public ::testing::Test {
+ protected:
+  ProjectTableRules() {
+    table.SetCell(colName, 0, "Project");
+    table.SetSelectCellHandler([this](int row) {
+      selections.push_back({row, table.Cells(colName, row), table.Row()});
+    });
+  }
+
+  // Projects P1..Pn with row `current` current and nothing recorded yet.
+  void Start(std::vector<const char*> names, int current) {
+    table.ReplaceProjects(NamedRows(names));
+    table.ClickRow(current);
+    if (current == 0) {
+      table.SetRow(0);
+    }
+    ASSERT_EQ(table.Row(), current);
+    selections.clear();
+  }
+
+  ProjectTable table;
+  std::vector<Selection> selections;
+};
+
+TEST_F(ProjectTableRules, BeforeTheFirstLoadHoldsTheHeaderAndOneEmptyRowWithRow1Current) {
+  ProjectTable fresh;
+  EXPECT_EQ(fresh.RowCount(), 2);
+  EXPECT_EQ(fresh.ProjectCount(), 1);
+  EXPECT_EQ(fresh.Row(), 1);
+  EXPECT_EQ(fresh.Project(1), TProjectRow{});
+}
+
+TEST_F(ProjectTableRules, AddingAProjectKeepsTheCurrentRowAndRunsTheHandlerForIt) {
+  Start({"P1", "P2", "P3"}, 2);
+  table.AppendProject(Named("P4"));
+  EXPECT_EQ(table.RowCount(), 5);
+  EXPECT_EQ(table.Row(), 2);
+  EXPECT_EQ(selections, (std::vector<Selection>{{2, "P2", 2}}));
+}
+
+TEST_F(ProjectTableRules, AddingToAnEmptyListLeavesTheHeaderRowCurrent) {
+  Start({}, 0);
+  table.AppendProject(Named("P1"));
+  EXPECT_EQ(table.Row(), 0);
+  EXPECT_EQ(selections, (std::vector<Selection>{{0, "Project", 0}}));
+}
+
+struct DeleteCase {
+  const char* name;
+  std::vector<const char*> before;
+  int current;
+  std::vector<const char*> after;
+  Selection selection;
+};
+
+class ProjectTableDelete : public ProjectTableRules,
+                           public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(ProjectTableDelete, MakesTheRightRowCurrentOnceTheCellsHoldTheirNewValues) {
+  const DeleteCase& c = GetParam();
+  Start(c.before, c.current);
+  table.ReplaceProjects(NamedRows(c.after));
+  EXPECT_EQ(table.Row(), c.selection.row);
+  EXPECT_EQ(selections, std::vector<Selection>{c.selection});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rebuilds, ProjectTableDelete,
+                         ::testing::Values(
+                             // The project below moves up into the current row.
+                             DeleteCase{
+                                 "Middle", {"P1", "P2", "P3"}, 2, {"P1", "P3"}, {2, "P3", 2}},
+                             // The row is gone: the new last row becomes current.
+                             DeleteCase{"Last", {"P1", "P2", "P3"}, 3, {"P1", "P2"}, {2, "P2", 2}},
+                             DeleteCase{"Only", {"P1"}, 1, {}, {0, "Project", 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProjectTableRules, AnEmptyListMakesTheHeaderRowCurrent) {
+  table.ReplaceProjects({});
+  EXPECT_EQ(table.RowCount(), 1);
+  EXPECT_EQ(table.Row(), 0);
+  EXPECT_EQ(selections, (std::vector<Selection>{{0, "Project", 0}}));
+}
+
+TEST_F(ProjectTableRules, RewritingAsManyRowsRunsNothing) {
+  Start({"P1", "P2"}, 1);
+  table.ReplaceProjects(NamedRows({"Q1", "Q2"}));
+  table.SetCell(colName, 1, "R1");
+  EXPECT_TRUE(selections.empty());
+  EXPECT_EQ(table.Cells(colName, 1), "R1");
+  EXPECT_EQ(table.Cells(colName, 2), "Q2");
+}
+
+TEST_F(ProjectTableRules, AnEmptiedTableKeepsRow0CurrentAfterProjectsAreAddedAgain) {
+  Start({"P1"}, 1);
+  table.ReplaceProjects({});
+  table.ReplaceProjects(NamedRows({"Q1", "Q2"}));
+  EXPECT_EQ(table.Row(), 0);
+  EXPECT_EQ(selections, (std::vector<Selection>{{0, "Project", 0}, {0, "Project", 0}}));
+}
+
+TEST_F(ProjectTableRules, SelectingFromTheProgramRunsTheHandlerOnlyForAnotherRow) {
+  Start({"P1", "P2", "P3"}, 1);
+  table.SetRow(1);
+  table.SetRow(3);
+  table.SetRow(3);
+  EXPECT_EQ(table.Row(), 3);
+  // The handler runs before the row becomes current.
+  EXPECT_EQ(selections, (std::vector<Selection>{{3, "P3", 1}}));
+}
+
+TEST_F(ProjectTableRules, SelectingARowOutsideTheGridIsRefused) {
+  Start({"P1", "P2"}, 2);
+  for (int row : {-1, 3, 100}) {
+    try {
+      table.SetRow(row);
+      ADD_FAILURE() << "row " << row << " was accepted";
+    } catch (const GridIndexError& error) {
+      EXPECT_STREQ(error.what(), "Grid index out of range");
+    }
+  }
+  EXPECT_EQ(table.Row(), 2);
+  EXPECT_TRUE(selections.empty());
+}
+
+TEST_F(ProjectTableRules, AClickRunsTheHandlerForAProjectRowEvenWhenItIsCurrent) {
+  Start({"P1", "P2"}, 1);
+  table.ClickRow(1);
+  table.ClickRow(2);
+  EXPECT_EQ(table.Row(), 2);
+  EXPECT_EQ(selections, (std::vector<Selection>{{1, "P1", 1}, {2, "P2", 1}}));
+}
+
+TEST_F(ProjectTableRules, AClickOnTheHeaderOrOutsideTheRowsDoesNothing) {
+  Start({"P1", "P2"}, 2);
+  table.ClickRow(0);
+  table.ClickRow(3);
+  table.ClickRow(-1);
+  EXPECT_EQ(table.Row(), 2);
+  EXPECT_TRUE(selections.empty());
+}
+
+TEST_F(ProjectTableRules, CellsOutsideTheTableReadAsEmptyAndCannotBeWritten) {
+  Start({"P1"}, 1);
+  EXPECT_EQ(table.Cells(colName, 2), "");
+  EXPECT_EQ(table.Cells(7, 1), "");
+  EXPECT_EQ(table.Cells(-1, 1), "");
+  EXPECT_THROW(table.SetCell(colName, 2, "x"), GridIndexError);
+  EXPECT_THROW(table.SetCell(7, 1, "x"), GridIndexError);
+}
+
+}  // namespace
+}  // namespace tallyo
