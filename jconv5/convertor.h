@@ -1,0 +1,27 @@
+// The command-line driver of jconv5.exe:
+//   jconv5.exe 1 INPUT.csv OUTPUT.pdb PALMNAME IFO   CSV to a JFile database
+//   jconv5.exe 2 INPUT.pdb OUTPUT.csv IFO            JFile database to CSV
+//   jconv5.exe --help
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace tallyo::jconv5 {
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr const char* kLogName = "jconv5.err";
+
+// Runs the convertor on its arguments (UTF-8, without the program's name).
+// On failure the problems are written to jconv5.err in log_directory (the
+// current directory when it is empty) and to err; on success no log is
+// written. now is the time stamped on a database written in mode 1.
+int RunConvertor(const std::vector<std::string>& args, const std::filesystem::path& log_directory,
+                 std::time_t now, std::ostream& out, std::ostream& err);
+
+}  // namespace tallyo::jconv5

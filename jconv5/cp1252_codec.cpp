@@ -1,0 +1,158 @@
+#include "cp1252_codec.h"
+
+#include <array>
+#include <cstdint>
+
+namespace tallyo::jconv5 {
+namespace {
+
+// The characters of bytes 0x80 to 0x9F; 0 marks the five unassigned bytes.
+// Every other byte stands for the code point of the same value.
+constexpr std::array<char32_t, 32> kHighCharacters = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,       // 88-8F
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,  // 98-9F
+};
+
+// Byte of a code point in Windows-1252, or -1 when it has none.
+int Cp1252Byte(char32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
+    return static_cast<int>(cp);
+  if (cp < 0x100)
+    return -1;  // C1 controls have no byte of their own
+  for (std::size_t i = 0; i < kHighCharacters.size(); ++i) {
+    if (kHighCharacters[i] == cp)
+      return static_cast<int>(0x80 + i);
+  }
+  return -1;
+}
+
+// Decodes one UTF-8 sequence starting at text[pos] (a byte >= 0x80). Returns
+// its length, or 0 when it is malformed.
+std::size_t DecodeSequence(std::string_view text, std::size_t pos, char32_t& cp) {
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+  const std::uint8_t lead = byte(pos);
+  std::size_t length;
+  std::uint8_t low = 0x80, high = 0xBF;  // allowed range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    cp = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    cp = lead & 0x0F;
+    if (lead == 0xE0)
+      low = 0xA0;  // overlong
+    if (lead == 0xED)
+      high = 0x9F;  // surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    cp = lead & 0x07;
+    if (lead == 0xF0)
+      low = 0x90;  // overlong
+    if (lead == 0xF4)
+      high = 0x8F;  // above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (text.size() - pos < length)
+    return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    const std::uint8_t b = byte(pos + i);
+    const std::uint8_t lo = i == 1 ? low : 0x80;
+    const std::uint8_t hi = i == 1 ? high : 0xBF;
+    if (b < lo || b > hi)
+      return 0;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  return length;
+}
+
+void AppendUtf8(char32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// Length of the run of ASCII bytes at the start of text.
+std::size_t AsciiRun(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && static_cast<std::uint8_t>(text[i]) < 0x80)
+    ++i;
+  return i;
+}
+
+}  // namespace
+
+EncodeResult AppendUtf8AsCp1252(std::string_view utf8, std::string& out) {
+  std::size_t pos = 0;
+  while (pos < utf8.size()) {
+    const std::size_t run = AsciiRun(utf8.substr(pos));
+    out.append(utf8.data() + pos, run);
+    pos += run;
+    if (pos == utf8.size())
+      break;
+    char32_t cp = 0;
+    const std::size_t length = DecodeSequence(utf8, pos, cp);
+    if (length == 0)
+      return {EncodeStatus::kInvalidUtf8, pos, 0, 0};
+    const int b = Cp1252Byte(cp);
+    if (b < 0)
+      return {EncodeStatus::kNotInCp1252, pos, cp, length};
+    out += static_cast<char>(b);
+    pos += length;
+  }
+  return {};
+}
+
+std::size_t AppendCp1252AsUtf8(std::string_view cp1252, std::string& out) {
+  std::size_t pos = 0;
+  while (pos < cp1252.size()) {
+    const std::size_t run = AsciiRun(cp1252.substr(pos));
+    out.append(cp1252.data() + pos, run);
+    pos += run;
+    if (pos == cp1252.size())
+      break;
+    const std::uint8_t b = static_cast<std::uint8_t>(cp1252[pos]);
+    const char32_t cp = b < 0xA0 ? kHighCharacters[b - 0x80] : b;
+    if (cp == 0)
+      return pos;
+    AppendUtf8(cp, out);
+    ++pos;
+  }
+  return std::string_view::npos;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    if (static_cast<std::uint8_t>(text[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
+    char32_t cp = 0;
+    const std::size_t length = DecodeSequence(text, pos, cp);
+    if (length == 0)
+      return false;
+    pos += length;
+  }
+  return true;
+}
+
+std::string CodePointName(char32_t code_point) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string digits;
+  for (char32_t v = code_point; v != 0 || digits.size() < 4; v >>= 4) {
+    digits.insert(digits.begin(), kHex[v & 0xF]);
+  }
+  return "U+" + digits;
+}
+
+}  // namespace tallyo::jconv5

@@ -1,0 +1,36 @@
+// Windows-1252, the Palm's own code page, to and from UTF-8, the CSV side's
+// encoding. Nothing is ever substituted: a character one side cannot hold is
+// reported, with where it stands.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tallyo::jconv5 {
+
+enum class EncodeStatus { kOk, kInvalidUtf8, kNotInCp1252 };
+
+struct EncodeResult {
+  EncodeStatus status = EncodeStatus::kOk;
+  std::size_t offset = 0;   // byte offset in the input where the fault starts
+  char32_t code_point = 0;  // the character, for kNotInCp1252
+  std::size_t length = 0;   // its length in bytes, for kNotInCp1252
+};
+
+// Appends the Windows-1252 form of valid UTF-8 text to out. On a fault, out
+// holds the bytes encoded before it.
+EncodeResult AppendUtf8AsCp1252(std::string_view utf8, std::string& out);
+
+// Appends the UTF-8 form of Windows-1252 text to out. Returns the offset of the
+// first byte that is no character in Windows-1252 (0x81, 0x8D, 0x8F, 0x90,
+// 0x9D), or npos when every byte was converted.
+std::size_t AppendCp1252AsUtf8(std::string_view cp1252, std::string& out);
+
+// True when text is well-formed UTF-8 (no overlong forms, no surrogates).
+bool IsValidUtf8(std::string_view text);
+
+// "U+03A9" for a code point.
+std::string CodePointName(char32_t code_point);
+
+}  // namespace tallyo::jconv5

@@ -1,0 +1,135 @@
+#include "csv_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace tallyo::jconv5 {
+
+CsvReader::CsvReader(std::string_view data) : data_(data) {
+  if (data_.substr(0, 3) == "\xEF\xBB\xBF")
+    pos_ = 3;
+}
+
+CsvReader::Result CsvReader::Fail(std::string message) {
+  failed_ = true;
+  error_ = std::move(message);
+  return Result::kError;
+}
+
+CsvReader::Result CsvReader::Next(CsvRecord& record) {
+  if (failed_)
+    return Result::kError;
+  // Empty lines separate nothing and hold nothing.
+  for (;;) {
+    if (data_.substr(pos_, 1) == "\n") {
+      pos_ += 1;
+    } else if (data_.substr(pos_, 2) == "\r\n") {
+      pos_ += 2;
+    } else {
+      break;
+    }
+    ++line_;
+  }
+  if (pos_ >= data_.size())
+    return Result::kEnd;
+
+  record.line = line_;
+  record.values.clear();
+  pieces_.clear();
+  scratch_.clear();
+  for (;;) {
+    Piece piece{};
+    if (pos_ >= data_.size()) {
+      // The record ended in a comma: its last value is empty.
+      pieces_.push_back(Piece{false, pos_, 0});
+      break;
+    }
+    if (data_[pos_] == '"') {
+      const std::size_t opened_on = line_;
+      if (!ReadQuoted(piece)) {
+        return Fail("line " + std::to_string(opened_on) + ": a quoted value is not closed");
+      }
+      pieces_.push_back(piece);
+      if (pos_ >= data_.size())
+        break;
+      const char next = data_[pos_];
+      if (next == ',') {
+        ++pos_;
+        continue;
+      }
+      if (next == '\n' || data_.substr(pos_, 2) == "\r\n") {
+        pos_ += next == '\n' ? 1 : 2;
+        ++line_;
+        break;
+      }
+      return Fail("line " + std::to_string(line_) +
+                  ": text after the closing double quote of a value");
+    }
+    ReadUnquoted(piece);
+    pieces_.push_back(piece);
+    if (pos_ >= data_.size())
+      break;
+    const char next = data_[pos_++];
+    if (next == '\n') {
+      ++line_;
+      break;
+    }
+  }
+  record.values.reserve(pieces_.size());
+  for (const Piece& piece : pieces_) {
+    const char* base = piece.in_scratch ? scratch_.data() : data_.data();
+    record.values.emplace_back(base + piece.offset, piece.length);
+  }
+  return Result::kRecord;
+}
+
+bool CsvReader::ReadQuoted(Piece& piece) {
+  ++pos_;  // opening quote
+  std::size_t start = pos_;
+  bool escaped = false;
+  std::size_t scratch_start = scratch_.size();
+  for (;;) {
+    const char* begin = data_.data() + pos_;
+    const void* found = std::memchr(begin, '"', data_.size() - pos_);
+    if (found == nullptr)
+      return false;
+    const std::size_t quote = static_cast<const char*>(found) - data_.data();
+    line_ += std::count(begin, static_cast<const char*>(found), '\n');
+    if (quote + 1 < data_.size() && data_[quote + 1] == '"') {
+      // A doubled quote: the value needs its own copy without the second one.
+      if (!escaped) {
+        escaped = true;
+        scratch_start = scratch_.size();
+      }
+      scratch_.append(data_.data() + start, quote + 1 - start);
+      pos_ = quote + 2;
+      start = pos_;
+      continue;
+    }
+    pos_ = quote + 1;
+    if (escaped) {
+      scratch_.append(data_.data() + start, quote - start);
+      piece = Piece{true, scratch_start, scratch_.size() - scratch_start};
+    } else {
+      piece = Piece{false, start, quote - start};
+    }
+    return true;
+  }
+}
+
+void CsvReader::ReadUnquoted(Piece& piece) {
+  const std::size_t start = pos_;
+  const char* p = data_.data() + pos_;
+  const char* end = data_.data() + data_.size();
+  while (p != end && *p != ',' && *p != '\n')
+    ++p;
+  pos_ = p - data_.data();
+  std::size_t length = pos_ - start;
+  // The CR of a CR LF line end is no part of the value.
+  if (p != end && *p == '\n' && length > 0 && data_[pos_ - 1] == '\r')
+    --length;
+  piece = Piece{false, start, length};
+}
+
+}  // namespace tallyo::jconv5

@@ -1,0 +1,53 @@
+// Reads comma-separated text record by record: commas between values, values
+// in double quotes with doubled quotes inside, line breaks inside quotes, CR LF
+// or LF line ends, a UTF-8 byte-order mark at the start skipped. Empty lines
+// hold no record and are skipped. The reader does not check the encoding.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tallyo::jconv5 {
+
+struct CsvRecord {
+  std::size_t line = 0;                  // line where the record starts, from 1
+  std::vector<std::string_view> values;  // valid until the next call of Next
+};
+
+class CsvReader {
+ public:
+  enum class Result { kRecord, kEnd, kError };
+
+  // data must outlive the reader.
+  explicit CsvReader(std::string_view data);
+
+  // Reads the next record. After kError, error() says what and where, and
+  // every later call returns kError again.
+  Result Next(CsvRecord& record);
+  const std::string& error() const { return error_; }
+
+ private:
+  // Where one value's bytes are: in the data or in the scratch buffer (a
+  // quoted value with doubled quotes).
+  struct Piece {
+    bool in_scratch;
+    std::size_t offset;
+    std::size_t length;
+  };
+
+  bool ReadQuoted(Piece& piece);
+  void ReadUnquoted(Piece& piece);
+  Result Fail(std::string message);
+
+  std::string_view data_;
+  std::size_t pos_ = 0;
+  std::size_t line_ = 1;
+  bool failed_ = false;
+  std::string error_;
+  std::string scratch_;
+  std::vector<Piece> pieces_;
+};
+
+}  // namespace tallyo::jconv5

@@ -1,0 +1,36 @@
+// The field description (.ifo file): one field a line, "name,type" or
+// "name,type,width", names in CSV quoting when they hold a comma; lines
+// starting with "#" and blank lines are ignored. Text is UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "error_log.h"
+#include "field_type.h"
+
+namespace tallyo::jconv5 {
+
+inline constexpr std::size_t kMaxFields = 50;
+inline constexpr std::size_t kMaxFieldNameBytes = 20;  // once in Windows-1252
+inline constexpr std::uint16_t kDefaultColumnWidth = 80;
+inline constexpr std::uint16_t kMaxColumnWidth = 160;
+
+struct FieldSpec {
+  std::string name;      // UTF-8, as in the CSV header
+  std::string pdb_name;  // the same in Windows-1252, 1 to 20 bytes
+  FieldType type = FieldType::kString;
+  std::uint16_t width = kDefaultColumnWidth;
+};
+
+// Reads a field description. Every problem goes to log as "ifo line N: ...";
+// returns true when there was none.
+bool ReadFieldDescription(std::string_view text, std::vector<FieldSpec>& fields, ErrorLog& log);
+
+// Checks a field name and fills pdb_name; returns the problem, empty when the
+// name is fine. Used for names from a description and from a CSV header.
+std::string CheckFieldName(std::string_view name, std::string& pdb_name);
+
+}  // namespace tallyo::jconv5

@@ -1,0 +1,50 @@
+#include "field_text.h"
+
+#include <cstring>
+
+#include "cp1252_codec.h"
+
+namespace tallyo::jconv5 {
+namespace {
+
+constexpr std::size_t kShownBytes = 40;
+
+bool IsContinuationByte(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+std::optional<std::string> AppendAsCp1252(std::string_view utf8, std::string& out) {
+  const std::size_t before = out.size();
+  const EncodeResult result = AppendUtf8AsCp1252(utf8, out);
+  switch (result.status) {
+    case EncodeStatus::kOk:
+      break;
+    case EncodeStatus::kInvalidUtf8:
+      out.resize(before);
+      return "the value is not valid UTF-8";
+    case EncodeStatus::kNotInCp1252:
+      out.resize(before);
+      return "character \"" + std::string(utf8.substr(result.offset, result.length)) + "\" (" +
+             CodePointName(result.code_point) + ") is not in Windows-1252";
+  }
+  if (std::memchr(out.data() + before, '\0', out.size() - before) != nullptr) {
+    out.resize(before);
+    return "the value holds a NUL character";
+  }
+  return std::nullopt;
+}
+
+std::string Shown(std::string_view utf8) {
+  if (!IsValidUtf8(utf8))
+    return "(text that is not valid UTF-8)";
+  if (utf8.size() <= kShownBytes)
+    return "\"" + std::string(utf8) + "\"";
+  std::size_t cut = kShownBytes;
+  while (cut > 0 && IsContinuationByte(utf8[cut]))
+    --cut;
+  return "\"" + std::string(utf8.substr(0, cut)) + "...\"";
+}
+
+}  // namespace tallyo::jconv5

@@ -1,0 +1,21 @@
+// Text of a field value or a name on its way into the database, and the way
+// a value is shown in a problem line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tallyo::jconv5 {
+
+// Appends the Windows-1252 form of UTF-8 text to out. On a fault out is left
+// as it was and the result says what is wrong, as the end of a problem line:
+// "the value is not valid UTF-8", "character "Ω" (U+03A9) is not in
+// Windows-1252", "the value holds a NUL character".
+std::optional<std::string> AppendAsCp1252(std::string_view utf8, std::string& out);
+
+// A value for a problem line: in double quotes, cut after 40 bytes with "..."
+// so that a huge value does not swamp the log. Invalid UTF-8 is not echoed.
+std::string Shown(std::string_view utf8);
+
+}  // namespace tallyo::jconv5

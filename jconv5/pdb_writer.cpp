@@ -1,0 +1,74 @@
+#include "pdb_writer.h"
+
+#include "pdb_format.h"
+
+namespace tallyo::jconv5 {
+
+RecordBuilder::RecordBuilder(std::string& out, std::size_t field_count)
+    : out_(out), start_(out.size()) {
+  out_.append(2 * field_count, '\0');
+}
+
+void RecordBuilder::EndValue(std::size_t index) {
+  const std::size_t length = out_.size() - value_start_ + 1;
+  out_ += '\0';
+  // Values longer than a record may be are refused by the caller; the cut
+  // here only keeps the table from wrapping silently.
+  pdb::StoreU16(out_, start_ + 2 * index, length > 0xFFFF ? 0xFFFF : length);
+}
+
+std::string PdbPrefix(const JFileDatabase& db) {
+  using namespace pdb;
+  const std::size_t count = db.record_sizes.size();
+  const std::uint32_t app_info_at =
+      static_cast<std::uint32_t>(kHeaderSize + kRecordEntrySize * count + kRecordListGap);
+  std::string out;
+  out.reserve(app_info_at + kAppInfoSize);
+
+  out += db.name.substr(0, kMaxNameBytes);
+  out.resize(kNameSize, '\0');
+  AppendU16(out, kAttributeBackup);
+  AppendU16(out, 0);  // version
+  AppendU32(out, db.created);
+  AppendU32(out, db.created);
+  AppendU32(out, 0);  // last backup
+  AppendU32(out, 0);  // modification number
+  AppendU32(out, app_info_at);
+  AppendU32(out, 0);  // no sort info
+  out += kJFile5Type;
+  out += kJFile5Creator;
+  AppendU32(out, static_cast<std::uint32_t>(count + 1));  // above the largest unique ID
+  AppendU32(out, 0);                                      // no further record list
+  AppendU16(out, static_cast<std::uint32_t>(count));
+
+  std::uint32_t offset = app_info_at + static_cast<std::uint32_t>(kAppInfoSize);
+  for (std::size_t i = 0; i < count; ++i) {
+    AppendU32(out, offset);
+    const std::uint32_t unique_id = static_cast<std::uint32_t>(i + 1);
+    out += '\0';  // attributes
+    out += static_cast<char>((unique_id >> 16) & 0xFF);
+    AppendU16(out, unique_id & 0xFFFF);
+    offset += db.record_sizes[i];
+  }
+  out.append(kRecordListGap, '\0');
+
+  const std::size_t app_info = out.size();
+  for (std::size_t i = 0; i < kFieldSlots; ++i) {
+    std::string slot = i < db.fields.size() ? db.fields[i].pdb_name : std::string();
+    slot.resize(kFieldNameSlot, '\0');  // at most 20 bytes, so always NUL-terminated
+    slot.back() = '\0';
+    out += slot;
+  }
+  for (std::size_t i = 0; i < kFieldSlots; ++i) {
+    AppendU16(out, i < db.fields.size() ? FieldTypeCode(db.fields[i].type) : kUnusedTypeCode);
+  }
+  AppendU16(out, static_cast<std::uint32_t>(db.fields.size()));
+  AppendU16(out, kMagic);
+  for (std::size_t i = 0; i < kWidthSlots; ++i) {
+    AppendU16(out, i < db.fields.size() ? db.fields[i].width : kDefaultColumnWidth);
+  }
+  out.resize(app_info + kAppInfoSize, '\0');
+  return out;
+}
+
+}  // namespace tallyo::jconv5
