@@ -1,0 +1,94 @@
+#include "field_description.h"
+
+#include <gtest/gtest.h>
+
+namespace tallyo::jconv5 {
+namespace {
+
+TEST(FieldDescriptionTest, ReadsFieldsSkippingCommentsAndBlankLines) {
+  const std::string_view text =
+      "\xEF\xBB\xBF# stock list\r\n"
+      "Item,string,120\r\n"
+      "\r\n"
+      "   \n"
+      "\"Price, net\", float \n"
+      "Qty,integer\n"
+      "Caf\xC3\xA9,boolean,1\n"
+      "Since,date,160\n"
+      "At,time";
+  std::vector<FieldSpec> fields;
+  ErrorLog log;
+  ASSERT_TRUE(ReadFieldDescription(text, fields, log)) << log.Text();
+  struct Expected {
+    std::string name, pdb_name;
+    FieldType type;
+    int width;
+  };
+  const std::vector<Expected> expected = {
+      {"Item", "Item", FieldType::kString, 120},
+      {"Price, net", "Price, net", FieldType::kFloat, 80},
+      {"Qty", "Qty", FieldType::kInteger, 80},
+      {"Caf\xC3\xA9", "Caf\xE9", FieldType::kBoolean, 1},
+      {"Since", "Since", FieldType::kDate, 160},
+      {"At", "At", FieldType::kTime, 80},
+  };
+  ASSERT_EQ(fields.size(), expected.size());
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    EXPECT_EQ(fields[i].name, expected[i].name);
+    EXPECT_EQ(fields[i].pdb_name, expected[i].pdb_name);
+    EXPECT_EQ(fields[i].type, expected[i].type) << fields[i].name;
+    EXPECT_EQ(fields[i].width, expected[i].width) << fields[i].name;
+  }
+}
+
+struct IfoErrorCase {
+  std::string text;
+  std::vector<std::string> log;
+};
+
+class FieldDescriptionErrorTest : public ::testing::TestWithParam<IfoErrorCase> {};
+
+TEST_P(FieldDescriptionErrorTest, ReportsEachFaultyLine) {
+  std::vector<FieldSpec> fields;
+  ErrorLog log;
+  EXPECT_FALSE(ReadFieldDescription(GetParam().text, fields, log));
+  EXPECT_EQ(log.kept(), GetParam().log);
+}
+
+std::string FiftyOneFields() {
+  std::string text;
+  for (int i = 1; i <= 51; ++i)
+    text += "f" + std::to_string(i) + ",string\n";
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FieldDescriptionErrorTest,
+    ::testing::Values(
+        IfoErrorCase{"a,string\n# c\nb,number\n", {"ifo line 3: unknown type \"number\""}},
+        IfoErrorCase{"a,String\n", {"ifo line 1: unknown type \"String\""}},
+        IfoErrorCase{"a,string,0\nb,string,161\nc,string,wide\n",
+                     {"ifo line 1: width \"0\" is not a whole number from 1 to 160",
+                      "ifo line 2: width \"161\" is not a whole number from 1 to 160",
+                      "ifo line 3: width \"wide\" is not a whole number from 1 to 160"}},
+        IfoErrorCase{"justaname\na,string,80,extra\n",
+                     {"ifo line 1: expected name,type or name,type,width",
+                      "ifo line 2: expected name,type or name,type,width"}},
+        IfoErrorCase{",string\n", {"ifo line 1: the field name is empty"}},
+        IfoErrorCase{"abcdefghijklmnopqrstu,string\n",
+                     {"ifo line 1: field name \"abcdefghijklmnopqrstu\" is 21 bytes in "
+                      "Windows-1252, more than 20"}},
+        IfoErrorCase{"\xCE\xA9mega,string\n",
+                     {"ifo line 1: field name \"\xCE\xA9mega\": character \"\xCE\xA9\" (U+03A9) "
+                      "is not in Windows-1252"}},
+        IfoErrorCase{"a\xFF,string\n",
+                     {"ifo line 1: field name (text that is not valid UTF-8): the value is not "
+                      "valid UTF-8"}},
+        IfoErrorCase{"a,string\na,integer\n", {"ifo line 2: field name \"a\" is used twice"}},
+        IfoErrorCase{"\"a,string\n",
+                     {"ifo line 1: a quoted name is not closed or is followed by other text"}},
+        IfoErrorCase{FiftyOneFields(), {"ifo line 51: more than 50 fields"}},
+        IfoErrorCase{"# nothing\n\n", {"ifo: no fields are described"}}));
+
+}  // namespace
+}  // namespace tallyo::jconv5

@@ -1,0 +1,60 @@
+#include "field_value.h"
+
+#include <gtest/gtest.h>
+
+namespace tallyo::jconv5 {
+namespace {
+
+struct ValueCase {
+  FieldType type;
+  std::string_view value;
+  bool fits;
+  std::string_view canonical;
+};
+
+class FieldValueTest : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(FieldValueTest, AcceptsAndCanonicalisesOrRefuses) {
+  const ValueCase& c = GetParam();
+  std::string out = "kept:";
+  EXPECT_EQ(AppendCanonicalValue(c.type, c.value, out), c.fits);
+  EXPECT_EQ(out, c.fits ? "kept:" + std::string(c.canonical) : "kept:");
+}
+
+constexpr auto S = FieldType::kString, I = FieldType::kInteger, F = FieldType::kFloat,
+               B = FieldType::kBoolean, D = FieldType::kDate, T = FieldType::kTime;
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, FieldValueTest,
+    ::testing::Values(
+        // Every type takes an empty value.
+        ValueCase{S, "", true, ""}, ValueCase{I, "", true, ""}, ValueCase{D, "", true, ""},
+        ValueCase{S, " any, text ", true, " any, text "}, ValueCase{I, "12", true, "12"},
+        ValueCase{I, "+007", true, "7"}, ValueCase{I, "-0", true, "0"},
+        ValueCase{I, "2147483647", true, "2147483647"},
+        ValueCase{I, "-2147483648", true, "-2147483648"}, ValueCase{I, "2147483648", false, ""},
+        ValueCase{I, "-2147483649", false, ""}, ValueCase{I, "00000000000000000042", true, "42"},
+        ValueCase{I, "12x", false, ""}, ValueCase{I, " 12", false, ""},
+        ValueCase{I, "-", false, ""}, ValueCase{I, "1.0", false, ""},
+        ValueCase{F, "1.50", true, "1.5"}, ValueCase{F, "-0.0", true, "0"},
+        ValueCase{F, ".5", true, "0.5"}, ValueCase{F, "3.", true, "3"},
+        ValueCase{F, "+0012.3400", true, "12.34"}, ValueCase{F, "-7", true, "-7"},
+        ValueCase{F, "1,5", false, ""}, ValueCase{F, "1e5", false, ""},
+        ValueCase{F, ".", false, ""}, ValueCase{F, "1.2.3", false, ""},
+        ValueCase{B, "1", true, "1"}, ValueCase{B, "0", true, "0"}, ValueCase{B, "TRUE", true, "1"},
+        ValueCase{B, "yEs", true, "1"}, ValueCase{B, "False", true, "0"},
+        ValueCase{B, "no", true, "0"}, ValueCase{B, "2", false, ""}, ValueCase{B, "y", false, ""},
+        ValueCase{D, "2023-01-31", true, "2023-01-31"},
+        ValueCase{D, "2024-02-29", true, "2024-02-29"},
+        ValueCase{D, "2000-02-29", true, "2000-02-29"}, ValueCase{D, "1900-02-29", false, ""},
+        ValueCase{D, "2023-02-29", false, ""}, ValueCase{D, "2023-02-30", false, ""},
+        ValueCase{D, "2023-04-31", false, ""}, ValueCase{D, "2023-13-01", false, ""},
+        ValueCase{D, "2023-00-10", false, ""}, ValueCase{D, "0000-01-01", false, ""},
+        ValueCase{D, "2023-1-5", false, ""}, ValueCase{D, "2023/01/05", false, ""},
+        ValueCase{T, "00:00", true, "00:00"}, ValueCase{T, "23:59:59", true, "23:59:59"},
+        ValueCase{T, "24:00", false, ""}, ValueCase{T, "12:60", false, ""},
+        ValueCase{T, "12:30:60", false, ""}, ValueCase{T, "9:30", false, ""},
+        ValueCase{T, "12:30:5", false, ""}, ValueCase{T, "12-30", false, ""}));
+
+}  // namespace
+}  // namespace tallyo::jconv5

@@ -1,0 +1,180 @@
+#include "jconv5_test_support.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace tallyo::testing {
+
+TempDir::TempDir() {
+  static std::atomic<int> counter{0};
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = info != nullptr ? std::string(info->test_suite_name()) + "." + info->name()
+                                     : std::string("jconv5");
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return c == '/'; }, '_');
+  path_ = std::filesystem::temp_directory_path() /
+          ("jconv5-" + name + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::remove_all(path_);
+  std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    throw std::runtime_error("cannot read " + path.string());
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out)
+    throw std::runtime_error("cannot write " + path.string());
+}
+
+std::vector<std::string> ListDirectory(const std::filesystem::path& path) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::filesystem::path& cwd) {
+  // Output goes to files beside (not in) the working directory, so that the
+  // directory holds only what the program wrote itself.
+  const std::filesystem::path out_path = cwd.string() + ".stdout";
+  const std::filesystem::path err_path = cwd.string() + ".stderr";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  std::vector<std::string> pieces{program};
+  pieces.insert(pieces.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& piece : pieces)
+    argv.push_back(piece.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ProcessResult result;
+  if (spawned != 0)
+    throw std::runtime_error("cannot start " + program);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.out = ReadFile(out_path);
+  result.err = ReadFile(err_path);
+  std::filesystem::remove(out_path);
+  std::filesystem::remove(err_path);
+  return result;
+}
+
+void PutU16(std::string& out, std::uint32_t v) {
+  out += static_cast<char>((v >> 8) & 0xFF);
+  out += static_cast<char>(v & 0xFF);
+}
+
+void PutU32(std::string& out, std::uint32_t v) {
+  PutU16(out, v >> 16);
+  PutU16(out, v & 0xFFFF);
+}
+
+std::string HandAppInfo(const std::vector<HandField>& fields, std::size_t slots) {
+  std::string out;
+  for (std::size_t i = 0; i < slots; ++i) {
+    std::string name = i < fields.size() ? fields[i].name : "";
+    name.resize(21, '\0');
+    out += name;
+  }
+  for (std::size_t i = 0; i < slots; ++i)
+    PutU16(out, i < fields.size() ? fields[i].type_code : 1);
+  PutU16(out, static_cast<std::uint32_t>(fields.size()));
+  if (slots == 50) {
+    PutU16(out, 576);
+    for (int i = 0; i < 51; ++i)
+      PutU16(out, 80);
+    out.append(450, '\0');
+  }
+  return out;
+}
+
+std::string HandRecord(const std::vector<std::string>& values, bool length_table) {
+  std::string out;
+  if (length_table) {
+    for (const std::string& value : values)
+      PutU16(out, static_cast<std::uint32_t>(value.size() + 1));
+  }
+  for (const std::string& value : values) {
+    out += value;
+    out += '\0';
+  }
+  return out;
+}
+
+std::string HandPdb(std::string_view name, std::string_view type, std::string_view creator,
+                    const std::string& app_info, const std::vector<HandRecordEntry>& records) {
+  std::string out(name);
+  out.resize(32, '\0');
+  PutU16(out, 0x0008);
+  PutU16(out, 0);
+  for (int i = 0; i < 4; ++i)
+    PutU32(out, 0);  // dates and modification number
+  const std::uint32_t app_info_at = static_cast<std::uint32_t>(78 + 8 * records.size() + 2);
+  PutU32(out, app_info_at);
+  PutU32(out, 0);
+  out += type;
+  out += creator;
+  PutU32(out, static_cast<std::uint32_t>(records.size() + 1));
+  PutU32(out, 0);
+  PutU16(out, static_cast<std::uint32_t>(records.size()));
+  std::uint32_t offset = app_info_at + static_cast<std::uint32_t>(app_info.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    PutU32(out, offset);
+    out += static_cast<char>(records[i].attributes);
+    out += '\0';
+    PutU16(out, static_cast<std::uint32_t>(i + 1));
+    offset += static_cast<std::uint32_t>(records[i].bytes.size());
+  }
+  out.append(2, '\0');
+  out += app_info;
+  for (const auto& record : records)
+    out += record.bytes;
+  return out;
+}
+
+std::string HandPdb(std::string_view name, std::string_view type, std::string_view creator,
+                    const std::string& app_info, const std::vector<std::string>& records) {
+  std::vector<HandRecordEntry> entries;
+  for (const std::string& bytes : records)
+    entries.push_back({bytes, 0});
+  return HandPdb(name, type, creator, app_info, entries);
+}
+
+}  // namespace tallyo::testing
