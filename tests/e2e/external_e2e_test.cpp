@@ -1,0 +1,161 @@
+// The external program run of kind "3" projects with real scripts.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "e2e_fixture.h"
+
+namespace tallyo::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+// Records its argument count, arguments and current directory beside itself.
+const std::string kRecorder =
+    "here=$(dirname \"$0\")\n"
+    "echo $# > \"$here/argc.txt\"\n"
+    ": > \"$here/args.txt\"\n"
+    "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$here/args.txt\"; done\n"
+    "pwd -P > \"$here/cwd.txt\"\n";
+
+class ExternalEndToEnd : public EndToEndTest {
+ protected:
+  const std::string toolDir = root.MakeDir("tool dir");
+  const std::string outDir = root.MakeDir("out dir");
+
+  // The log of an empty argument 2 is looked for in the current directory,
+  // so each test runs in its own root.
+  void SetUp() override {
+    previousDirectory_ = std::filesystem::current_path();
+    std::filesystem::current_path(root.Path());
+  }
+  void TearDown() override { std::filesystem::current_path(previousDirectory_); }
+
+  void Run(const std::string& program, const std::string& argument1, const std::string& argument2) {
+    conversion.ConvertProject(TProjectRow{"Tool", "", argument1, argument2, "", "3", program}, "");
+  }
+
+ private:
+  std::filesystem::path previousDirectory_;
+};
+
+struct ArgumentCase {
+  const char* name;
+  const char* argument1;
+  const char* argument2;
+  const char* logDirectory;  // where the run looks for jconv5.err, under the root
+};
+
+class ExternalArguments : public ExternalEndToEnd,
+                          public ::testing::WithParamInterface<ArgumentCase> {};
+
+TEST_P(ExternalArguments, ReceiveExactlyTwoWholeArguments) {
+  const ArgumentCase& c = GetParam();
+  const std::string program = WriteScript("tool dir/conv tool.sh", kRecorder);
+  root.Write(std::string(c.logDirectory) + "jconv5.err", "log beside argument 2");
+
+  Run(program, c.argument1, c.argument2);
+
+  EXPECT_EQ(ReadFileText(toolDir + "/argc.txt"), "2\n");
+  EXPECT_THAT(Lines(ReadFileText(toolDir + "/args.txt")), ElementsAre(c.argument1, c.argument2));
+  EXPECT_EQ(ReadFileText(toolDir + "/cwd.txt"), root.Path() + "\n");
+  EXPECT_THAT(ui.events, ElementsAre("progress: WaitingForExternal", "progress hidden",
+                                     "error report: log beside argument 2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, ExternalArguments,
+                         ::testing::Values(ArgumentCase{"Blanks", "in dir/a  b.csv",
+                                                        "out dir/x y.csv", "out dir/"},
+                                           ArgumentCase{"EmptySecond", "in dir/a  b.csv", "", ""},
+                                           ArgumentCase{"QuotesAndDollars", "\"$HOME\" 'x'",
+                                                        "out dir/$(date).csv", "out dir/"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ExternalEndToEnd, ALeftoverLogIsShownAgainAndStays) {
+  const std::string program = WriteScript("tool dir/quiet.sh", "exit 0\n");
+  root.Write("out dir/jconv5.err", "left by the convertor\n");
+
+  Run(program, "in.csv", outDir + "/x.csv");
+  Run(program, "in.csv", outDir + "/x.csv");
+
+  EXPECT_THAT(ui.events,
+              ElementsAre("progress: WaitingForExternal", "progress hidden",
+                          "error report: left by the convertor\n", "progress: WaitingForExternal",
+                          "progress hidden", "error report: left by the convertor\n"));
+  EXPECT_EQ(ReadFileText(outDir + "/jconv5.err"), "left by the convertor\n");
+}
+
+TEST_F(ExternalEndToEnd, AProgramThatEndsInTimeGetsNoMessage) {
+  const std::string program = WriteScript("tool dir/quick.sh", "exit 3\n");
+
+  Run(program, "in.csv", outDir + "/x.csv");
+
+  EXPECT_THAT(ui.events, ElementsAre("progress: WaitingForExternal", "progress hidden"));
+}
+
+class MissingProgram : public ExternalEndToEnd,
+                       public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MissingProgram, SaysSoAndStartsNothing) {
+  root.Write("out dir/jconv5.err", "not looked at");
+
+  Run(root / GetParam(), "in.csv", outDir + "/x.csv");
+
+  EXPECT_THAT(ui.events, ElementsAre("message: External Convertor not found!"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, MissingProgram,
+                         ::testing::Values("tool dir/none.sh", "tool dir"));
+
+// Waits, within a generous bound, until a process id no longer names a
+// process, reaping it when it became our child.
+bool Disappears(pid_t pid) {
+  for (int i = 0; i < 1000; ++i) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) {
+      return true;
+    }
+    if (::kill(pid, 0) != 0 && errno == ESRCH) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST_F(ExternalEndToEnd, TheTimeLimitEndsTheProgramAndItsChildren) {
+  // Orphans of the script come to this process, which can then see them end
+  // whatever reaps orphans on this machine.
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  const std::string program = WriteScript("tool dir/stuck.sh",
+                                          "here=$(dirname \"$0\")\n"
+                                          "sleep 60 &\n"
+                                          "echo $! > \"$here/child.pid\"\n"
+                                          "wait\n");
+  conversion.SetExternalTimeLimit(std::chrono::milliseconds(500));
+
+  Run(program, "in.csv", outDir + "/x.csv");
+
+  EXPECT_THAT(ui.events,
+              ElementsAre("progress: WaitingForExternal",
+                          "warning: Timed out wating for conversion", "progress hidden"));
+  EXPECT_GT(ui.repaints, 0);
+  EXPECT_EQ(ui.waits, 0);
+  const std::string pidText = ReadFileText(toolDir + "/child.pid");
+  ASSERT_FALSE(pidText.empty()) << "the script did not start its child in time";
+  const pid_t child = static_cast<pid_t>(std::stol(pidText));
+  const bool gone = Disappears(child);
+  if (!gone) {
+    ::kill(child, SIGKILL);
+  }
+  EXPECT_TRUE(gone) << "the script's child " << child << " outlived the time limit";
+}
+
+}  // namespace
+}  // namespace tallyo::testing
