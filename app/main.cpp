@@ -1,0 +1,24 @@
+// Tallyo: a project manager for conversions between CSV files and JFile
+// databases. It takes no arguments and always ends with exit code 0.
+#include <exception>
+#include <memory>
+
+#include "core/app_dir.h"
+#include "platform/platform.h"
+#include "ui/message_boxes.h"
+#include "ui/tallyo_application.h"
+
+int main(int argc, char** argv) {
+  tallyo::TallyoApplication application(argc, argv);
+  try {
+    const std::unique_ptr<tallyo::FileSystem> files = tallyo::platform::MakeFileSystem();
+    const std::unique_ptr<tallyo::ProgramLauncher> launcher =
+        tallyo::platform::MakeProgramLauncher();
+    const tallyo::PathStyle style = tallyo::platform::OwnPathStyle();
+    const std::string appDir = tallyo::AppDirOf(tallyo::platform::ExecutablePath(), style);
+    tallyo::RunTallyo(application, {*files, *launcher, appDir, style});
+  } catch (const std::exception& error) {
+    tallyo::ShowErrorBox(nullptr, error.what());
+  }
+  return 0;
+}

@@ -1,0 +1,305 @@
+#include "ui/comma1/TForm1.h"
+
+#include <QLayout>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QShowEvent>
+#include <QValidator>
+
+#include <utility>
+#include <vector>
+
+#include "ui/About1/TAboutBox.h"
+#include "ui/DlgNewBat/TDlgNewBat.h"
+#include "ui/comma1/TDlgNewCsvToPdb.h"
+#include "ui/comma1/project_grid_view.h"
+#include "ui/comma1/project_table_model.h"
+#include "ui/dialog_look.h"
+#include "ui/dlgchoos1/TDlgNewPdbToCsv.h"
+#include "ui_TForm1.h"
+
+namespace tallyo {
+
+namespace {
+
+constexpr char kListFileName[] = "gridz.tlp";
+// Typing into EditConvertor stops here, so that what is typed always fits a cell.
+constexpr int kTypedFieldLimit = 4096;
+constexpr int kPalmNameLimit = 20;
+
+QString Text(const std::string& bytes) {
+  return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// A field's text as the bytes a cell holds: whole, untrimmed.
+std::string Bytes(const QLineEdit* field) {
+  return field->text().toLocal8Bit().toStdString();
+}
+
+// Limits what the user types to `limit` characters. Unlike a maximum length,
+// it leaves a longer text set by the program whole.
+class TypingLimit : public QValidator {
+ public:
+  TypingLimit(int limit, QObject* parent) : QValidator(parent), limit_(limit) {}
+  State validate(QString& input, int&) const override {
+    return input.size() > limit_ ? Invalid : Acceptable;
+  }
+
+ private:
+  int limit_;
+};
+
+}  // namespace
+
+TForm1::TForm1(WindowSet& windows, const ProgramServices& services, QWidget* parent)
+    : QMainWindow(parent),
+      AppDir(services.appDir),
+      ui_(std::make_unique<Ui::TForm1>()),
+      windows_(windows),
+      list_(services.files, services.ui, table_,
+            NameInDir(services.appDir, services.pathStyle, kListFileName)),
+      conversion_(services.files, services.launcher, services.ui,
+                  ProgramPlace{services.appDir, services.pathStyle}) {
+  ui_->setupUi(this);
+  GroupBox1 = ui_->GroupBox1;
+  SGStrat = ui_->SGStrat;
+  Label1 = ui_->Label1;
+  LabelProjectType = ui_->LabelProjectType;
+  LabelP = ui_->LabelP;
+  LabelArg1 = ui_->LabelArg1;
+  LabelArg2 = ui_->LabelArg2;
+  Label5 = ui_->Label5;
+  PalmDBName = ui_->PalmDBName;
+  MemoProjectDescription = ui_->MemoProjectDescription;
+  EditSrc = ui_->EditSrc;
+  EditDest = ui_->EditDest;
+  EditConvertor = ui_->EditConvertor;
+  EditPalmName = ui_->EditPalmName;
+  PanelPDBStuff = ui_->PanelPDBStuff;
+  Button4 = ui_->Button4;
+  Panel2 = ui_->Panel2;
+  Memo1 = ui_->Memo1;
+  Memo2 = ui_->Memo2;
+  Button1 = ui_->Button1;
+  Button2 = ui_->Button2;
+  BtnGridSave = ui_->BtnGridSave;
+  BtnGridLoad = ui_->BtnGridLoad;
+  MainMenu1 = ui_->MainMenu1;
+  New1 = ui_->New1;
+  About1 = ui_->About1;
+  New2 = ui_->New2;
+  NewCSVtoPDB1 = ui_->NewCSVtoPDB1;
+  DeleteCurrentProject1 = ui_->DeleteCurrentProject1;
+  NewExternal1 = ui_->NewExternal1;
+  About2 = ui_->About2;
+
+  // A fixed client area of 602 x 414 below the menu; minimize, no resizing.
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setFont(StandardDialogFont());
+  centralWidget()->setFixedSize(602, 414);
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  // Labels size themselves to their text.
+  for (QLabel* label :
+       {Label1, LabelProjectType, LabelP, LabelArg1, LabelArg2, Label5, PalmDBName}) {
+    label->adjustSize();
+  }
+  EditConvertor->setValidator(new TypingLimit(kTypedFieldLimit, EditConvertor));
+  EditPalmName->setValidator(new TypingLimit(kPalmNameLimit, EditPalmName));
+
+  model_ = new ProjectTableModel(table_, this);
+  SGStrat->setModel(model_);
+  SGStrat->SetUpColumns();
+  SGStrat->ShowCurrentRow(table_.Row());
+  table_.SetChangeListener([this] { TableChanged(); });
+  table_.SetSelectCellHandler([this](int row) { SGStratSelectCell(row); });
+  // Clicks run the handler even for the current row; moves only when the row changes.
+  connect(SGStrat, &ProjectGridView::rowClicked, this, [this](int row) { table_.ClickRow(row); });
+  connect(SGStrat, &ProjectGridView::rowMoveRequested, this, [this](int row) {
+    if (row != table_.Row()) {
+      table_.SetRow(row);
+    }
+  });
+
+  connect(New2, &QAction::triggered, this, &TForm1::New2Click);
+  connect(NewCSVtoPDB1, &QAction::triggered, this, &TForm1::NewCSVtoPDB1Click);
+  connect(DeleteCurrentProject1, &QAction::triggered, this, &TForm1::DeleteCurrentProject1Click);
+  connect(NewExternal1, &QAction::triggered, this, &TForm1::NewExternal1Click);
+  connect(About2, &QAction::triggered, this, &TForm1::About2Click);
+  connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+  connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+  connect(BtnGridSave, &QPushButton::clicked, this, &TForm1::BtnGridSaveClick);
+  connect(BtnGridLoad, &QPushButton::clicked, this, &TForm1::BtnGridLoadClick);
+}
+
+TForm1::~TForm1() {
+  // The table outlives nothing that reaches back into this window.
+  table_.SetChangeListener({});
+  table_.SetSelectCellHandler({});
+}
+
+void TForm1::FormCreate() {
+  LoadProjectList();
+  table_.SetCell(colName, 0, "Project");
+  table_.SetCell(colDescription, 0, "Description of Project");
+}
+
+void TForm1::SGStratSelectCell(int ARow) {
+  EditSrc->setText(Text(table_.Cells(colSource, ARow)));
+  EditDest->setText(Text(table_.Cells(colDest, ARow)));
+  EditPalmName->setText(Text(table_.Cells(colPalmName, ARow)));
+  MemoProjectDescription->setPlainText(Text(table_.Cells(colDescription, ARow)));
+  EditConvertor->setText(Text(table_.Cells(colConvertor, ARow)));
+  CurrentRow = ARow;
+  const std::string& kind = table_.Cells(colKind, ARow);
+  if (kind == pkCsvToPdb) {
+    PanelPDBStuff->show();
+    LabelProjectType->setText(QStringLiteral("Convert CSV file To a PDB File"));
+  } else if (kind == pkPdbToCsv) {
+    PanelPDBStuff->hide();
+    LabelProjectType->setText(QStringLiteral("Convert PDB file To a CSV File"));
+  } else if (kind == pkExternal) {
+    PanelPDBStuff->hide();
+    LabelProjectType->setText(QStringLiteral("Call an external Program"));
+  } else {
+    return;
+  }
+  LabelProjectType->adjustSize();
+}
+
+void TForm1::TableChanged() {
+  model_->TableChanged();
+  SGStrat->ShowCurrentRow(table_.Row());
+}
+
+void TForm1::AddPdbToCsvProject() {
+  TDlgNewPdbToCsv* dialog = windows_.DlgNewPdbToCsv;
+  if (dialog->exec() == QDialog::Accepted) {
+    table_.AppendProject({Bytes(dialog->EditName), Bytes(dialog->EditDescription),
+                          Bytes(dialog->EditPDB), Bytes(dialog->EditCSV), "X",
+                          std::string(pkPdbToCsv), std::string(kConvertorName)});
+  }
+  SaveProjectList();
+}
+
+void TForm1::AddCsvToPdbProject() {
+  TDlgNewCsvToPdb* dialog = windows_.DlgNewCsvToPdb;
+  if (dialog->exec() == QDialog::Accepted) {
+    table_.AppendProject({Bytes(dialog->EditName), Bytes(dialog->EditDescription),
+                          Bytes(dialog->EditCSV), Bytes(dialog->EditPDB),
+                          Bytes(dialog->EditPalmName), std::string(pkCsvToPdb),
+                          std::string(kConvertorName)});
+  }
+  SaveProjectList();
+}
+
+void TForm1::AddExternalProject() {
+  TDlgNewBat* dialog = windows_.DlgNewBat;
+  if (dialog->exec() == QDialog::Accepted) {
+    table_.AppendProject({Bytes(dialog->EditName), Bytes(dialog->EditDescription),
+                          Bytes(dialog->EditArg1), Bytes(dialog->EditArg2), std::string(),
+                          std::string(pkExternal), Bytes(dialog->EditCONV)});
+  }
+  SaveProjectList();
+}
+
+void TForm1::DeleteCurrentProject() {
+  // The project the user sees in the current row goes, whatever the file's
+  // lines looked like when it was read.
+  if (CurrentRow >= 1 && CurrentRow < table_.RowCount()) {
+    std::vector<TProjectRow> rest;
+    rest.reserve(static_cast<std::size_t>(table_.ProjectCount()));
+    for (int row = 1; row < table_.RowCount(); ++row) {
+      if (row != CurrentRow) {
+        rest.push_back(table_.Project(row));
+      }
+    }
+    table_.ReplaceProjects(std::move(rest));
+  }
+  SaveProjectList();
+}
+
+void TForm1::LoadProjectList() {
+  list_.LoadProjectList();
+  ShowScratchLists();
+}
+
+void TForm1::SaveProjectList() {
+  // The scratch lists hold the new contents even when writing fails.
+  try {
+    list_.SaveProjectList();
+  } catch (...) {
+    ShowScratchLists();
+    throw;
+  }
+  ShowScratchLists();
+}
+
+void TForm1::ShowScratchLists() {
+  auto show = [](QPlainTextEdit* memo, const TextList& texts) {
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(texts.size()));
+    for (const std::string& text : texts) {
+      lines.append(Text(text));
+    }
+    memo->setPlainText(lines.join(QLatin1Char('\n')));
+  };
+  show(Memo1, list_.LineList());
+  show(Memo2, list_.ItemList());
+}
+
+void TForm1::New2Click() {
+  AddPdbToCsvProject();
+}
+void TForm1::NewCSVtoPDB1Click() {
+  AddCsvToPdbProject();
+}
+void TForm1::DeleteCurrentProject1Click() {
+  DeleteCurrentProject();
+}
+void TForm1::NewExternal1Click() {
+  AddExternalProject();
+}
+
+void TForm1::About2Click() {
+  windows_.AboutBox->exec();
+}
+
+void TForm1::Button4Click() {
+  conversion_.ConvertProject(table_.Project(CurrentRow), Bytes(EditPalmName));
+}
+
+void TForm1::Button1Click() {
+  LinesToItems(list_.LineList(), list_.ItemList());
+  ShowScratchLists();
+}
+
+void TForm1::Button2Click() {
+  list_.LineList().clear();
+  try {
+    RowsToLines(list_.ItemList(), list_.LineList(), 3);
+  } catch (...) {
+    ShowScratchLists();
+    throw;
+  }
+  ShowScratchLists();
+}
+
+void TForm1::BtnGridSaveClick() {
+  SaveProjectList();
+}
+void TForm1::BtnGridLoadClick() {
+  LoadProjectList();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!shownBefore_ && !event->spontaneous()) {
+    shownBefore_ = true;
+    CentreOnScreen(this);
+  }
+}
+
+}  // namespace tallyo

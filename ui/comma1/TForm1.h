@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <memory>
+
+#include <cstdint>
+#include <string>
+
+#include "core/conversion.h"
+#include "core/project_list.h"
+#include "core/project_table.h"
+#include "ui/window_set.h"
+
+class QAction;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+namespace Ui {
+class TForm1;
+}
+
+namespace tallyo {
+
+class ProjectGridView;
+class ProjectTableModel;
+
+// The main window: the project grid SGStrat over the project table, the
+// detail area of the current project, the Convert File button and the
+// Projects and Help menus. The hidden Panel2 shows the list file's scratch
+// lists in Memo1 (LineList) and Memo2 (ItemList). Its controls are public
+// members named as on the form.
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Builds the form and records AppDir; FormCreate is run by the creator
+  // once the window is constructed.
+  TForm1(WindowSet& windows, const ProgramServices& services, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // The creation event: loads the project list, then writes the header texts.
+  void FormCreate();
+
+  // The selection handler: fills the detail area from row `ARow` and makes
+  // it CurrentRow.
+  void SGStratSelectCell(int ARow);
+
+  // The project commands; each ends by saving the whole list.
+  void AddPdbToCsvProject();
+  void AddCsvToPdbProject();
+  void AddExternalProject();
+  void DeleteCurrentProject();
+
+  // The list file, with the scratch lists shown in Memo1 and Memo2 afterwards.
+  void LoadProjectList();
+  void SaveProjectList();
+
+  // Event handlers of the menu items and buttons.
+  void New2Click();
+  void NewCSVtoPDB1Click();
+  void DeleteCurrentProject1Click();
+  void NewExternal1Click();
+  void About2Click();
+  void Button4Click();
+  void EditPalmNameClick() {}
+  // Developer buttons on the hidden Panel2.
+  void Button1Click();
+  void Button2Click();
+  void BtnGridSaveClick();
+  void BtnGridLoadClick();
+
+  // The grid's store.
+  ProjectTable& Table() { return table_; }
+  const ProjectTable& Table() const { return table_; }
+  ProjectList& List() { return list_; }
+  Conversion& Conversions() { return conversion_; }
+
+  QGroupBox* GroupBox1;
+  ProjectGridView* SGStrat;
+  QLabel *Label1, *LabelProjectType, *LabelP, *LabelArg1, *LabelArg2, *Label5, *PalmDBName;
+  QPlainTextEdit* MemoProjectDescription;
+  QLineEdit *EditSrc, *EditDest, *EditConvertor, *EditPalmName;
+  QFrame* PanelPDBStuff;
+  QPushButton* Button4;
+  QFrame* Panel2;
+  QPlainTextEdit *Memo1, *Memo2;
+  QPushButton *Button1, *Button2, *BtnGridSave, *BtnGridLoad;
+  QMenuBar* MainMenu1;
+  QMenu *New1, *About1;
+  QAction *New2, *NewCSVtoPDB1, *DeleteCurrentProject1, *NewExternal1, *About2;
+
+  // The program's own directory, set once by the constructor.
+  const std::string AppDir;
+  // The row of the current project; 0: none is current. Only
+  // SGStratSelectCell writes it.
+  std::int32_t CurrentRow = 0;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void ShowScratchLists();
+  // The grid shows the table's current row after every change of the table.
+  void TableChanged();
+
+  std::unique_ptr<Ui::TForm1> ui_;
+  WindowSet& windows_;
+  ProjectTable table_;
+  ProjectList list_;
+  Conversion conversion_;
+  ProjectTableModel* model_ = nullptr;
+  bool shownBefore_ = false;
+};
+
+}  // namespace tallyo

@@ -1,0 +1,60 @@
+#include "ui/message_boxes.h"
+
+#include <utility>
+
+#include "core/error_box.h"
+
+namespace tallyo {
+
+namespace {
+
+MessageBoxRecorder& Recorder() {
+  static MessageBoxRecorder recorder;
+  return recorder;
+}
+
+QString FromBytes(const std::string& text) {
+  return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+void SetMessageBoxRecorder(MessageBoxRecorder recorder) {
+  Recorder() = std::move(recorder);
+}
+
+void ShowMessageBox(const MessageBoxContent& box) {
+  if (Recorder()) {
+    Recorder()(box);
+    return;
+  }
+  QMessageBox message(box.icon, box.caption, box.text, QMessageBox::Ok, box.parent);
+  // Messages carry paths and log text, never markup.
+  message.setTextFormat(Qt::PlainText);
+  message.exec();
+}
+
+void ShowPlainMessage(QWidget* parent, const std::string& text) {
+  ShowMessageBox(
+      {parent, QString::fromLatin1(kApplicationTitle), FromBytes(text), QMessageBox::NoIcon});
+}
+
+void ShowResultBox(QWidget* parent, UserInterface::ResultType type, const std::string& text) {
+  if (type == UserInterface::ResultType::Information) {
+    ShowMessageBox(
+        {parent, QStringLiteral("Information"), FromBytes(text), QMessageBox::Information});
+  } else {
+    ShowMessageBox({parent, QStringLiteral("Error"), FromBytes(text), QMessageBox::Critical});
+  }
+}
+
+void ShowWarningBox(QWidget* parent, const std::string& text) {
+  ShowMessageBox({parent, QStringLiteral("Warning"), FromBytes(text), QMessageBox::Warning});
+}
+
+void ShowErrorBox(QWidget* parent, const std::string& message) {
+  ShowMessageBox({parent, QString::fromLatin1(kApplicationTitle), FromBytes(ErrorBoxText(message)),
+                  QMessageBox::Critical});
+}
+
+}  // namespace tallyo

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+#include <string>
+
+#include "core/ports/user_interface.h"
+
+class QWidget;
+
+namespace tallyo {
+
+// The application title: the name the desktop lists the program under and
+// the caption of the plain message box and of the error box.
+inline constexpr char kApplicationTitle[] = "Tallyo";
+
+// One modal box with a single OK button.
+struct MessageBoxContent {
+  QWidget* parent = nullptr;  // none: the box stands on its own, centred on the screen
+  QString caption;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+// Shows the box and returns once it is closed.
+void ShowMessageBox(const MessageBoxContent& box);
+
+// The program's four kinds of box. Texts are bytes in the locale's code page.
+// Plain message: caption "Tallyo", no icon.
+void ShowPlainMessage(QWidget* parent, const std::string& text);
+// Result box: "Information" with its icon, or "Error" with the stop icon.
+void ShowResultBox(QWidget* parent, UserInterface::ResultType type, const std::string& text);
+// Warning box: "Warning" with the warning icon.
+void ShowWarningBox(QWidget* parent, const std::string& text);
+// Error box for an error that ended an operation: its message with the full
+// stop rule of ErrorBoxText, caption "Tallyo", the stop icon.
+void ShowErrorBox(QWidget* parent, const std::string& message);
+
+// While a recorder is set, every box is handed to it instead of being shown,
+// so that a test can see the boxes without a user to close them. An empty
+// function brings the real boxes back.
+using MessageBoxRecorder = std::function<void(const MessageBoxContent&)>;
+void SetMessageBoxRecorder(MessageBoxRecorder recorder);
+
+}  // namespace tallyo

@@ -1,0 +1,70 @@
+#include "ui/qt_user_interface.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFrame>
+#include <QTimer>
+
+#include "ui/ErrDlg/TConvErrorDialog.h"
+#include "ui/comma1/TForm1.h"
+#include "ui/inprogDlg/TprogDlg.h"
+#include "ui/message_boxes.h"
+#include "ui/window_set.h"
+
+namespace tallyo {
+
+void QtUserInterface::ShowMessage(const std::string& text) {
+  ShowPlainMessage(windows_.Form1, text);
+}
+
+void QtUserInterface::ShowResult(ResultType type, const std::string& text) {
+  ShowResultBox(windows_.Form1, type, text);
+}
+
+void QtUserInterface::ShowWarning(const std::string& text) {
+  ShowWarningBox(windows_.Form1, text);
+}
+
+void QtUserInterface::ShowProgress(ProgressPanel panel) {
+  TprogDlg* dialog = windows_.progDlg;
+  if (dialog == nullptr) {
+    return;
+  }
+  // The panels lie on top of each other; they are always set in this order.
+  dialog->Panel3->setVisible(panel == ProgressPanel::WaitingForExternal);
+  dialog->Panel2->setVisible(panel == ProgressPanel::Importing);
+  dialog->Panel1->setVisible(panel == ProgressPanel::Exporting);
+  dialog->show();
+  // Let the window draw before the work begins.
+  QCoreApplication::processEvents();
+}
+
+void QtUserInterface::HideProgress() {
+  if (windows_.progDlg != nullptr) {
+    windows_.progDlg->hide();
+  }
+}
+
+void QtUserInterface::ShowErrorReport(const std::string& logText) {
+  TConvErrorDialog* dialog = windows_.ConvErrorDialog;
+  if (dialog == nullptr) {
+    return;
+  }
+  dialog->LoadLog(logText);
+  // OK, Cancel, Enter, Escape and the close box all just close it.
+  dialog->exec();
+}
+
+void QtUserInterface::WaitForEvents(std::chrono::milliseconds limit) {
+  // The timer's event ends the wait at the latest; any other event ends it sooner.
+  QTimer timer;
+  timer.setSingleShot(true);
+  timer.start(limit);
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void QtUserInterface::RepaintWithoutInput() {
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace tallyo

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "core/ports/user_interface.h"
+
+namespace tallyo {
+
+class WindowSet;
+
+// The user port on Qt: the boxes go through ui/message_boxes, the progress
+// window and the Error Report are the window set's progDlg and
+// ConvErrorDialog. Boxes stand over the main window once it exists.
+class QtUserInterface : public UserInterface {
+ public:
+  explicit QtUserInterface(WindowSet& windows) : windows_(windows) {}
+
+  void ShowMessage(const std::string& text) override;
+  void ShowResult(ResultType type, const std::string& text) override;
+  void ShowWarning(const std::string& text) override;
+
+  void ShowProgress(ProgressPanel panel) override;
+  void HideProgress() override;
+
+  void ShowErrorReport(const std::string& logText) override;
+
+  // Sleeps in the event loop until an event arrives or `limit` passes, and
+  // processes what arrived; it never spins.
+  void WaitForEvents(std::chrono::milliseconds limit) override;
+  // Processes pending events except user input: the windows are repainted,
+  // clicks and keys wait.
+  void RepaintWithoutInput() override;
+
+ private:
+  WindowSet& windows_;
+};
+
+}  // namespace tallyo
