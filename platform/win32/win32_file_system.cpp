@@ -1,0 +1,220 @@
+#include "platform/win32/win32_file_system.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/win32/unique_handle.h"
+#include "platform/win32/windows_api.h"
+
+namespace tallyo::platform {
+
+namespace {
+
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+bool IsDriveLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The position of the separator that ends the component starting at `pos`.
+std::size_t ComponentEnd(std::string_view path, std::size_t pos) {
+  while (pos < path.size() && !IsSeparator(path[pos])) {
+    ++pos;
+  }
+  return pos;
+}
+
+// Past "server\share\" of a UNC name, whose server part begins at `pos`.
+std::size_t PastServerAndShare(std::string_view path, std::size_t pos) {
+  pos = ComponentEnd(path, pos);
+  if (pos < path.size()) {
+    pos = ComponentEnd(path, pos + 1);
+  }
+  return pos < path.size() ? pos + 1 : pos;
+}
+
+// Past "X:" and the separator after it, if any.
+std::size_t PastDrive(std::string_view path, std::size_t pos) {
+  pos += 2;
+  return pos < path.size() && IsSeparator(path[pos]) ? pos + 1 : pos;
+}
+
+bool HasDriveAt(std::string_view path, std::size_t pos) {
+  return path.size() >= pos + 2 && IsDriveLetter(path[pos]) && path[pos + 1] == ':';
+}
+
+DWORD Attributes(const std::string& path) {
+  return GetFileAttributesA(path.c_str());
+}
+
+// Names a temporary file beside `path`: the same directory, so that the
+// rename over `path` never has to move data between volumes.
+std::string TemporaryNameBeside(const std::string& path) {
+  static std::atomic<unsigned> counter{0};
+  return path + ".~" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter) +
+         ".tmp";
+}
+
+bool WriteAll(HANDLE file, std::string_view contents) {
+  while (!contents.empty()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(contents.size(), 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(file, contents.data(), chunk, &written, nullptr) || written == 0) {
+      return false;
+    }
+    contents.remove_prefix(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::size_t RootLength(std::string_view path) {
+  if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+    // "\\?\" and "\\.\" lead to a drive, to "UNC\server\share" or to a device.
+    if (path.size() >= 4 && (path[2] == '?' || path[2] == '.') && IsSeparator(path[3])) {
+      if (HasDriveAt(path, 4)) {
+        return PastDrive(path, 4);
+      }
+      if (path.size() >= 8 && path.substr(4, 3) == "UNC" && IsSeparator(path[7])) {
+        return PastServerAndShare(path, 8);
+      }
+      const std::size_t end = ComponentEnd(path, 4);
+      return end < path.size() ? end + 1 : end;
+    }
+    return PastServerAndShare(path, 2);
+  }
+  if (HasDriveAt(path, 0)) {
+    return PastDrive(path, 0);
+  }
+  return !path.empty() && IsSeparator(path[0]) ? 1 : 0;
+}
+
+bool Win32FileSystem::IsFile(const std::string& path) {
+  const DWORD attributes = Attributes(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool Win32FileSystem::IsDirectory(const std::string& path) {
+  const DWORD attributes = Attributes(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool Win32FileSystem::Exists(const std::string& path) {
+  return Attributes(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool Win32FileSystem::Copy(const std::string& from, const std::string& to) {
+  return CopyFileA(from.c_str(), to.c_str(), FALSE) != 0;
+}
+
+bool Win32FileSystem::Remove(const std::string& path) {
+  return DeleteFileA(path.c_str()) != 0;
+}
+
+bool Win32FileSystem::CreateDirectories(const std::string& path) {
+  if (path.empty()) {
+    return false;
+  }
+  // Each directory below the root in turn, from the outermost; one that
+  // another process creates meanwhile counts as made.
+  std::size_t pos = RootLength(path);
+  while (pos < path.size()) {
+    while (pos < path.size() && IsSeparator(path[pos])) {
+      ++pos;
+    }
+    if (pos == path.size()) {
+      break;
+    }
+    pos = ComponentEnd(path, pos);
+    const std::string directory = path.substr(0, pos);
+    if (!IsDirectory(directory) && !CreateDirectoryA(directory.c_str(), nullptr) &&
+        !IsDirectory(directory)) {
+      return false;
+    }
+  }
+  return IsDirectory(path);
+}
+
+std::string Win32FileSystem::ShortForm(const std::string& path) {
+  // The needed size can change between the two calls when the path is
+  // renamed meanwhile; ask again until the text fits.
+  std::vector<char> buffer(MAX_PATH);
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const DWORD length =
+        GetShortPathNameA(path.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) {
+      return std::string();
+    }
+    if (length < buffer.size()) {
+      return std::string(buffer.data(), length);
+    }
+    buffer.resize(length + 1);
+  }
+  return std::string();
+}
+
+std::optional<std::string> Win32FileSystem::ReadAll(const std::string& path) {
+  // Others may read the file meanwhile, none may write it.
+  UniqueHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) {
+    return std::nullopt;
+  }
+  std::string contents;
+  LARGE_INTEGER size{};
+  if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
+    contents.reserve(static_cast<std::size_t>(size.QuadPart));
+  }
+  std::vector<char> chunk(64 * 1024);
+  for (;;) {
+    DWORD read = 0;
+    if (!ReadFile(file.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &read, nullptr)) {
+      return std::nullopt;
+    }
+    if (read == 0) {
+      return contents;
+    }
+    contents.append(chunk.data(), read);
+  }
+}
+
+FileSystem::WriteResult Win32FileSystem::ReplaceAtomically(const std::string& path,
+                                                           std::string_view contents) {
+  std::string temporary;
+  UniqueHandle file;
+  for (int attempt = 0; attempt < 8 && !file; ++attempt) {
+    temporary = TemporaryNameBeside(path);
+    file.reset(CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file && GetLastError() != ERROR_FILE_EXISTS) {
+      break;
+    }
+  }
+  if (!file) {
+    return WriteResult::CannotCreate;
+  }
+  const bool written = WriteAll(file.get(), contents) && FlushFileBuffers(file.get());
+  file.reset();
+  if (!written) {
+    DeleteFileA(temporary.c_str());
+    return WriteResult::WriteFailed;
+  }
+  if (!MoveFileExA(temporary.c_str(), path.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    DeleteFileA(temporary.c_str());
+    return WriteResult::CannotCreate;
+  }
+  return WriteResult::Ok;
+}
+
+std::unique_ptr<FileSystem> MakeFileSystem() {
+  return std::make_unique<Win32FileSystem>();
+}
+
+}  // namespace tallyo::platform

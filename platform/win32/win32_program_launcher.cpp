@@ -1,0 +1,132 @@
+#include "platform/win32/win32_program_launcher.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/win32/command_line.h"
+#include "platform/win32/windows_api.h"
+
+namespace tallyo::platform {
+
+namespace {
+
+// What CreateProcessA is given: the file to run and its command line.
+struct Launch {
+  std::string applicationName;
+  std::string commandLine;
+};
+
+// The command interpreter of the system directory, never one that happens
+// to lie in the current directory.
+std::string CommandInterpreter() {
+  char directory[MAX_PATH];
+  const UINT length = GetSystemDirectoryA(directory, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) {
+    return std::string();
+  }
+  return std::string(directory, length) + "\\cmd.exe";
+}
+
+std::optional<Launch> LaunchFor(const Command& command) {
+  if (command.program.empty()) {
+    return std::nullopt;
+  }
+  if (!IsBatchFile(command.program)) {
+    std::optional<std::string> line = CrtCommandLine(command.program, command.arguments);
+    if (!line) {
+      return std::nullopt;
+    }
+    return Launch{command.program, std::move(*line)};
+  }
+  // A batch file runs in the command interpreter, which splits its line by
+  // rules of its own. /d skips the AutoRun commands of the registry, /v:off
+  // keeps '!' plain, and /s makes the interpreter take everything between the
+  // first and last quote after /c as the command, as it stands.
+  std::optional<std::string> batchLine = BatchCommandLine(command.program, command.arguments);
+  const std::string interpreter = CommandInterpreter();
+  if (!batchLine || interpreter.empty()) {
+    return std::nullopt;
+  }
+  return Launch{interpreter, "\"" + interpreter + "\" /d /v:off /s /c \"" + *batchLine + "\""};
+}
+
+}  // namespace
+
+std::unique_ptr<RunningProgram> Win32ProgramLauncher::Start(const Command& command) {
+  std::optional<Launch> launch = LaunchFor(command);
+  if (!launch) {
+    return nullptr;
+  }
+  const bool high = command.priority == Priority::High;
+  // A program that must not run before its priority is set, or before it is
+  // in its job (so that even its first child belongs to the job), starts
+  // suspended.
+  const bool suspended = high || command.terminateWithChildren;
+  DWORD flags = high ? HIGH_PRIORITY_CLASS : NORMAL_PRIORITY_CLASS;
+  if (suspended) {
+    flags |= CREATE_SUSPENDED;
+  }
+
+  STARTUPINFOA startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION information{};
+  std::vector<char> commandLine(launch->commandLine.begin(), launch->commandLine.end());
+  commandLine.push_back('\0');
+  if (!CreateProcessA(launch->applicationName.c_str(), commandLine.data(), nullptr, nullptr,
+                      command.inheritHandles ? TRUE : FALSE, flags, nullptr,
+                      command.currentDirectory.empty() ? nullptr : command.currentDirectory.c_str(),
+                      &startup, &information)) {
+    return nullptr;
+  }
+  UniqueHandle process(information.hProcess);
+  UniqueHandle thread(information.hThread);
+
+  if (high) {
+    // Also where the creation flag alone is not honoured.
+    SetPriorityClass(process.get(), HIGH_PRIORITY_CLASS);
+  }
+  UniqueHandle job;
+  if (command.terminateWithChildren) {
+    job.reset(CreateJobObjectA(nullptr, nullptr));
+    // Without a job (the system refused one) Terminate still ends the
+    // program itself; the program is not refused for it.
+    if (job && !AssignProcessToJobObject(job.get(), process.get())) {
+      job.reset();
+    }
+  }
+  if (suspended && ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
+    TerminateProcess(process.get(), 1);
+    return nullptr;
+  }
+  return std::make_unique<Win32RunningProgram>(std::move(process), std::move(thread),
+                                               std::move(job));
+}
+
+Win32RunningProgram::Win32RunningProgram(UniqueHandle process, UniqueHandle thread,
+                                         UniqueHandle job)
+    : process_(std::move(process)), thread_(std::move(thread)), job_(std::move(job)) {}
+
+bool Win32RunningProgram::WaitFor(std::chrono::milliseconds limit) {
+  const auto milliseconds = static_cast<DWORD>(
+      std::clamp<std::chrono::milliseconds::rep>(limit.count(), 0, INFINITE - 1));
+  // A wait that fails cannot tell; it counts as the end, so that no caller
+  // waits for good on a process it can no longer watch.
+  return WaitForSingleObject(process_.get(), milliseconds) != WAIT_TIMEOUT;
+}
+
+void Win32RunningProgram::Terminate() {
+  if (job_ && TerminateJobObject(job_.get(), 1)) {
+    return;
+  }
+  TerminateProcess(process_.get(), 1);
+}
+
+std::unique_ptr<ProgramLauncher> MakeProgramLauncher() {
+  return std::make_unique<Win32ProgramLauncher>();
+}
+
+}  // namespace tallyo::platform

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+#include "core/ports/program_launcher.h"
+#include "platform/win32/unique_handle.h"
+
+namespace tallyo::platform {
+
+// Starts programs with CreateProcessA, never through a shell's parsing of
+// outside text: the program file is named to the system on its own, so a
+// path with blanks cannot start a different program.
+class Win32ProgramLauncher : public ProgramLauncher {
+ public:
+  std::unique_ptr<RunningProgram> Start(const Command& command) override;
+};
+
+// A started process; with a job object when its children end with it.
+class Win32RunningProgram : public RunningProgram {
+ public:
+  Win32RunningProgram(UniqueHandle process, UniqueHandle thread, UniqueHandle job);
+  bool WaitFor(std::chrono::milliseconds limit) override;
+  void Terminate() override;
+
+ private:
+  UniqueHandle process_;
+  UniqueHandle thread_;
+  UniqueHandle job_;
+};
+
+}  // namespace tallyo::platform
