@@ -1,0 +1,264 @@
+// CSV -> database -> CSV through the convertor's parts, in-process.
+#include <gtest/gtest.h>
+
+#include "csv_to_pdb.h"
+#include "field_description.h"
+#include "pdb_to_csv.h"
+#include "pdb_writer.h"
+
+namespace tallyo::jconv5 {
+namespace {
+
+constexpr std::string_view kAllTypesIfo =
+    "Name,string\nQty,integer\nPrice,float\nOk,boolean\nWhen,date\nAt,time\n";
+
+// Mode 1 in memory: the database file's bytes, or the log's lines.
+struct Mode1Result {
+  bool ok = false;
+  std::string pdb;
+  std::vector<std::string> log;
+  std::size_t problem_count = 0;
+};
+
+Mode1Result CsvToPdb(std::string_view csv, std::string_view ifo = {},
+                     std::string_view palm_name = "Test DB") {
+  Mode1Result result;
+  ErrorLog log;
+  std::vector<FieldSpec> description;
+  const bool described = !ifo.empty();
+  if (!described || ReadFieldDescription(ifo, description, log)) {
+    JFileDatabase db;
+    result.ok = ConvertCsvToPdb(csv, described ? &description : nullptr, palm_name, db, log);
+    if (result.ok)
+      result.pdb = PdbPrefix(db) + db.records;
+  }
+  result.log = log.kept();
+  result.problem_count = log.count();
+  return result;
+}
+
+std::string PdbToCsv(std::string_view pdb) {
+  std::string csv;
+  ErrorLog log;
+  EXPECT_TRUE(ConvertPdbToCsv(pdb, csv, log)) << log.Text();
+  return csv;
+}
+
+struct RoundTripCase {
+  const char* what;
+  std::string_view ifo;
+  std::string csv;
+};
+
+class RoundTripTest : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(RoundTripTest, CanonicalCsvComesBackByteForByte) {
+  const Mode1Result mode1 = CsvToPdb(GetParam().csv, GetParam().ifo);
+  ASSERT_TRUE(mode1.ok) << ::testing::PrintToString(mode1.log);
+  EXPECT_EQ(PdbToCsv(mode1.pdb), GetParam().csv);
+}
+
+std::string FiftyFields() {
+  std::string header, row;
+  for (int i = 1; i <= 50; ++i) {
+    header += (i > 1 ? "," : "") + std::string("Field ") + std::to_string(i);
+    row += (i > 1 ? "," : "") + std::to_string(i * 3);
+  }
+  return header + "\r\n" + row + "\r\n" + row + "\r\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Canonical, RoundTripTest,
+    ::testing::Values(
+        RoundTripCase{
+            "every type", kAllTypesIfo,
+            "Name,Qty,Price,Ok,When,At\r\n"
+            "\"Smith, J\",12,1.5,1,2023-01-05,09:30\r\n"
+            ",,,,,\r\n"
+            "\"say \"\"hi\"\"\",-2147483648,-0.25,0,2024-02-29,23:59:59\r\n"
+            "\"two\r\nlines\",2147483647,1000,1,1999-12-31,00:00\r\n"
+            "\"lf\nonly\",0,0.001,0,0001-01-01,12:00:00\r\n"
+            "\xC3\x89lan caf\xC3\xA9 \xC3\xB1 \xE2\x82\xAC \xC5\x93,3,2,1,2000-02-29,01:02\r\n"
+            "\" padded \",7,3,1,9999-12-31,01:02\r\n"},
+        RoundTripCase{"no description, no records", {}, "A,B\r\n"},
+        RoundTripCase{"one field with empty values", {}, "Only\r\n\"\"\r\nx\r\n\"\"\r\n"},
+        RoundTripCase{"header names quoted and accented",
+                      {},
+                      "\"a,b\",\"q\"\"\",\xC3\x9C\x62\x65r\r\n1,2,3\r\n"},
+        RoundTripCase{"fifty fields", {}, FiftyFields()}));
+
+TEST(RoundTripLimitsTest, MostRecordsADatabaseHolds) {
+  std::string csv = "Id,Name,When\r\n";
+  for (int i = 0; i < 65535; ++i) {
+    csv += std::to_string(i - 30000) + ",n" + std::to_string(i) + ",2023-01-0" +
+           std::to_string(1 + i % 9) + "\r\n";
+  }
+  const Mode1Result mode1 = CsvToPdb(csv, "Id,integer\nName,string\nWhen,date\n");
+  ASSERT_TRUE(mode1.ok) << ::testing::PrintToString(mode1.log);
+  EXPECT_EQ(
+      static_cast<unsigned char>(mode1.pdb[76]) * 256 + static_cast<unsigned char>(mode1.pdb[77]),
+      65535);
+  EXPECT_EQ(PdbToCsv(mode1.pdb), csv);
+}
+
+TEST(RoundTripLimitsTest, LargestRecordIsAccepted) {
+  // Two fields: 4 bytes of lengths, then values of 65,499 and 0 bytes plus NULs.
+  const std::string big(65505 - 4 - 2, 'x');
+  const std::string csv = "A,B\r\n" + big + ",\r\n";
+  const Mode1Result mode1 = CsvToPdb(csv);
+  ASSERT_TRUE(mode1.ok) << ::testing::PrintToString(mode1.log);
+  EXPECT_EQ(PdbToCsv(mode1.pdb), csv);
+  const Mode1Result too_big = CsvToPdb("A,B\r\n" + big + ",y\r\n");
+  EXPECT_EQ(too_big.log,
+            std::vector<std::string>{"line 2: the record is 65506 bytes, more than 65505"});
+}
+
+TEST(CanonicalFormTest, AcceptedInputIsWrittenBackCanonically) {
+  const std::string csv =
+      "\xEF\xBB\xBFName,Qty,Price,Ok,When,At\n"
+      "\"plain\",+0012,0012.500,TRUE,2023-01-05,09:30\n"
+      "\n"
+      "x,-0,-.0,No,,23:59:00";
+  const Mode1Result mode1 = CsvToPdb(csv, kAllTypesIfo);
+  ASSERT_TRUE(mode1.ok) << ::testing::PrintToString(mode1.log);
+  EXPECT_EQ(PdbToCsv(mode1.pdb),
+            "Name,Qty,Price,Ok,When,At\r\n"
+            "plain,12,12.5,1,2023-01-05,09:30\r\n"
+            "x,0,0,0,,23:59:00\r\n");
+}
+
+struct ErrorCase {
+  const char* what;
+  std::string csv;
+  std::string_view ifo;
+  std::string palm_name;
+  std::vector<std::string> log;
+};
+
+class InputErrorTest : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(InputErrorTest, ReportsEveryProblemAndWritesNothing) {
+  const ErrorCase& c = GetParam();
+  const Mode1Result mode1 = CsvToPdb(c.csv, c.ifo, c.palm_name);
+  EXPECT_FALSE(mode1.ok) << c.what;
+  EXPECT_TRUE(mode1.pdb.empty());
+  EXPECT_EQ(mode1.log, c.log) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, InputErrorTest,
+    ::testing::Values(
+        ErrorCase{"bad integer and bad date",
+                  "Name,Qty,Price,Ok,When,At\r\n"
+                  "a,12,1,1,2023-01-01,10:00\r\n"
+                  "b,12x,1,1,2023-02-30,10:00\r\n",
+                  kAllTypesIfo,
+                  "DB",
+                  {"line 3, field \"Qty\": \"12x\" is not an integer",
+                   "line 3, field \"When\": \"2023-02-30\" is not a date (YYYY-MM-DD)"}},
+        ErrorCase{
+            "bad float, boolean and time on a multi-line record",
+            "Name,Qty,Price,Ok,When,At\r\n\"x\ny\",1,1.2.3,maybe,,25:00\r\n",
+            kAllTypesIfo,
+            "DB",
+            {"line 2, field \"Price\": \"1.2.3\" is not a decimal number",
+             "line 2, field \"Ok\": \"maybe\" is not a boolean (1, 0, true, false, yes or no)",
+             "line 2, field \"At\": \"25:00\" is not a time (HH:MM or HH:MM:SS)"}},
+        ErrorCase{"wrong value count",
+                  "A,B,C\r\n1,2\r\n1,2,3\r\n1,2,3,4\r\n",
+                  {},
+                  "DB",
+                  {"line 2: 2 values, expected 3", "line 4: 4 values, expected 3"}},
+        ErrorCase{"Palm name over 31 bytes",
+                  "A\r\n1\r\n",
+                  {},
+                  std::string(32, 'p'),
+                  {"Palm name \"pppppppppppppppppppppppppppppppp\" is 32 bytes in Windows-1252, "
+                   "more than 31"}},
+        ErrorCase{"Palm name empty", "A\r\n", {}, "", {"Palm name is empty"}},
+        ErrorCase{"Palm name outside Windows-1252",
+                  "A\r\n",
+                  {},
+                  "DB \xCE\xA9",
+                  {"Palm name \"DB \xCE\xA9\": character \"\xCE\xA9\" (U+03A9) is not in "
+                   "Windows-1252"}},
+        ErrorCase{
+            "character outside Windows-1252 in a value",
+            "Name,Note\r\nok \xE2\x82\xAC,fine\r\n\xCE\xA9hm,x\r\n",
+            {},
+            "DB",
+            {"line 3, field \"Name\": character \"\xCE\xA9\" (U+03A9) is not in Windows-1252"}},
+        ErrorCase{"invalid UTF-8 in a value and in a typed value",
+                  "Name,Qty\r\nab\xFF,1\xC3\r\n",
+                  "Name,string\nQty,integer\n",
+                  "DB",
+                  {"line 2, field \"Name\": the value is not valid UTF-8",
+                   "line 2, field \"Qty\": the value is not valid UTF-8"}},
+        ErrorCase{"NUL in a value",
+                  std::string("A\r\na\0b\r\n", 7),
+                  {},
+                  "DB",
+                  {"line 2, field \"A\": the value holds a NUL character"}},
+        ErrorCase{"header does not match the description",
+                  "Name,Qtty,Price,Ok,When,At\r\n",
+                  kAllTypesIfo,
+                  "DB",
+                  {"line 1, field 2: header name \"Qtty\" does not match \"Qty\" of the field "
+                   "description"}},
+        ErrorCase{"header has other field count than the description",
+                  "Name,Qty\r\n",
+                  kAllTypesIfo,
+                  "DB",
+                  {"line 1: the header has 2 fields, the field description has 6"}},
+        ErrorCase{"header name too long, repeated, outside the code page",
+                  "ok,ok,abcdefghijklmnopqrstu,\xE2\x84\xA6\r\n",
+                  {},
+                  "DB",
+                  {"line 1, field 2: field name \"ok\" is used twice",
+                   "line 1, field 3: field name \"abcdefghijklmnopqrstu\" is 21 bytes in "
+                   "Windows-1252, more than 20",
+                   "line 1, field 4: field name \"\xE2\x84\xA6\": character \"\xE2\x84\xA6\" "
+                   "(U+2126) is not in Windows-1252"}},
+        ErrorCase{"empty file", "", {}, "DB", {"line 1: the file has no header line"}},
+        ErrorCase{"unclosed quote",
+                  "A\r\n1\r\n\"2\r\n",
+                  {},
+                  "DB",
+                  {"line 3: a quoted value is not closed"}}));
+
+TEST(InputErrorLimitsTest, AcceptsAPalmNameOf31BytesInWindows1252) {
+  std::string name;
+  for (int i = 0; i < 31; ++i)
+    name += "\xC3\xA9";  // 62 bytes of UTF-8, 31 in Windows-1252
+  EXPECT_TRUE(CsvToPdb("A\r\n", {}, name).ok);
+}
+
+TEST(InputErrorLimitsTest, MoreThan100ProblemsKeepThe100FirstAndCountTheRest) {
+  std::string csv = "Qty\r\n";
+  for (int i = 0; i < 150; ++i)
+    csv += "bad" + std::to_string(i) + "\r\n";
+  const Mode1Result mode1 = CsvToPdb(csv, "Qty,integer\n");
+  ASSERT_EQ(mode1.log.size(), 100u);
+  EXPECT_EQ(mode1.problem_count, 150u);
+  EXPECT_EQ(mode1.log.front(), "line 2, field \"Qty\": \"bad0\" is not an integer");
+  EXPECT_EQ(mode1.log.back(), "line 101, field \"Qty\": \"bad99\" is not an integer");
+  ErrorLog log;
+  for (int i = 0; i < 150; ++i)
+    log.Add("p" + std::to_string(i));
+  const std::string text = log.Text();
+  EXPECT_EQ(text.substr(0, 6), "p0\np1\n");
+  const std::string tail = "\np98\np99\nand 50 more problems\n";
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+}
+
+TEST(InputErrorLimitsTest, RefusesMoreThan65535Records) {
+  std::string csv = "A\r\n";
+  for (int i = 0; i < 65536; ++i)
+    csv += "r\r\n";
+  const Mode1Result mode1 = CsvToPdb(csv);
+  EXPECT_FALSE(mode1.ok);
+  EXPECT_EQ(mode1.log, std::vector<std::string>{"line 65537: more than 65535 records"});
+}
+
+}  // namespace
+}  // namespace tallyo::jconv5
