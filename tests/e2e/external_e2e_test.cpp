@@ -52,10 +52,10 @@ struct ArgumentCase {
   const char* logDirectory;  // where the run looks for jconv5.err, under the root
 };
 
-class ExternalArguments : public ExternalEndToEnd,
-                          public ::testing::WithParamInterface<ArgumentCase> {};
+class ExternalCallArguments : public ExternalEndToEnd,
+                              public ::testing::WithParamInterface<ArgumentCase> {};
 
-TEST_P(ExternalArguments, ReceiveExactlyTwoWholeArguments) {
+TEST_P(ExternalCallArguments, ReceiveExactlyTwoWholeArguments) {
   const ArgumentCase& c = GetParam();
   const std::string program = WriteScript("tool dir/conv tool.sh", kRecorder);
   root.Write(std::string(c.logDirectory) + "jconv5.err", "log beside argument 2");
@@ -69,7 +69,7 @@ TEST_P(ExternalArguments, ReceiveExactlyTwoWholeArguments) {
                                      "error report: log beside argument 2"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, ExternalArguments,
+INSTANTIATE_TEST_SUITE_P(Calls, ExternalCallArguments,
                          ::testing::Values(ArgumentCase{"Blanks", "in dir/a  b.csv",
                                                         "out dir/x y.csv", "out dir/"},
                                            ArgumentCase{"EmptySecond", "in dir/a  b.csv", "", ""},
@@ -99,10 +99,10 @@ TEST_F(ExternalEndToEnd, AProgramThatEndsInTimeGetsNoMessage) {
   EXPECT_THAT(ui.events, ElementsAre("progress: WaitingForExternal", "progress hidden"));
 }
 
-class MissingProgram : public ExternalEndToEnd,
-                       public ::testing::WithParamInterface<const char*> {};
+class MissingExternalProgram : public ExternalEndToEnd,
+                               public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(MissingProgram, SaysSoAndStartsNothing) {
+TEST_P(MissingExternalProgram, SaysSoAndStartsNothing) {
   root.Write("out dir/jconv5.err", "not looked at");
 
   Run(root / GetParam(), "in.csv", outDir + "/x.csv");
@@ -110,7 +110,7 @@ TEST_P(MissingProgram, SaysSoAndStartsNothing) {
   EXPECT_THAT(ui.events, ElementsAre("message: External Convertor not found!"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, MissingProgram,
+INSTANTIATE_TEST_SUITE_P(Programs, MissingExternalProgram,
                          ::testing::Values("tool dir/none.sh", "tool dir"));
 
 // Waits, within a generous bound, until a process id no longer names a
