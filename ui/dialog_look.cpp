@@ -11,11 +11,16 @@ namespace tallyo {
 QFont StandardDialogFont() {
 #ifdef Q_OS_WIN
   QFont font(QStringLiteral("MS Sans Serif"));
-#else
-  QFont font(QStringLiteral("DejaVu Sans"));
-#endif
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(11);
+#else
+  // DejaVu Sans runs wider than MS Sans Serif: its condensed face at 10 pixels
+  // takes about the room the forms give their texts.
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setStretch(QFont::Condensed);
+  font.setPixelSize(10);
+#endif
   return font;
 }
 

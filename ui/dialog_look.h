@@ -5,9 +5,9 @@ class QWidget;
 
 namespace tallyo {
 
-// The standard dialog font of the forms: 8 point MS Sans Serif on Windows;
-// elsewhere the default sans-serif at the same 11-pixel character height, so
-// that the texts fit the forms' fixed geometry.
+// The standard dialog font of the forms: 8 point MS Sans Serif (11 pixels)
+// on Windows; elsewhere the default sans-serif, condensed and at 10 pixels,
+// so that the texts fit the forms' fixed geometry.
 QFont StandardDialogFont();
 
 // Sets the standard dialog font on a window, fixes its client size to the

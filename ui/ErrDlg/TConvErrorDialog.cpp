@@ -13,8 +13,9 @@ TConvErrorDialog::TConvErrorDialog(QWidget* parent)
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   ApplyFormLook(this);
+  // The explanation is set a little larger than the rest of the dialog.
   QFont labelFont = StandardDialogFont();
-  labelFont.setPixelSize(13);
+  labelFont.setPixelSize(labelFont.pixelSize() + 2);
   ui_->Label1->setFont(labelFont);
 
   Label1 = ui_->Label1;

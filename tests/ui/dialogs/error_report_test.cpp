@@ -1,0 +1,85 @@
+// The Error Report dialog: its label, how a log is loaded, and its answers.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <string>
+
+#include "ui/ErrDlg/TConvErrorDialog.h"
+#include "ui/dialogs/modal_runner.h"
+
+namespace tallyo::testing {
+namespace {
+
+TEST(ErrorReportTest, ExplainsWhereTheTextComesFrom) {
+  TConvErrorDialog dialog;
+  EXPECT_EQ(dialog.windowTitle(), "Error Report");
+  EXPECT_EQ(dialog.size(), QSize(313, 242));
+  EXPECT_EQ(dialog.Label1->text(),
+            "The external Convertor reported an error. The logfile \"jconv5.err\" contained the "
+            "following information");
+  EXPECT_TRUE(dialog.Label1->wordWrap());
+  EXPECT_FALSE(dialog.Memo1->isReadOnly());
+  EXPECT_EQ(dialog.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(dialog.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+}
+
+TEST(ErrorReportTest, ASecondLogReplacesTheFirstAndWhatWasTyped) {
+  TConvErrorDialog dialog;
+  dialog.LoadLog("first log\r\nline two\r\n");
+  QTest::keyClicks(dialog.Memo1, "typed by the user");
+  dialog.LoadLog("second");
+  EXPECT_EQ(dialog.Memo1->toPlainText(), "second");
+}
+
+struct BreakCase {
+  const char* log;
+  const char* shown;
+};
+
+class LineBreakTest : public ::testing::TestWithParam<BreakCase> {};
+
+TEST_P(LineBreakTest, EachKindOfLineBreakBecomesOne) {
+  TConvErrorDialog dialog;
+  dialog.LoadLog(GetParam().log);
+  EXPECT_EQ(dialog.Memo1->toPlainText(), QString::fromUtf8(GetParam().shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, LineBreakTest,
+                         ::testing::Values(BreakCase{"a\r\nb", "a\nb"}, BreakCase{"a\rb", "a\nb"},
+                                           BreakCase{"a\nb", "a\nb"},
+                                           BreakCase{"a\r\n\r\nb", "a\n\nb"},
+                                           BreakCase{"a\n\rb", "a\n\nb"},
+                                           BreakCase{"a\r\r\nb", "a\n\nb"}, BreakCase{"", ""}));
+
+TEST(ErrorReportTest, DecodesTheLogWithTheLocalesCodePage) {
+  TConvErrorDialog dialog;
+  const QString text = QStringLiteral("Feld \u00fcbersprungen");
+  const QByteArray bytes = text.toLocal8Bit();
+  dialog.LoadLog(std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
+  EXPECT_EQ(dialog.Memo1->toPlainText(), text);
+}
+
+TEST(ErrorReportTest, OkAndEnterAcceptCancelAndEscapeReject) {
+  TConvErrorDialog dialog;
+  dialog.LoadLog("log");
+  EXPECT_EQ(
+      RunModal(dialog,
+               [](QWidget*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }),
+      QDialog::Accepted);
+  EXPECT_EQ(RunModal(dialog, [&](QWidget*) { dialog.OKBtn->click(); }), QDialog::Accepted);
+  EXPECT_EQ(RunModal(dialog, [&](QWidget*) { dialog.CancelBtn->click(); }), QDialog::Rejected);
+  EXPECT_EQ(
+      RunModal(dialog,
+               [](QWidget*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }),
+      QDialog::Rejected);
+  EXPECT_EQ(RunModal(dialog, [](QWidget* modal) { modal->close(); }), QDialog::Rejected);
+}
+
+}  // namespace
+}  // namespace tallyo::testing

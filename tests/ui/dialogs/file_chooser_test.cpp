@@ -1,0 +1,141 @@
+// The file chooser: what it remembers between uses, and Qt's own dialog adding
+// the default extension to a typed name.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <optional>
+#include <vector>
+
+#include "ui/comma1/TDlgNewCsvToPdb.h"
+#include "ui/dlgchoos1/TDlgNewPdbToCsv.h"
+#include "ui/file_chooser.h"
+
+namespace tallyo::testing {
+namespace {
+
+using Choice = FileChooser::Choice;
+
+TEST(FileChooserTest, OpensWithTheLastConfirmedChoiceAndIgnoresCancelledOnes) {
+  std::vector<std::optional<Choice>> answers = {Choice{"/a/first.exe", "exe (*.exe)"}, std::nullopt,
+                                                Choice{"/b/second.bat", "bat (*.bat)"},
+                                                std::nullopt, std::nullopt};
+  std::vector<FileChooser::Request> shown;
+  FileChooser::SetAnswerForTests([&](const FileChooser::Request& request) {
+    shown.push_back(request);
+    auto answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  });
+  FileChooser chooser(FileChooser::Kind::Open, {"exe (*.exe)", "bat (*.bat)"});
+  const std::vector<bool> confirmed = {chooser.Execute(nullptr), chooser.Execute(nullptr),
+                                       chooser.Execute(nullptr), chooser.Execute(nullptr),
+                                       chooser.Execute(nullptr)};
+  FileChooser::SetAnswerForTests({});
+
+  EXPECT_EQ(confirmed, (std::vector<bool>{true, false, true, false, false}));
+  ASSERT_EQ(shown.size(), 5u);
+  const std::vector<std::pair<QString, QString>> expected = {{"", "exe (*.exe)"},
+                                                             {"/a/first.exe", "exe (*.exe)"},
+                                                             {"/a/first.exe", "exe (*.exe)"},
+                                                             {"/b/second.bat", "bat (*.bat)"},
+                                                             {"/b/second.bat", "bat (*.bat)"}};
+  for (size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_EQ(shown[i].fileName, expected[i].first) << i;
+    EXPECT_EQ(shown[i].selectedFilter, expected[i].second) << i;
+  }
+  EXPECT_EQ(chooser.FileName(), "/b/second.bat");
+  EXPECT_EQ(chooser.SelectedFilter(), "bat (*.bat)");
+}
+
+TEST(FileChooserTest, AnAnswerWithAnUnknownFilterKeepsTheSelectedEntry) {
+  FileChooser::SetAnswerForTests([](const FileChooser::Request&) {
+    return Choice{"/x/y.pdb", "nonsense"};
+  });
+  FileChooser chooser(FileChooser::Kind::Save, {"PDB (*.pdb)"}, "PDB");
+  EXPECT_TRUE(chooser.Execute(nullptr));
+  FileChooser::SetAnswerForTests({});
+  EXPECT_EQ(chooser.SelectedFilter(), "PDB (*.pdb)");
+  EXPECT_EQ(chooser.FileName(), "/x/y.pdb");
+}
+
+// Waits for Qt's file dialog to be the active modal window, types `name` into
+// its file name field and confirms it with Enter.
+void TypeIntoFileDialog(const QString& name, bool* found) {
+  auto* poll = new QTimer;
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, [poll, name, found] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) {
+      return;
+    }
+    poll->stop();
+    poll->deleteLater();
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    *found = edit != nullptr;
+    if (edit == nullptr) {
+      dialog->reject();
+      return;
+    }
+    edit->setFocus();
+    edit->clear();
+    QTest::keyClicks(edit, name);
+    QTest::keyClick(edit, Qt::Key_Return);
+    if (dialog->isVisible()) {
+      dialog->reject();
+    }
+  });
+  poll->start();
+}
+
+struct SuffixCase {
+  bool csvToPdb;  // which dialog's save chooser
+  const char* expectedName;
+};
+
+class DefaultSuffixTest : public ::testing::TestWithParam<SuffixCase> {
+ protected:
+  void SetUp() override { FileChooser::SetUseNativeDialog(false); }
+  void TearDown() override {
+    FileChooser::SetUseNativeDialog(true);
+    FileChooser::SetAnswerForTests({});
+  }
+};
+
+TEST_P(DefaultSuffixTest, QtsDialogAddsTheDefaultExtensionToATypedName) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  // A first, scripted choice puts the chooser in the temporary directory.
+  const QString seed = QDir::toNativeSeparators(dir.filePath("seed.txt"));
+  FileChooser::SetAnswerForTests([&](const FileChooser::Request&) { return Choice{seed, ""}; });
+  TDlgNewCsvToPdb csvToPdb;
+  TDlgNewPdbToCsv pdbToCsv;
+  FileChooser& chooser = GetParam().csvToPdb ? csvToPdb.SaveDialog1() : pdbToCsv.SaveDialog1();
+  ASSERT_TRUE(chooser.Execute(nullptr));
+  FileChooser::SetAnswerForTests({});
+
+  bool found = false;
+  TypeIntoFileDialog(QStringLiteral("report"), &found);
+  QLineEdit* target = GetParam().csvToPdb ? csvToPdb.EditPDB : pdbToCsv.EditCSV;
+  if (GetParam().csvToPdb) {
+    csvToPdb.BtnChoosePDBClick();
+  } else {
+    pdbToCsv.BtnChooseCSVClick();
+  }
+  EXPECT_TRUE(found);
+  EXPECT_EQ(target->text(),
+            QDir::toNativeSeparators(dir.filePath(QString::fromLatin1(GetParam().expectedName))));
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveChoosers, DefaultSuffixTest,
+                         ::testing::Values(SuffixCase{true, "report.PDB"},
+                                           SuffixCase{false, "report.csv"}));
+
+}  // namespace
+}  // namespace tallyo::testing

@@ -1,0 +1,386 @@
+// The three new-project dialogs driven as a user would: starting texts, limits,
+// disabled file fields, Enter and Escape, the browse buttons and their choosers.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "ui/DlgNewBat/TDlgNewBat.h"
+#include "ui/comma1/TDlgNewCsvToPdb.h"
+#include "ui/dialogs/modal_runner.h"
+#include "ui/dlgchoos1/TDlgNewPdbToCsv.h"
+#include "ui/file_chooser.h"
+
+namespace tallyo::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+enum class Which { CsvToPdb, PdbToCsv, NewBat };
+
+std::unique_ptr<QDialog> Make(Which which) {
+  switch (which) {
+    case Which::CsvToPdb:
+      return std::make_unique<TDlgNewCsvToPdb>();
+    case Which::PdbToCsv:
+      return std::make_unique<TDlgNewPdbToCsv>();
+    case Which::NewBat:
+      return std::make_unique<TDlgNewBat>();
+  }
+  return nullptr;
+}
+
+QLineEdit* Field(QDialog& dialog, const char* name) {
+  auto* field = dialog.findChild<QLineEdit*>(QString::fromLatin1(name));
+  EXPECT_NE(field, nullptr) << name;
+  return field;
+}
+
+QPushButton* Button(QDialog& dialog, const char* name) {
+  auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(name));
+  EXPECT_NE(button, nullptr) << name;
+  return button;
+}
+
+// Answers every file chooser from a script of choices and records what each
+// chooser would have shown.
+class ChooserScript {
+ public:
+  ChooserScript() {
+    FileChooser::SetAnswerForTests([this](const FileChooser::Request& request) {
+      requests.push_back(request);
+      std::optional<FileChooser::Choice> answer;
+      if (!answers.empty()) {
+        answer = answers.front();
+        answers.erase(answers.begin());
+      }
+      return answer;
+    });
+  }
+  ~ChooserScript() { FileChooser::SetAnswerForTests({}); }
+
+  std::vector<std::optional<FileChooser::Choice>> answers;
+  std::vector<FileChooser::Request> requests;
+};
+
+// ---- Captions, sizes and starting texts -------------------------------------
+
+struct FormCase {
+  Which which;
+  const char* caption;
+  QSize client;
+  std::vector<std::pair<const char*, const char*>> texts;
+};
+
+class NewProjectFormTest : public ::testing::TestWithParam<FormCase> {};
+
+TEST_P(NewProjectFormTest, OpensWithItsCaptionFixedSizeAndStartingTexts) {
+  const FormCase& c = GetParam();
+  std::unique_ptr<QDialog> dialog = Make(c.which);
+  EXPECT_EQ(dialog->windowTitle(), QString::fromLatin1(c.caption));
+  EXPECT_EQ(dialog->size(), c.client);
+  EXPECT_EQ(dialog->minimumSize(), c.client);
+  EXPECT_EQ(dialog->maximumSize(), c.client);
+  for (const auto& [name, text] : c.texts) {
+    EXPECT_EQ(Field(*dialog, name)->text(), QString::fromLatin1(text)) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, NewProjectFormTest,
+                         ::testing::Values(FormCase{Which::CsvToPdb,
+                                                    "New CSV to PDB Project",
+                                                    {487, 186},
+                                                    {{"EditName", ""},
+                                                     {"EditDescription", ""},
+                                                     {"EditCSV", " "},
+                                                     {"EditPDB", ""},
+                                                     {"EditPalmName", ""}}},
+                                           FormCase{Which::PdbToCsv,
+                                                    "New PDB to CSV Project",
+                                                    {486, 157},
+                                                    {{"EditName", ""},
+                                                     {"EditDescription", " "},
+                                                     {"EditPDB", " "},
+                                                     {"EditCSV", " "}}},
+                                           FormCase{Which::NewBat,
+                                                    "New Batch Caller",
+                                                    {534, 187},
+                                                    {{"EditName", "EditName"},
+                                                     {"EditDescription", "EditDescription"},
+                                                     {"EditCONV", " "},
+                                                     {"EditArg1", "EditArg1"},
+                                                     {"EditArg2", "EditArg2"},
+                                                     {"EditPalmName", "EditPalmName"}}}));
+
+TEST(NewBatchCallerTest, HidesThePalmNameFieldItsLabelAndTheFrame) {
+  TDlgNewBat dialog;
+  dialog.show();
+  EXPECT_FALSE(dialog.EditPalmName->isVisible());
+  EXPECT_FALSE(dialog.findChild<QWidget*>("Label5")->isVisible());
+  EXPECT_FALSE(dialog.findChild<QWidget*>("Bevel1")->isVisible());
+  EXPECT_TRUE(dialog.EditArg2->isVisible());
+}
+
+// ---- Length limits and disabled file fields -----------------------------------
+
+struct LimitCase {
+  Which which;
+  const char* field;
+  int limit;
+};
+
+class TypedLimitTest : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(TypedLimitTest, RefusesTheCharacterAfterTheLimit) {
+  const LimitCase& c = GetParam();
+  std::unique_ptr<QDialog> dialog = Make(c.which);
+  dialog->show();
+  QLineEdit* field = Field(*dialog, c.field);
+  field->clear();
+  const QString typed = QString(c.limit, QLatin1Char('a')) + QLatin1Char('Z');
+  QTest::keyClicks(field, typed);
+  EXPECT_EQ(field->text(), QString(c.limit, QLatin1Char('a')));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, TypedLimitTest,
+                         ::testing::Values(LimitCase{Which::CsvToPdb, "EditName", 30},
+                                           LimitCase{Which::CsvToPdb, "EditPalmName", 20},
+                                           LimitCase{Which::CsvToPdb, "EditDescription", 4096},
+                                           LimitCase{Which::PdbToCsv, "EditName", 30},
+                                           LimitCase{Which::PdbToCsv, "EditDescription", 4096},
+                                           LimitCase{Which::NewBat, "EditName", 30},
+                                           LimitCase{Which::NewBat, "EditPalmName", 20},
+                                           LimitCase{Which::NewBat, "EditDescription", 4096}));
+
+struct FileFieldCase {
+  Which which;
+  const char* field;
+};
+
+class FileFieldTest : public ::testing::TestWithParam<FileFieldCase> {};
+
+TEST_P(FileFieldTest, TakesNeitherTypingNorFocus) {
+  std::unique_ptr<QDialog> dialog = Make(GetParam().which);
+  dialog->show();
+  QLineEdit* field = Field(*dialog, GetParam().field);
+  const QString before = field->text();
+  EXPECT_FALSE(field->isEnabled());
+  field->setFocus();
+  QTest::keyClicks(field, QStringLiteral("typed"));
+  EXPECT_FALSE(field->hasFocus());
+  EXPECT_EQ(field->text(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, FileFieldTest,
+                         ::testing::Values(FileFieldCase{Which::CsvToPdb, "EditCSV"},
+                                           FileFieldCase{Which::CsvToPdb, "EditPDB"},
+                                           FileFieldCase{Which::PdbToCsv, "EditPDB"},
+                                           FileFieldCase{Which::PdbToCsv, "EditCSV"},
+                                           FileFieldCase{Which::NewBat, "EditCONV"},
+                                           FileFieldCase{Which::NewBat, "EditArg1"},
+                                           FileFieldCase{Which::NewBat, "EditArg2"}));
+
+// ---- Keyboard: focus, tab order, Enter and Escape ------------------------------
+
+struct TabCase {
+  Which which;
+  std::vector<const char*> order;  // the controls Tab visits, from OK on
+};
+
+class KeyboardTest : public ::testing::TestWithParam<TabCase> {};
+
+TEST_P(KeyboardTest, FirstOpeningFocusesOkAndEnterAnswersOk) {
+  std::unique_ptr<QDialog> dialog = Make(GetParam().which);
+  QWidget* focused = nullptr;
+  const int result = RunModal(*dialog, [&](QWidget*) {
+    focused = QApplication::focusWidget();
+    if (focused != nullptr) {
+      QTest::keyClick(focused, Qt::Key_Return);
+    }
+  });
+  EXPECT_EQ(focused, Button(*dialog, "OKBtn"));
+  EXPECT_EQ(result, QDialog::Accepted);
+}
+
+TEST_P(KeyboardTest, EnterInANameFieldAnswersOk) {
+  std::unique_ptr<QDialog> dialog = Make(GetParam().which);
+  const int result = RunModal(*dialog, [&](QWidget*) {
+    QLineEdit* name = Field(*dialog, "EditName");
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Enter);
+  });
+  EXPECT_EQ(result, QDialog::Accepted);
+}
+
+TEST_P(KeyboardTest, EscapeAndTheCloseBoxAnswerCancel) {
+  std::unique_ptr<QDialog> dialog = Make(GetParam().which);
+  EXPECT_EQ(
+      RunModal(*dialog,
+               [](QWidget*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }),
+      QDialog::Rejected);
+  EXPECT_EQ(RunModal(*dialog, [](QWidget* modal) { modal->close(); }), QDialog::Rejected);
+  EXPECT_EQ(RunModal(*dialog, [&](QWidget*) { Button(*dialog, "CancelBtn")->click(); }),
+            QDialog::Rejected);
+}
+
+TEST_P(KeyboardTest, TabVisitsTheControlsInTheirOrder) {
+  std::unique_ptr<QDialog> dialog = Make(GetParam().which);
+  std::vector<QString> visited;
+  RunModal(*dialog, [&](QWidget*) {
+    for (size_t i = 0; i <= GetParam().order.size(); ++i) {
+      QWidget* focused = QApplication::focusWidget();
+      visited.push_back(focused ? focused->objectName() : QString());
+      QTest::keyClick(focused, Qt::Key_Tab);
+    }
+  });
+  std::vector<QString> expected;
+  for (const char* name : GetParam().order) {
+    expected.push_back(QString::fromLatin1(name));
+  }
+  expected.push_back(expected.front());  // and round again to OK
+  EXPECT_THAT(visited, ElementsAreArray(expected));
+}
+
+// Disabled file fields and hidden controls take no part in the tab order.
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, KeyboardTest,
+    ::testing::Values(TabCase{Which::CsvToPdb,
+                              {"OKBtn", "CancelBtn", "BtnChooseCSV", "BtnChoosePDB", "EditName",
+                               "EditDescription", "EditPalmName"}},
+                      TabCase{Which::PdbToCsv,
+                              {"OKBtn", "CancelBtn", "EditName", "EditDescription", "BtnChoosePDB",
+                               "BtnChooseCSV"}},
+                      TabCase{Which::NewBat,
+                              {"OKBtn", "CancelBtn", "EditDescription", "EditName", "BtnChooseArg1",
+                               "BtnChooseCONV", "BtnChooseArg2"}}));
+
+TEST(NewProjectDialogTest, ASecondShowingKeepsWhatWasTypedAndChosen) {
+  ChooserScript script;
+  script.answers = {FileChooser::Choice{QStringLiteral("/data/in.csv"), "csv (*.csv)"}};
+  TDlgNewCsvToPdb dialog;
+  const int first = RunModal(dialog, [&](QWidget*) {
+    QTest::keyClicks(dialog.EditName, QStringLiteral("Stock"));
+    QTest::keyClicks(dialog.EditPalmName, QStringLiteral("StockDB"));
+    QTest::mouseClick(dialog.BtnChooseCSV, Qt::LeftButton);
+    QTest::keyClick(dialog.CancelBtn, Qt::Key_Escape);
+  });
+  EXPECT_EQ(first, QDialog::Rejected);
+  QString nameOnSecondShowing;
+  QString csvOnSecondShowing;
+  RunModal(dialog, [&](QWidget*) {
+    nameOnSecondShowing = dialog.EditName->text();
+    csvOnSecondShowing = dialog.EditCSV->text();
+    dialog.OKBtn->click();
+  });
+  EXPECT_EQ(nameOnSecondShowing, "Stock");
+  EXPECT_EQ(csvOnSecondShowing, "/data/in.csv");
+  EXPECT_EQ(dialog.EditPalmName->text(), "StockDB");
+}
+
+// ---- Browse buttons ----------------------------------------------------------
+
+struct BrowseCase {
+  Which which;
+  const char* button;
+  const char* target;
+  FileChooser::Kind kind;
+  QStringList filters;
+  const char* defaultSuffix;
+};
+
+QStringList ProgramEntries() {
+  QStringList entries{"exe (*.exe)", "bat (*.bat)"};
+#ifndef Q_OS_WIN
+  entries << "sh (*.sh)"
+          << "All files (*)";
+#endif
+  return entries;
+}
+
+class BrowseTest : public ::testing::TestWithParam<BrowseCase> {};
+
+TEST_P(BrowseTest, AConfirmedChoiceReplacesTheWholeField) {
+  const BrowseCase& c = GetParam();
+  ChooserScript script;
+  script.answers = {FileChooser::Choice{QStringLiteral("/home/u/My Files/a b.dat"), c.filters[0]}};
+  std::unique_ptr<QDialog> dialog = Make(c.which);
+  Field(*dialog, c.target)->setText(QStringLiteral("old text"));
+  QTest::mouseClick(Button(*dialog, c.button), Qt::LeftButton);
+  EXPECT_EQ(Field(*dialog, c.target)->text(), QStringLiteral("/home/u/My Files/a b.dat"));
+  ASSERT_EQ(script.requests.size(), 1u);
+  const FileChooser::Request& shown = script.requests[0];
+  EXPECT_EQ(shown.kind, c.kind);
+  EXPECT_EQ(shown.filters, c.filters);
+  EXPECT_EQ(shown.selectedFilter, c.filters[0]);
+  EXPECT_EQ(shown.defaultSuffix, QString::fromLatin1(c.defaultSuffix));
+  EXPECT_TRUE(shown.fileName.isEmpty());
+}
+
+TEST_P(BrowseTest, ACancelledChooserLeavesTheField) {
+  const BrowseCase& c = GetParam();
+  ChooserScript script;
+  script.answers = {std::nullopt};
+  std::unique_ptr<QDialog> dialog = Make(c.which);
+  const QString before = Field(*dialog, c.target)->text();
+  QTest::mouseClick(Button(*dialog, c.button), Qt::LeftButton);
+  EXPECT_EQ(script.requests.size(), 1u);
+  EXPECT_EQ(Field(*dialog, c.target)->text(), before);
+}
+
+using Kind = FileChooser::Kind;
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, BrowseTest,
+    ::testing::Values(
+        BrowseCase{Which::CsvToPdb, "BtnChooseCSV", "EditCSV", Kind::Open, {"csv (*.csv)"}, ""},
+        BrowseCase{Which::CsvToPdb, "BtnChoosePDB", "EditPDB", Kind::Save, {"PDB (*.pdb)"}, "PDB"},
+        BrowseCase{Which::PdbToCsv, "BtnChoosePDB", "EditPDB", Kind::Open, {"PDB (*.pdb)"}, ""},
+        BrowseCase{Which::PdbToCsv, "BtnChooseCSV", "EditCSV", Kind::Save, {"csv (*.csv)"}, "csv"},
+        BrowseCase{Which::NewBat, "BtnChooseCONV", "EditCONV", Kind::Open, ProgramEntries(), ""},
+        BrowseCase{Which::NewBat, "BtnChooseArg1", "EditArg1", Kind::Open, ProgramEntries(), ""},
+        BrowseCase{Which::NewBat, "BtnChooseArg2", "EditArg2", Kind::Open, ProgramEntries(), ""}));
+
+TEST(NewBatchCallerTest, ItsThreeButtonsShareOneChooser) {
+  ChooserScript script;
+  const FileChooser::Choice runBat{QStringLiteral("C:\\tools\\run.bat"),
+                                   QStringLiteral("bat (*.bat)")};
+  script.answers = {runBat, std::nullopt, FileChooser::Choice{"/srv/out.txt", "exe (*.exe)"}};
+  TDlgNewBat dialog;
+  QTest::mouseClick(dialog.BtnChooseCONV, Qt::LeftButton);
+  QTest::mouseClick(dialog.BtnChooseArg1, Qt::LeftButton);  // opens with run.bat; cancelled
+  QTest::mouseClick(dialog.BtnChooseArg2, Qt::LeftButton);  // opens with run.bat again
+
+  ASSERT_EQ(script.requests.size(), 3u);
+  for (size_t i : {1u, 2u}) {
+    EXPECT_EQ(script.requests[i].fileName, runBat.fileName) << i;
+    EXPECT_EQ(script.requests[i].selectedFilter, runBat.selectedFilter) << i;
+  }
+  EXPECT_EQ(dialog.EditCONV->text(), runBat.fileName);
+  EXPECT_EQ(dialog.EditArg1->text(), "EditArg1");
+  EXPECT_EQ(dialog.EditArg2->text(), "/srv/out.txt");
+  EXPECT_THAT(std::vector<QString>(
+                  {dialog.OpenDialog1().FileName(), dialog.OpenDialog1().SelectedFilter()}),
+              ElementsAre("/srv/out.txt", "exe (*.exe)"));
+}
+
+TEST(NewProjectDialogTest, EachChooserRemembersOnlyItsOwnChoice) {
+  ChooserScript script;
+  script.answers = {FileChooser::Choice{"/a/in.csv", "csv (*.csv)"}, std::nullopt};
+  TDlgNewCsvToPdb dialog;
+  dialog.BtnChooseCSV->click();
+  dialog.BtnChoosePDB->click();
+  ASSERT_EQ(script.requests.size(), 2u);
+  EXPECT_TRUE(script.requests[1].fileName.isEmpty());
+  EXPECT_EQ(dialog.OpenDialog1().FileName(), "/a/in.csv");
+  EXPECT_TRUE(dialog.SaveDialog1().FileName().isEmpty());
+}
+
+}  // namespace
+}  // namespace tallyo::testing

@@ -1,0 +1,91 @@
+// Pictures of every window for the documentation. They are taken only when
+// TALLYO_SCREENSHOT_DIR names a directory, and are meant for a real X server
+// (for instance under xvfb-run with QT_QPA_PLATFORM=xcb).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+#include "ui/About1/TAboutBox.h"
+#include "ui/DlgNewBat/TDlgNewBat.h"
+#include "ui/ErrDlg/TConvErrorDialog.h"
+#include "ui/comma1/TDlgNewCsvToPdb.h"
+#include "ui/dlgchoos1/TDlgNewPdbToCsv.h"
+#include "ui/inprogDlg/TprogDlg.h"
+
+namespace tallyo::testing {
+namespace {
+
+struct Shot {
+  const char* file;
+  std::function<std::unique_ptr<QWidget>()> make;
+};
+
+class ScreenshotTest : public ::testing::TestWithParam<Shot> {};
+
+TEST_P(ScreenshotTest, SavesAPictureOfTheWindow) {
+  const QString dir = qEnvironmentVariable("TALLYO_SCREENSHOT_DIR");
+  if (dir.isEmpty()) {
+    GTEST_SKIP() << "TALLYO_SCREENSHOT_DIR is not set";
+  }
+  std::unique_ptr<QWidget> window = GetParam().make();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  const QPixmap picture = window->grab();
+  const QString path = QDir(dir).filePath(QString::fromLatin1(GetParam().file));
+  ASSERT_TRUE(picture.save(path, "PNG")) << path.toStdString();
+  EXPECT_EQ(QImage(path).size(), window->size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ScreenshotTest,
+    ::testing::Values(
+        Shot{"dlg_csv_to_pdb.png",
+             [] {
+               auto dialog = std::make_unique<TDlgNewCsvToPdb>();
+               dialog->EditName->setText("Stock list");
+               dialog->EditDescription->setText("Warehouse stock for the handheld");
+               dialog->EditCSV->setText("/home/anna/data/stock.csv");
+               dialog->EditPDB->setText("/home/anna/palm/stock.PDB");
+               dialog->EditPalmName->setText("Stock");
+               return dialog;
+             }},
+        Shot{"dlg_pdb_to_csv.png", [] { return std::make_unique<TDlgNewPdbToCsv>(); }},
+        Shot{"dlg_new_batch.png", [] { return std::make_unique<TDlgNewBat>(); }},
+        Shot{"about.png", [] { return std::make_unique<TAboutBox>(); }},
+        Shot{"progress_exporting.png",
+             [] {
+               auto window = std::make_unique<TprogDlg>();
+               window->Panel3->hide();
+               window->Panel2->hide();
+               return window;
+             }},
+        Shot{"progress_importing.png",
+             [] {
+               auto window = std::make_unique<TprogDlg>();
+               window->Panel3->hide();
+               return window;
+             }},
+        Shot{"progress_waiting.png", [] { return std::make_unique<TprogDlg>(); }},
+        Shot{"error_report.png",
+             [] {
+               auto dialog = std::make_unique<TConvErrorDialog>();
+               dialog->LoadLog(
+                   "jconv5: line 3 of input.tmp: 4 fields, the .ifo file describes 5\r\n"
+                   "jconv5: no database written\r\n");
+               return dialog;
+             }}),
+    [](const ::testing::TestParamInfo<Shot>& info) {
+      std::string name = info.param.file;
+      return name.substr(0, name.find('.'));
+    });
+
+}  // namespace
+}  // namespace tallyo::testing
