@@ -1,0 +1,125 @@
+// Databases written by jconv5.exe, read back by Perl's Palm::PDB and
+// Palm::Raw, a reader that shares no code with the convertor.
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "jconv5_test_support.h"
+
+namespace tallyo::testing {
+namespace {
+
+std::string Hex(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : bytes) {
+    out += kHex[b >> 4];
+    out += kHex[b & 0xF];
+  }
+  return out;
+}
+
+struct Field {
+  std::string name_cp1252;
+  std::uint16_t type_code;
+  std::uint16_t width;
+};
+
+struct Expected {
+  std::string name_cp1252;
+  std::vector<Field> fields;
+  std::vector<std::vector<std::string>> records;  // values in Windows-1252
+};
+
+// The dump the Perl script prints for the database we mean to write.
+std::string ExpectedDump(const Expected& e) {
+  std::string app_info;
+  for (std::size_t i = 0; i < 50; ++i) {
+    std::string name = i < e.fields.size() ? e.fields[i].name_cp1252 : "";
+    name.resize(21, '\0');
+    app_info += name;
+  }
+  for (std::size_t i = 0; i < 50; ++i)
+    PutU16(app_info, i < e.fields.size() ? e.fields[i].type_code : 1);
+  PutU16(app_info, static_cast<std::uint32_t>(e.fields.size()));
+  PutU16(app_info, 576);
+  for (std::size_t i = 0; i < 51; ++i)
+    PutU16(app_info, i < e.fields.size() ? e.fields[i].width : 80);
+  app_info.append(450, '\0');
+
+  std::ostringstream dump;
+  dump << "name " << Hex(e.name_cp1252) << "\ntype JfD5\ncreator JFi5\nbackup 1\nrecords "
+       << e.records.size() << "\nappinfo " << app_info.size() << " " << Hex(app_info) << "\n";
+  for (std::size_t i = 0; i < e.records.size(); ++i) {
+    dump << "record " << i << " " << i + 1 << " - " << Hex(HandRecord(e.records[i], true)) << "\n";
+  }
+  return dump.str();
+}
+
+class PerlCheckTest : public ::testing::Test {
+ protected:
+  // Writes csv (and ifo) and converts it; returns what Palm::PDB read.
+  std::string ConvertAndDump(std::string_view csv, std::string_view ifo,
+                             const std::string& palm_name) {
+    WriteFile(dir_ / "in.csv", csv);
+    if (!ifo.empty())
+      WriteFile(dir_ / "in.ifo", ifo);
+    const ProcessResult convert =
+        RunProgram(JCONV5_EXE, {"1", "in.csv", "out.pdb", palm_name, "in.ifo"}, dir_.path());
+    EXPECT_EQ(convert.exit_code, 0) << convert.err;
+    ProcessResult perl;
+    try {
+      perl = RunProgram(JCONV5_PERL, {JCONV5_CHECK_PDB, "out.pdb"}, dir_.path());
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "perl (" << JCONV5_PERL << ") could not be started: " << e.what()
+                    << "; install perl and the Debian package libpalm-pdb-perl";
+      return {};
+    }
+    EXPECT_EQ(perl.exit_code, 0)
+        << "check_pdb.pl failed; it needs perl with Palm::PDB and Palm::Raw (Debian package "
+           "libpalm-pdb-perl):\n"
+        << perl.err;
+    return perl.out;
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(PerlCheckTest, ReadsWhatWeMeantToWrite) {
+  const std::string dump = ConvertAndDump(
+      "Caf\xC3\xA9,Qty,Ok,Day,At,Price\r\n"
+      "\"cr\xC3\xA8me, br\xC3\xBBl\xC3\xA9\xE2\x82\xAC\",+12,yes,2024-02-29,07:45,1.50\r\n"
+      ",,,,,\r\n"
+      "\"two\r\nlines\",-3,0,1999-12-31,23:59:59,-0.125\r\n",
+      "Caf\xC3\xA9,string,120\nQty,integer\nOk,boolean,20\nDay,date\nAt,time\nPrice,float\n",
+      "Caf\xC3\xA9 list");
+  const Expected expected{"Caf\xE9 list",
+                          {{"Caf\xE9", 0x0001, 120},
+                           {"Qty", 0x0008, 80},
+                           {"Ok", 0x0002, 20},
+                           {"Day", 0x0004, 80},
+                           {"At", 0x0020, 80},
+                           {"Price", 0x0010, 80}},
+                          {{"cr\xE8me, br\xFBl\xE9\x80", "12", "1", "2024-02-29", "07:45", "1.5"},
+                           {"", "", "", "", "", ""},
+                           {"two\r\nlines", "-3", "0", "1999-12-31", "23:59:59", "-0.125"}}};
+  EXPECT_EQ(dump, ExpectedDump(expected));
+}
+
+TEST_F(PerlCheckTest, ReadsADatabaseWithoutRecordsOrDescription) {
+  const std::string dump = ConvertAndDump("Name,Note\r\n", "", "Empty one");
+  EXPECT_EQ(dump, ExpectedDump({"Empty one", {{"Name", 1, 80}, {"Note", 1, 80}}, {}}));
+}
+
+TEST_F(PerlCheckTest, ReadsTheMostRecordsWithTheirIds) {
+  std::string csv = "N\r\n";
+  Expected expected{"Many", {{"N", 1, 80}}, {}};
+  for (int i = 0; i < 65535; ++i) {
+    csv += std::to_string(i) + "\r\n";
+    expected.records.push_back({std::to_string(i)});
+  }
+  EXPECT_EQ(ConvertAndDump(csv, "", "Many"), ExpectedDump(expected));
+}
+
+}  // namespace
+}  // namespace tallyo::testing
