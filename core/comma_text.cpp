@@ -1,7 +1,10 @@
 #include "core/comma_text.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace tallyo {
 
@@ -28,34 +31,74 @@ constexpr std::array<bool, 256> kNeedsQuotes = MakeTable(true);
 // A plain (unquoted) value ends before one of these bytes.
 constexpr std::array<bool, 256> kEndsPlainValue = MakeTable(false);
 
-bool NeedsQuotes(std::string_view value) {
-  for (char c : value) {
-    if (kNeedsQuotes[static_cast<unsigned char>(c)]) {
+bool NeedsQuotesByteByByte(const char* p, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (kNeedsQuotes[static_cast<unsigned char>(p[i])]) {
       return true;
     }
   }
   return false;
 }
 
-void AppendValue(std::string_view value, std::string& line) {
-  if (!NeedsQuotes(value)) {
-    line.append(value);
-    return;
-  }
-  line += '"';
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t quote = value.find('"', start);
-    if (quote == std::string_view::npos) {
-      line.append(value.substr(start));
-      break;
+// Whether a value holds a blank, a quote or a comma. Looks at eight bytes at
+// a time: a save looks at every byte of every cell, and most hold none.
+bool NeedsQuotes(std::string_view value) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  // Some byte of x is below n (n at most 128); may also flag a NUL byte.
+  const auto hasByteBelow = [](std::uint64_t x, std::uint64_t n) {
+    return (x - kOnes * n) & ~x & kHigh;
+  };
+  const auto hasByte = [&](std::uint64_t x, char c) {
+    return hasByteBelow(x ^ (kOnes * static_cast<unsigned char>(c)), 1);
+  };
+  const char* p = value.data();
+  std::size_t n = value.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    if ((hasByteBelow(x, 33) | hasByte(x, '"') | hasByte(x, ',')) != 0 &&
+        NeedsQuotesByteByByte(p, 8)) {
+      return true;
     }
-    // Up to and including the quote, then the quote once more.
-    line.append(value.substr(start, quote + 1 - start));
-    line += '"';
-    start = quote + 1;
   }
-  line += '"';
+  return NeedsQuotesByteByByte(p, n);
+}
+
+// How a value is written: quoted, with its quotes doubled, when it holds a
+// blank, a quote or a comma; otherwise as it stands.
+struct WrittenForm {
+  bool quoted;
+  std::size_t size;
+};
+
+WrittenForm FormOf(std::string_view value) {
+  if (!NeedsQuotes(value)) {
+    return {false, value.size()};
+  }
+  std::size_t quotes = 0;
+  for (std::size_t at = value.find('"'); at != std::string_view::npos;
+       at = value.find('"', at + 1)) {
+    ++quotes;
+  }
+  return {true, value.size() + quotes + 2};
+}
+
+char* WriteQuoted(std::string_view value, char* out) {
+  *out++ = '"';
+  const char* p = value.data();
+  const char* const end = p + value.size();
+  while (p != end) {
+    const void* found = std::memchr(p, '"', static_cast<std::size_t>(end - p));
+    const char* stop = found == nullptr ? end : static_cast<const char*>(found) + 1;
+    out = std::copy(p, stop, out);
+    if (found != nullptr) {
+      *out++ = '"';
+    }
+    p = stop;
+  }
+  *out++ = '"';
+  return out;
 }
 
 }  // namespace
@@ -67,11 +110,34 @@ void AppendCommaText(const std::string_view* values, std::size_t count, std::str
     line += "\"\"";
     return;
   }
+  // The exact length first, so that the line grows once and is then filled.
+  constexpr std::size_t kInlineValues = 16;
+  bool inlineQuoted[kInlineValues];
+  std::unique_ptr<bool[]> moreQuoted;
+  bool* quoted = inlineQuoted;
+  if (count > kInlineValues) {
+    moreQuoted = std::make_unique<bool[]>(count);
+    quoted = moreQuoted.get();
+  }
+  std::size_t size = count == 0 ? 0 : count - 1;
+  for (std::size_t i = 0; i < count; ++i) {
+    const WrittenForm form = FormOf(values[i]);
+    quoted[i] = form.quoted;
+    size += form.size;
+  }
+
+  const std::size_t start = line.size();
+  line.resize(start + size);
+  char* out = line.data() + start;
   for (std::size_t i = 0; i < count; ++i) {
     if (i > 0) {
-      line += ',';
+      *out++ = ',';
     }
-    AppendValue(values[i], line);
+    if (quoted[i]) {
+      out = WriteQuoted(values[i], out);
+    } else {
+      out = std::copy(values[i].begin(), values[i].end(), out);
+    }
   }
 }
 

@@ -129,31 +129,43 @@ void LinesToItems(const TextList& lines, TextList& items) {
   }
 }
 
+namespace {
+
+// Writes one comma-text line for each group of items into lines[first],
+// lines[first + 1] ..., reusing the room those texts already have.
+void WriteGroups(const TextList& items, std::size_t group, TextList& lines, std::size_t first) {
+  lines.resize(first + items.size() / group);
+  std::vector<std::string_view> values(group);
+  std::string* line = lines.data() + first;
+  for (std::size_t start = 0; start < items.size(); start += group, ++line) {
+    for (std::size_t i = 0; i < group; ++i) {
+      values[i] = CutView(items[start + i], kMaxCellCharacters);
+    }
+    line->clear();
+    AppendCommaText(values.data(), group, *line);
+  }
+}
+
+}  // namespace
+
 void RowsToLines(const TextList& items, TextList& lines, int n) {
   if (n <= 0 || items.size() % static_cast<std::size_t>(n) != 0) {
     throw ConvertError();
   }
-  const std::size_t group = static_cast<std::size_t>(n);
-  lines.reserve(lines.size() + items.size() / group);
-  std::vector<std::string_view> values(group);
-  for (std::size_t first = 0; first < items.size(); first += group) {
-    std::size_t bytes = 0;
-    for (std::size_t i = 0; i < group; ++i) {
-      values[i] = CutView(items[first + i], kMaxCellCharacters);
-      bytes += values[i].size();
-    }
-    std::string line;
-    // Room for a comma and a pair of quotes per value; doubled quotes are rare.
-    line.reserve(bytes + 3 * group);
-    AppendCommaText(values.data(), group, line);
-    lines.push_back(std::move(line));
-  }
+  WriteGroups(items, static_cast<std::size_t>(n), lines, lines.size());
 }
 
 void ItemsToGrid(const TextList& items, ProjectTable& table) {
-  std::vector<TProjectRow> projects((items.size() + kColumnCount - 1) / kColumnCount);
-  for (std::size_t k = 0; k < items.size(); ++k) {
-    projects[k / kColumnCount][k % kColumnCount] = CutView(items[k], kMaxCellCharacters);
+  const std::size_t rows = (items.size() + kColumnCount - 1) / kColumnCount;
+  std::vector<TProjectRow> projects;
+  // One more, for the table to put its header row in front without moving.
+  projects.reserve(rows + 1);
+  for (std::size_t start = 0; start < items.size(); start += kColumnCount) {
+    TProjectRow& project = projects.emplace_back();
+    const std::size_t cells = std::min<std::size_t>(kColumnCount, items.size() - start);
+    for (std::size_t column = 0; column < cells; ++column) {
+      project[column] = CutView(items[start + column], kMaxCellCharacters);
+    }
   }
   table.ReplaceProjects(std::move(projects));
 }
@@ -189,15 +201,16 @@ void ProjectList::LoadProjectList() {
 }
 
 void ProjectList::SaveProjectList() {
-  itemList_.clear();
-  itemList_.reserve(static_cast<std::size_t>(table_.ProjectCount()) * kColumnCount);
+  // The lists get their new contents in the texts they already hold, so
+  // that saving after each change does not allocate every cell anew.
+  itemList_.resize(static_cast<std::size_t>(table_.ProjectCount()) * kColumnCount);
+  std::string* item = itemList_.data();
   for (int row = 1; row < table_.RowCount(); ++row) {
     for (const std::string& cell : table_.Project(row)) {
-      itemList_.push_back(cell);
+      (item++)->assign(cell);
     }
   }
-  lineList_.clear();
-  RowsToLines(itemList_, lineList_, kColumnCount);
+  WriteGroups(itemList_, kColumnCount, lineList_, 0);
 
   if (unreadableAtLoad_) {
     throw TallyoError(UnreadableAtLoadMessage(fileName_));

@@ -56,11 +56,10 @@ void ProjectTable::AppendProject(TProjectRow project) {
 
 void ProjectTable::ReplaceProjects(std::vector<TProjectRow> projects) {
   const int before = RowCount();
-  rows_.resize(1);
-  rows_.reserve(projects.size() + 1);
-  for (auto& project : projects) {
-    rows_.push_back(std::move(project));
-  }
+  // The given rows become the table, the header row put in front of them:
+  // with room for one more row this moves no project into new memory.
+  projects.insert(projects.begin(), std::move(rows_.front()));
+  rows_ = std::move(projects);
   if (RowCount() != before) {
     RowCountChanged();
   } else {

@@ -85,7 +85,20 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"ControlCharacterIsQuoted", {"a\x01", "b\tc"}, "\"a\x01\",\"b\tc\""},
         WriteCase{"QuoteAloneIsQuoted", {"\""}, "\"\"\"\""},
         WriteCase{"QuoteInsidePlainTextIsQuoted", {"ab\"cd"}, "\"ab\"\"cd\""},
-        WriteCase{"BytesAbove126AreNotQuoted", {"\x7f\xe9t\xe9\xff"}, "\x7f\xe9t\xe9\xff"}),
+        WriteCase{"BytesAbove126AreNotQuoted", {"\x7f\xe9t\xe9\xff"}, "\x7f\xe9t\xe9\xff"},
+        // Long values, with the character that asks for quotes far inside.
+        WriteCase{
+            "LongValueWithCommaLate", {"abcdefghijklmnop,q", "x"}, "\"abcdefghijklmnop,q\",x"},
+        WriteCase{"LongValueWithBlankLate", {"abcdefghijklmnopqrs t"}, "\"abcdefghijklmnopqrs t\""},
+        WriteCase{"LongValueWithQuoteLate",
+                  {"abcdefghijklmnopqrstuvwx\"yz"},
+                  "\"abcdefghijklmnopqrstuvwx\"\"yz\""},
+        WriteCase{"LongValueOfHighBytes",
+                  {"abcdefgh\x7f\xe9\xff\x80\xa0\xc3\xa9ijklmnop"},
+                  "abcdefgh\x7f\xe9\xff\x80\xa0\xc3\xa9ijklmnop"},
+        WriteCase{"LongValueWithNulBytes",
+                  {std::string("abcdefgh\0\0\0\0ijkl", 16)},
+                  std::string("abcdefgh\0\0\0\0ijkl", 16)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, ProjectListFailedSave,
 // blanks, quotes and commas often.
 TProjectRow RandomProject(std::mt19937& random) {
   static const std::string kSpecial = " \t\",\x01\x1f\x7f\x80\xe9\xff";
-  std::uniform_int_distribution<int> length(0, 12);
+  std::uniform_int_distribution<int> length(0, 40);
   std::uniform_int_distribution<int> coin(0, 2);
   std::uniform_int_distribution<int> anyByte(1, 255);
   std::uniform_int_distribution<std::size_t> special(0, kSpecial.size() - 1);
