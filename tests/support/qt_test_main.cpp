@@ -15,6 +15,11 @@ ApplicationFactory& TestApplicationFactory() {
 }  // namespace tallyo::testing
 
 int main(int argc, char** argv) {
+  // Widgets are drawn offscreen unless the caller asks for a real display, so
+  // the tests also run (and are listed at build time) where there is none.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
   ::testing::InitGoogleTest(&argc, argv);
   const tallyo::testing::ApplicationFactory factory = tallyo::testing::TestApplicationFactory();
   std::unique_ptr<QApplication> app(factory != nullptr ? factory(argc, argv)
