@@ -53,10 +53,10 @@ TEST_P(ArgumentsArriveWhole, InAProgramUnderAPathWithBlanksNextToADecoy) {
 
   RunToEnd(CommandFor(program, GetParam()));
 
-  const std::optional<std::string> received = ReadFileText(program + ".args");
-  ASSERT_TRUE(received.has_value());
-  EXPECT_THAT(Pieces(*received, '\0'), ElementsAreArray(GetParam()));
   EXPECT_FALSE(PathExists(decoy + ".args")) << "the decoy ran";
+  const std::optional<std::string> received = ReadFileText(program + ".args");
+  ASSERT_TRUE(received.has_value()) << "the program did not run";
+  EXPECT_THAT(Pieces(*received, '\0'), ElementsAreArray(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -207,10 +207,10 @@ class BatchFileTest : public Win32LauncherTest {
 
 TEST_F(BatchFileTest, GetsItsArgumentsWithoutRunningTheirSpecialCharacters) {
   const std::string batch = PlaceBatch();
-  Command command = CommandFor(batch, {"a b", "x&echo INJECTED>pwned.txt", ""}, temp.path());
+  Command command = CommandFor(batch, {"a b", "x&echo>pwned.txt", ""}, temp.path());
   RunToEnd(command);
   EXPECT_EQ(ReadFileText(temp / "batch dir\\bat.out"),
-            "[\"a b\"] [\"x&echo INJECTED>pwned.txt\"] [\"\"]\r\n");
+            "[\"a b\"] [\"x&echo>pwned.txt\"] [\"\"]\r\n");
   EXPECT_FALSE(PathExists(temp / "pwned.txt"));
   EXPECT_FALSE(PathExists(temp / "batch dir\\pwned.txt"));
 }
