@@ -1,0 +1,37 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/app_dir.h"
+#include "platform/platform.h"
+#include "temp_dir.h"
+
+namespace tallyo {
+namespace {
+
+// Where the build put this test program, as the build system knows it.
+const std::filesystem::path kBuiltBinary = TALLYO_TEST_BINARY;
+
+class ExecutablePathTest : public ::testing::Test {
+ protected:
+  void TearDown() override { std::filesystem::current_path(startDirectory_); }
+
+ private:
+  std::filesystem::path startDirectory_ = std::filesystem::current_path();
+};
+
+TEST_F(ExecutablePathTest, NamesThisProgramFromAnyCurrentDirectory) {
+  testing::TempDir elsewhere;
+  std::filesystem::current_path(elsewhere.Path());
+
+  const std::string path = platform::ExecutablePath();
+  EXPECT_EQ(path, std::filesystem::canonical(kBuiltBinary).string());
+  EXPECT_EQ(AppDirOf(path, platform::OwnPathStyle()),
+            std::filesystem::canonical(kBuiltBinary).parent_path().string());
+}
+
+}  // namespace
+}  // namespace tallyo

@@ -1,0 +1,297 @@
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+#include "temp_dir.h"
+
+namespace tallyo {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::Optional;
+using testing::ReadFileText;
+using testing::TempDir;
+using WriteResult = FileSystem::WriteResult;
+
+class FileSystemTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::unique_ptr<FileSystem> files = platform::MakeFileSystem();
+};
+
+// --- What stands under a name -------------------------------------------
+
+struct KindCase {
+  const char* name;  // under the temporary directory; "" is the empty path itself
+  bool isFile;
+  bool isDirectory;
+  bool exists;
+};
+
+class FileKindTest : public FileSystemTest, public ::testing::WithParamInterface<KindCase> {
+ protected:
+  void SetUp() override {
+    dir.Write("file", "x");
+    dir.MakeDir("dir");
+    ::symlink((dir / "file").c_str(), (dir / "link-to-file").c_str());
+    ::symlink((dir / "dir").c_str(), (dir / "link-to-dir").c_str());
+    ::symlink((dir / "nowhere").c_str(), (dir / "dangling").c_str());
+    ::mkfifo((dir / "pipe").c_str(), 0644);
+  }
+};
+
+TEST_P(FileKindTest, TellsFilesFromDirectories) {
+  const KindCase& c = GetParam();
+  const std::string path = *c.name ? dir / c.name : std::string();
+  EXPECT_EQ(files->IsFile(path), c.isFile);
+  EXPECT_EQ(files->IsDirectory(path), c.isDirectory);
+  EXPECT_EQ(files->Exists(path), c.exists);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FileKindTest,
+                         ::testing::Values(KindCase{"file", true, false, true},
+                                           KindCase{"dir", false, true, true},
+                                           KindCase{"link-to-file", true, false, true},
+                                           KindCase{"link-to-dir", false, true, true},
+                                           KindCase{"dangling", false, false, true},
+                                           KindCase{"pipe", false, false, true},
+                                           KindCase{"missing", false, false, false},
+                                           KindCase{"file/under-a-file", false, false, false},
+                                           KindCase{"", false, false, false}));
+
+// --- Copy ---------------------------------------------------------------
+
+TEST_F(FileSystemTest, CopyReplacesALongerTargetWholly) {
+  const std::string from = dir.Write("from", "short");
+  const std::string to = dir.Write("to", "a much longer old text");
+  ASSERT_TRUE(files->Copy(from, to));
+  EXPECT_EQ(ReadFileText(to), "short");
+  EXPECT_EQ(ReadFileText(from), "short");
+  EXPECT_THAT(dir.Names(), ElementsAre("from", "to"));
+}
+
+TEST_F(FileSystemTest, CopyCarriesEveryByteOfLargeAndEmptyFiles) {
+  std::string large(5 * 1024 * 1024 + 123, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i) {
+    large[i] = static_cast<char>((i * 131) ^ (i >> 9));
+  }
+  ASSERT_TRUE(files->Copy(dir.Write("large", large), dir / "large-copy"));
+  EXPECT_EQ(ReadFileText(dir / "large-copy"), large);
+
+  ASSERT_TRUE(files->Copy(dir.Write("empty", ""), dir / "empty-copy"));
+  EXPECT_TRUE(files->IsFile(dir / "empty-copy"));
+  EXPECT_EQ(ReadFileText(dir / "empty-copy"), "");
+}
+
+TEST_F(FileSystemTest, CopyOntoItselfKeepsTheContents) {
+  const std::string path = dir.Write("same", "kept");
+  EXPECT_TRUE(files->Copy(path, path));
+  EXPECT_EQ(ReadFileText(path), "kept");
+}
+
+struct FailedCopyCase {
+  const char* label;
+  const char* from;
+  const char* to;
+};
+
+class FailedCopyTest : public FileSystemTest,
+                       public ::testing::WithParamInterface<FailedCopyCase> {};
+
+TEST_P(FailedCopyTest, FailsAndLeavesNothingBehind) {
+  dir.Write("source", "data");
+  dir.MakeDir("target-dir");
+  const auto before = dir.Names();
+  EXPECT_FALSE(files->Copy(dir / GetParam().from, dir / GetParam().to));
+  EXPECT_EQ(dir.Names(), before);
+  EXPECT_TRUE(files->IsDirectory(dir / "target-dir"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedCopyTest,
+    ::testing::Values(FailedCopyCase{"MissingSource", "missing", "copy"},
+                      FailedCopyCase{"SourceIsADirectory", "target-dir", "copy"},
+                      FailedCopyCase{"TargetDirectoryMissing", "source", "no-such-dir/copy"},
+                      FailedCopyCase{"TargetIsADirectory", "source", "target-dir"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// --- Remove -------------------------------------------------------------
+
+TEST_F(FileSystemTest, RemoveDeletesAFile) {
+  const std::string path = dir.Write("file", "x");
+  EXPECT_TRUE(files->Remove(path));
+  EXPECT_FALSE(files->Exists(path));
+  EXPECT_FALSE(files->Remove(path));
+}
+
+TEST_F(FileSystemTest, RemoveNeverDeletesADirectory) {
+  const std::string empty = dir.MakeDir("empty");
+  EXPECT_FALSE(files->Remove(empty));
+  EXPECT_TRUE(files->IsDirectory(empty));
+}
+
+TEST_F(FileSystemTest, RemoveOfALinkLeavesWhatItPointsTo) {
+  const std::string target = dir.Write("target", "x");
+  ::symlink(target.c_str(), (dir / "link").c_str());
+  EXPECT_TRUE(files->Remove(dir / "link"));
+  EXPECT_FALSE(files->Exists(dir / "link"));
+  EXPECT_TRUE(files->IsFile(target));
+}
+
+// --- CreateDirectories --------------------------------------------------
+
+struct CreateCase {
+  const char* name;
+  bool created;
+};
+
+class CreateDirectoriesTest : public FileSystemTest,
+                              public ::testing::WithParamInterface<CreateCase> {
+ protected:
+  void SetUp() override {
+    dir.Write("file", "x");
+    dir.MakeDir("existing");
+  }
+};
+
+TEST_P(CreateDirectoriesTest, CreatesMissingParents) {
+  const std::string path = dir / GetParam().name;
+  EXPECT_EQ(files->CreateDirectories(path), GetParam().created);
+  EXPECT_EQ(files->IsDirectory(path), GetParam().created);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, CreateDirectoriesTest,
+    ::testing::Values(CreateCase{"one", true}, CreateCase{"a/b/c/d", true},
+                      CreateCase{"with blank/and more", true}, CreateCase{"trailing/slash/", true},
+                      CreateCase{"double//slash", true}, CreateCase{"existing", true},
+                      CreateCase{"existing/child", true}, CreateCase{"file", false},
+                      CreateCase{"file/child", false}));
+
+TEST_F(FileSystemTest, CreateDirectoriesRefusesTheEmptyPath) {
+  EXPECT_FALSE(files->CreateDirectories(""));
+}
+
+TEST_F(FileSystemTest, ShortFormIsThePathItself) {
+  EXPECT_EQ(files->ShortForm("/some dir/with blanks/file.csv"), "/some dir/with blanks/file.csv");
+}
+
+// --- ReadAll ------------------------------------------------------------
+
+TEST_F(FileSystemTest, ReadAllGivesEveryByte) {
+  const std::string bytes("line\r\nnul\0after\rhigh\xe9\xff", 25);
+  EXPECT_THAT(files->ReadAll(dir.Write("bytes", bytes)), Optional(bytes));
+  EXPECT_THAT(files->ReadAll(dir.Write("empty", "")), Optional(std::string()));
+}
+
+class UnopenableTest : public FileSystemTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    dir.Write("file", "x");
+    dir.MakeDir("dir");
+    // A named pipe with no writer would block a plain open for good.
+    ::mkfifo((dir / "pipe").c_str(), 0644);
+  }
+};
+
+TEST_P(UnopenableTest, ReadAllGivesNothing) {
+  EXPECT_EQ(files->ReadAll(dir / GetParam()), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, UnopenableTest,
+                         ::testing::Values("missing", "dir", "file/under-a-file", "pipe"));
+
+TEST_F(FileSystemTest, ReadAllGivesNothingWithoutReadPermission) {
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "permissions do not stop root from reading";
+  }
+  const std::string path = dir.Write("secret", "x", 0000);
+  EXPECT_EQ(files->ReadAll(path), std::nullopt);
+}
+
+// --- ReplaceAtomically --------------------------------------------------
+
+TEST_F(FileSystemTest, ReplaceAtomicallyCreatesTheFile) {
+  const std::string path = dir / "gridz.tlp";
+  EXPECT_EQ(files->ReplaceAtomically(path, "a,b\r\n"), WriteResult::Ok);
+  EXPECT_EQ(ReadFileText(path), "a,b\r\n");
+  EXPECT_THAT(dir.Names(), ElementsAre("gridz.tlp"));
+}
+
+TEST_F(FileSystemTest, ReplaceAtomicallyReplacesWhollyAndKeepsThePermissions) {
+  const std::string path = dir.Write("gridz.tlp", "a much longer old text\r\n", 0640);
+  EXPECT_EQ(files->ReplaceAtomically(path, "new\r\n"), WriteResult::Ok);
+  EXPECT_EQ(ReadFileText(path), "new\r\n");
+  EXPECT_EQ(files->ReplaceAtomically(path, ""), WriteResult::Ok);
+  EXPECT_TRUE(files->IsFile(path));
+  EXPECT_EQ(ReadFileText(path), "");
+  struct stat status;
+  ASSERT_EQ(::stat(path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0640u);
+  EXPECT_THAT(dir.Names(), ElementsAre("gridz.tlp"));
+}
+
+TEST_F(FileSystemTest, ReplaceAtomicallyWritesThroughASymbolicLink) {
+  dir.MakeDir("real");
+  const std::string real = dir.Write("real/gridz.tlp", "old");
+  ::symlink(real.c_str(), (dir / "gridz.tlp").c_str());
+  EXPECT_EQ(files->ReplaceAtomically(dir / "gridz.tlp", "new"), WriteResult::Ok);
+  struct stat status;
+  ASSERT_EQ(::lstat((dir / "gridz.tlp").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISLNK(status.st_mode));
+  EXPECT_EQ(ReadFileText(real), "new");
+}
+
+TEST_F(FileSystemTest, ReplaceAtomicallyCannotCreateInAMissingDirectory) {
+  EXPECT_EQ(files->ReplaceAtomically(dir / "missing/gridz.tlp", "x"), WriteResult::CannotCreate);
+  EXPECT_TRUE(dir.Names().empty());
+}
+
+TEST_F(FileSystemTest, ReplaceAtomicallyFailsOverADirectoryAndCleansUp) {
+  dir.MakeDir("gridz.tlp");
+  dir.Write("gridz.tlp/inside", "kept");
+  EXPECT_EQ(files->ReplaceAtomically(dir / "gridz.tlp", "x"), WriteResult::WriteFailed);
+  EXPECT_EQ(ReadFileText(dir / "gridz.tlp/inside"), "kept");
+  EXPECT_THAT(dir.Names(), ElementsAre("gridz.tlp"));
+}
+
+// A file-size limit makes the write itself fail, for root as for anyone.
+TEST_F(FileSystemTest, ReplaceAtomicallyThatCannotWriteLeavesTheOldFile) {
+  const std::string path = dir.Write("gridz.tlp", "old list\r\n");
+  rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const WriteResult result = files->ReplaceAtomically(path, std::string(1000, 'x'));
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(result, WriteResult::WriteFailed);
+  EXPECT_EQ(ReadFileText(path), "old list\r\n");
+  EXPECT_THAT(dir.Names(), ElementsAre("gridz.tlp"));
+}
+
+TEST_F(FileSystemTest, ReplaceAtomicallyInAReadOnlyDirectoryLeavesTheOldFile) {
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "a read-only directory does not stop root";
+  }
+  const std::string path = dir.Write("gridz.tlp", "old");
+  ::chmod(dir.Path().c_str(), 0555);
+  const WriteResult result = files->ReplaceAtomically(path, "new");
+  ::chmod(dir.Path().c_str(), 0755);
+  EXPECT_EQ(result, WriteResult::CannotCreate);
+  EXPECT_EQ(ReadFileText(path), "old");
+}
+
+}  // namespace
+}  // namespace tallyo
