@@ -135,9 +135,12 @@ TForm1::TForm1(WindowSet& windows, const ProgramServices& services, QWidget* par
 }
 
 TForm1::~TForm1() {
-  // The table outlives nothing that reaches back into this window.
+  // The controls outlive the table (they go with the window's base), so the
+  // grid lets go of the table's model first.
   table_.SetChangeListener({});
   table_.SetSelectCellHandler({});
+  SGStrat->setModel(nullptr);
+  delete model_;
 }
 
 void TForm1::FormCreate() {

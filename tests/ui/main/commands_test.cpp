@@ -1,0 +1,212 @@
+// The Projects menu: adding projects of each kind and deleting the current one.
+#include <QMenu>
+#include <QMenuBar>
+
+#include "main_window_fixture.h"
+#include "ui/DlgNewBat/TDlgNewBat.h"
+#include "ui/comma1/TDlgNewCsvToPdb.h"
+#include "ui/dlgchoos1/TDlgNewPdbToCsv.h"
+
+namespace tallyo::testing {
+namespace {
+
+std::vector<std::string> Named(const std::vector<std::string>& names) {
+  std::vector<std::string> lines;
+  for (const std::string& name : names) {
+    lines.push_back(name + ",d" + name + ",/s" + name + ",/d" + name + ",X,2,jconv5.exe");
+  }
+  return lines;
+}
+
+std::string FileOf(const std::vector<std::string>& lines) {
+  std::string contents;
+  for (const std::string& line : lines) {
+    contents += line + "\r\n";
+  }
+  return contents;
+}
+
+class CommandsTest : public ProgramTest {
+ protected:
+  // Chooses a menu item the way the user does: opens the menu on the menu
+  // bar, then clicks the item.
+  void ChooseMenuItem(QMenu* menu, QAction* item) {
+    QMenuBar* bar = form->MainMenu1;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(menu->isVisible());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+  }
+};
+
+TEST_F(CommandsTest, TheMenusHoldTheirItemsInOrder) {
+  Start({});
+  auto texts = [](QMenu* menu) {
+    QStringList items;
+    for (QAction* action : menu->actions()) {
+      items << action->text();
+    }
+    return items;
+  };
+  EXPECT_EQ(form->New1->title(), "Projects");
+  EXPECT_EQ(texts(form->New1), (QStringList{"New PDB to CSV Project", "New CSV to PDB Project",
+                                            "Delete Current Project", "New External"}));
+  EXPECT_EQ(form->About1->title(), "Help");
+  EXPECT_EQ(texts(form->About1), QStringList{"About"});
+  EXPECT_EQ(form->MainMenu1->actions(),
+            (QList<QAction*>{form->New1->menuAction(), form->About1->menuAction()}));
+}
+
+TEST_F(CommandsTest, AddingWhileTheSecondOfFiveIsCurrentAppendsRowSixAndKeepsTheSecond) {
+  Start(Named({"A", "B", "C", "D", "E"}));
+  ClickRow(2);
+  TDlgNewCsvToPdb* dialog = windows.DlgNewCsvToPdb;
+  dialog->EditName->setText("New");
+  dialog->EditDescription->setText(" spaced ");
+  dialog->EditCSV->setText("/in/new.csv");
+  dialog->EditPDB->setText("/out/new.pdb");
+  dialog->EditPalmName->setText("NewDB");
+  ClickWhenShown(dialog, dialog->OKBtn);
+
+  ChooseMenuItem(form->New1, form->NewCSVtoPDB1);
+
+  ASSERT_EQ(form->Table().RowCount(), 7);
+  EXPECT_EQ(form->Table().Project(6), (TProjectRow{"New", " spaced ", "/in/new.csv", "/out/new.pdb",
+                                                   "NewDB", "1", "jconv5.exe"}));
+  EXPECT_EQ(form->CurrentRow, 2);
+  EXPECT_EQ(HighlightedRow(), 2);
+  EXPECT_EQ(Bytes(form->EditSrc->text()), "/sB");
+  EXPECT_EQ(form->SGStrat->model()->rowCount(), 6);
+  EXPECT_EQ(form->SGStrat->columnWidth(1), 422);
+  EXPECT_EQ(ListFile(), FileOf(Named({"A", "B", "C", "D", "E"})) +
+                            "New,\" spaced \",/in/new.csv,/out/new.pdb,NewDB,1,jconv5.exe\r\n");
+}
+
+TEST_F(CommandsTest, OkAtOnceInAFreshNewBatchCallerAddsItsStartingTexts) {
+  Start({});
+  ClickWhenShown(windows.DlgNewBat, windows.DlgNewBat->OKBtn);
+
+  ChooseMenuItem(form->New1, form->NewExternal1);
+
+  EXPECT_EQ(ListFile(), "EditName,EditDescription,EditArg1,EditArg2,,3,\" \"\r\n");
+  // With no project current before, the new one is not current either.
+  EXPECT_EQ(form->CurrentRow, 0);
+}
+
+TEST_F(CommandsTest, ADialogOpenedAgainShowsWhatWasTypedBefore) {
+  Start({});
+  TDlgNewPdbToCsv* dialog = windows.DlgNewPdbToCsv;
+  WhenShown(dialog, [dialog] {
+    dialog->EditName->clear();
+    QTest::keyClicks(dialog->EditName, "Typed");
+    QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+  });
+  ChooseMenuItem(form->New1, form->New2);
+  QString shownSecondTime;
+  WhenShown(dialog, [&] {
+    shownSecondTime = dialog->EditName->text();
+    QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+  });
+
+  ChooseMenuItem(form->New1, form->New2);
+
+  EXPECT_EQ(shownSecondTime, "Typed");
+  ASSERT_EQ(form->Table().RowCount(), 3);
+  EXPECT_EQ(form->Table().Project(1), form->Table().Project(2));
+  EXPECT_EQ(form->Table().Cells(colKind, 2), "2");
+  EXPECT_EQ(form->Table().Cells(colPalmName, 2), "X");
+}
+
+class CancelTest : public CommandsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CancelTest, CancelOnTheFirstRunAddsNothingAndCreatesAnEmptyFile) {
+  StartWithoutList();
+  ASSERT_EQ(files.files.count(kListFile), 0u);
+  QDialog* dialogs[] = {windows.DlgNewPdbToCsv, windows.DlgNewCsvToPdb, windows.DlgNewBat};
+  QAction* items[] = {form->New2, form->NewCSVtoPDB1, form->NewExternal1};
+  QDialog* dialog = dialogs[GetParam()];
+  WhenShown(dialog, [dialog] { QTest::keyClick(dialog, Qt::Key_Escape); });
+
+  ChooseMenuItem(form->New1, items[GetParam()]);
+
+  EXPECT_EQ(form->Table().RowCount(), 1);
+  EXPECT_EQ(ListFile(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachAddDialog, CancelTest, ::testing::Values(0, 1, 2));
+
+struct DeleteCase {
+  const char* name;
+  std::vector<std::string> projects;
+  int current;
+  std::vector<std::string> left;
+  int currentAfter;
+  std::string sourceShown;
+  std::string descriptionShown;
+};
+
+class DeleteTest : public CommandsTest, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(DeleteTest, RemovesTheCurrentProjectAndSaves) {
+  const DeleteCase& c = GetParam();
+  Start(Named(c.projects));
+  if (c.current > 0) {
+    ClickRow(c.current);
+  }
+
+  ChooseMenuItem(form->New1, form->DeleteCurrentProject1);
+
+  EXPECT_EQ(ProjectNames(), c.left);
+  EXPECT_EQ(form->CurrentRow, c.currentAfter);
+  EXPECT_EQ(form->Table().Row(), c.currentAfter);
+  EXPECT_EQ(HighlightedRow(), c.currentAfter);
+  EXPECT_EQ(Bytes(form->EditSrc->text()), c.sourceShown);
+  EXPECT_EQ(Description(), c.descriptionShown);
+  EXPECT_EQ(ListFile(), FileOf(Named(c.left)));
+  EXPECT_EQ(form->SGStrat->columnWidth(0), 119);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeleteTest,
+    ::testing::Values(DeleteCase{"First", {"A", "B", "C"}, 1, {"B", "C"}, 1, "/sB", "dB"},
+                      DeleteCase{"Middle", {"A", "B", "C"}, 2, {"A", "C"}, 2, "/sC", "dC"},
+                      DeleteCase{"Last", {"A", "B", "C"}, 3, {"A", "B"}, 2, "/sB", "dB"},
+                      DeleteCase{"Only", {"A"}, 1, {}, 0, "", "Description of Project"},
+                      DeleteCase{"EmptyList", {}, 0, {}, 0, "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandsTest, DeleteFollowsTheGridWhenTheFileSplitsAProjectOverTwoLines) {
+  // Three values on the first line, four on the second: one project.
+  files.files[kListFile] = "A,dA,/sA\r\n/dA,X,2,jconv5.exe\r\n" + FileOf(Named({"B"}));
+  StartWithoutList();
+  ClickRow(2);
+
+  ChooseMenuItem(form->New1, form->DeleteCurrentProject1);
+
+  EXPECT_EQ(ProjectNames(), std::vector<std::string>{"A"});
+  EXPECT_EQ(ListFile(), FileOf(Named({"A"})));
+}
+
+TEST_F(CommandsTest, ASaveFailureShowsTheErrorBoxAndTheTableKeepsTheChange) {
+  Start(Named({"A"}));
+  files.failingWrites[kListFile] = FileSystem::WriteResult::CannotCreate;
+  ClickWhenShown(windows.DlgNewBat, windows.DlgNewBat->OKBtn);
+
+  ChooseMenuItem(form->New1, form->NewExternal1);
+
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(Bytes(boxes.boxes[0].text), "Cannot create file " + kListFile + ".");
+  EXPECT_EQ(boxes.boxes[0].caption, "Tallyo");
+  EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(ProjectNames(), (std::vector<std::string>{"A", "EditName"}));
+  EXPECT_EQ(ListFile(), FileOf(Named({"A"})));
+  // The scratch list holds what was being saved.
+  EXPECT_EQ(form->Memo1->document()->blockCount(), 2);
+
+  // The program goes on: the next command works once the file can be written.
+  files.failingWrites.clear();
+  ChooseMenuItem(form->New1, form->DeleteCurrentProject1);
+  EXPECT_EQ(ListFile(), "EditName,EditDescription,EditArg1,EditArg2,,3,\" \"\r\n");
+}
+
+}  // namespace
+}  // namespace tallyo::testing

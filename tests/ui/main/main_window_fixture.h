@@ -1,0 +1,127 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/fake_file_system.h"
+#include "support/fake_program_launcher.h"
+#include "ui/comma1/TForm1.h"
+#include "ui/comma1/project_grid_view.h"
+#include "ui/message_boxes.h"
+#include "ui/qt_user_interface.h"
+#include "ui/window_set.h"
+
+namespace tallyo::testing {
+
+inline const std::string kAppDir = "/apps/tallyo";
+inline const std::string kListFile = kAppDir + "/gridz.tlp";
+
+inline std::string Bytes(const QString& text) {
+  return text.toLocal8Bit().toStdString();
+}
+
+// Collects every message box instead of showing it, for as long as it lives.
+class RecordedBoxes {
+ public:
+  RecordedBoxes() {
+    SetMessageBoxRecorder([this](const MessageBoxContent& box) { boxes.push_back(box); });
+  }
+  ~RecordedBoxes() { SetMessageBoxRecorder({}); }
+  RecordedBoxes(const RecordedBoxes&) = delete;
+  RecordedBoxes& operator=(const RecordedBoxes&) = delete;
+
+  // The texts of the boxes, in order.
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (const MessageBoxContent& box : boxes) {
+      texts.push_back(Bytes(box.text));
+    }
+    return texts;
+  }
+
+  std::vector<MessageBoxContent> boxes;
+};
+
+// Acts on a modal dialog as soon as it is shown: `act` runs from the dialog's
+// own event loop, the way a user would press its buttons.
+inline void WhenShown(QDialog* dialog, std::function<void()> act) {
+  auto* timer = new QTimer(dialog);
+  QObject::connect(timer, &QTimer::timeout, dialog, [dialog, timer, act = std::move(act)] {
+    if (dialog->isVisible()) {
+      timer->stop();
+      timer->deleteLater();
+      act();
+    }
+  });
+  timer->start(1);
+}
+
+inline void ClickWhenShown(QDialog* dialog, QAbstractButton* button) {
+  WhenShown(dialog, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+}
+
+// The whole program on an in-memory file system: the seven windows, the Qt
+// user port, the list file in kAppDir.
+class ProgramTest : public ::testing::Test {
+ protected:
+  // Creates the windows with a list file holding `lines` (each ends in CR LF),
+  // or with no list file at all.
+  void Start(const std::vector<std::string>& lines) {
+    std::string contents;
+    for (const std::string& line : lines) {
+      contents += line + "\r\n";
+    }
+    files.files[kListFile] = contents;
+    StartWithoutList();
+  }
+  void StartWithoutList() {
+    ASSERT_TRUE(windows.CreateAll({files, launcher, ui, kAppDir, kPosixPaths}));
+    form = windows.Form1;
+    // Menus open only over a window on the screen.
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+  }
+
+  std::string ListFile() const { return files.files.at(kListFile); }
+
+  // Presses the left mouse button on a project row of the grid.
+  void ClickRow(int row) {
+    const QRect cell = form->SGStrat->visualRect(form->SGStrat->model()->index(row - 1, 0));
+    QTest::mouseClick(form->SGStrat->viewport(), Qt::LeftButton, {}, cell.center());
+  }
+  // The table row the grid highlights, 0 for none.
+  int HighlightedRow() const {
+    const QModelIndexList rows = form->SGStrat->selectionModel()->selectedRows();
+    return rows.size() == 1 ? rows.front().row() + 1 : 0;
+  }
+  std::string Description() const { return Bytes(form->MemoProjectDescription->toPlainText()); }
+  std::vector<std::string> ProjectNames() const {
+    std::vector<std::string> names;
+    for (int row = 1; row < form->Table().RowCount(); ++row) {
+      names.push_back(form->Table().Cells(colName, row));
+    }
+    return names;
+  }
+
+  RecordedBoxes boxes;
+  FakeFileSystem files;
+  FakeProgramLauncher launcher;
+  WindowSet windows;
+  QtUserInterface ui{windows};
+  TForm1* form = nullptr;
+};
+
+}  // namespace tallyo::testing

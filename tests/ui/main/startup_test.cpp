@@ -1,0 +1,189 @@
+// Start-up: the window set, FormCreate and the event loop.
+#include <QCoreApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <stdexcept>
+
+#include "main_window_fixture.h"
+#include "platform/platform.h"
+#include "support/qt_test_main.h"
+#include "ui/About1/TAboutBox.h"
+#include "ui/DlgNewBat/TDlgNewBat.h"
+#include "ui/ErrDlg/TConvErrorDialog.h"
+#include "ui/comma1/TDlgNewCsvToPdb.h"
+#include "ui/dlgchoos1/TDlgNewPdbToCsv.h"
+#include "ui/inprogDlg/TprogDlg.h"
+#include "ui/tallyo_application.h"
+
+namespace tallyo::testing {
+namespace {
+
+// Every test of this program runs under the program's own application class.
+const bool kApplicationClassSet = [] {
+  TestApplicationFactory() = [](int& argc, char** argv) -> QApplication* {
+    return new TallyoApplication(argc, argv);
+  };
+  return true;
+}();
+
+const std::vector<std::string> kThreeProjects = {
+    "Stock,\"Shop stock list\",/data/stock.csv,/palm/stock.pdb,StockDB,1,jconv5.exe",
+    "Addresses,,/palm/addr.pdb,/out/addr.csv,X,2,jconv5.exe",
+    "Backup,\"Copy all\",a.csv,b.csv,,3,/bin/backup.sh",
+};
+
+TEST(StartupTest, FirstRunInAnEmptyDirectoryReportsTheMissingListAndShowsAnEmptyGrid) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string appDir = Bytes(dir.path());
+  std::unique_ptr<FileSystem> files = platform::MakeFileSystem();
+  FakeProgramLauncher launcher;
+  RecordedBoxes boxes;
+  WindowSet windows;
+  QtUserInterface ui(windows);
+
+  ASSERT_TRUE(windows.CreateAll({*files, launcher, ui, appDir, kPosixPaths}));
+
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  const MessageBoxContent& box = boxes.boxes.front();
+  EXPECT_EQ(Bytes(box.text), "EFOpenErrorCannot open file " + appDir + "/gridz.tlp");
+  EXPECT_EQ(box.caption, "Tallyo");
+  EXPECT_EQ(box.icon, QMessageBox::NoIcon);
+  // The main window is not complete yet, so the box stands on its own.
+  EXPECT_EQ(box.parent, nullptr);
+  TForm1* form = windows.Form1;
+  EXPECT_EQ(form->Table().RowCount(), 1);
+  EXPECT_EQ(form->SGStrat->model()->rowCount(), 0);
+  EXPECT_EQ(form->CurrentRow, 0);
+  EXPECT_EQ(form->Table().Cells(colName, 0), "Project");
+  // Nothing is written at start-up.
+  EXPECT_FALSE(QDir(dir.path()).exists("gridz.tlp"));
+}
+
+class StartupWithListTest : public ProgramTest {};
+
+TEST_F(StartupWithListTest, ThreeProjectsMakeTheFirstCurrentAndWriteTheHeaderTexts) {
+  Start(kThreeProjects);
+
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(form->Table().RowCount(), 4);
+  EXPECT_EQ(form->CurrentRow, 1);
+  EXPECT_EQ(form->Table().Row(), 1);
+  EXPECT_EQ(HighlightedRow(), 1);
+  EXPECT_EQ(Bytes(form->EditSrc->text()), "/data/stock.csv");
+  EXPECT_EQ(Description(), "Shop stock list");
+  const QAbstractItemModel* model = form->SGStrat->model();
+  EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), "Project");
+  EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "Description of Project");
+  for (int column = 2; column < kColumnCount; ++column) {
+    EXPECT_EQ(model->headerData(column, Qt::Horizontal).toString(), "") << column;
+  }
+  EXPECT_EQ(model->data(model->index(2, 0)).toString(), "Backup");
+  // The scratch lists show what was read.
+  EXPECT_EQ(Bytes(form->Memo1->toPlainText()),
+            kThreeProjects[0] + "\n" + kThreeProjects[1] + "\n" + kThreeProjects[2]);
+  EXPECT_EQ(form->Memo2->document()->blockCount(), 21);
+}
+
+TEST_F(StartupWithListTest, CreatesTheSevenWindowsOnceInTheirOrder) {
+  std::vector<std::string> created;
+  files.files[kListFile] = "";
+  ASSERT_TRUE(windows.CreateAll({files, launcher, ui, kAppDir, kPosixPaths},
+                                [&](std::string_view name) { created.emplace_back(name); }));
+
+  EXPECT_EQ(created,
+            (std::vector<std::string>{"Form1", "DlgNewPdbToCsv", "AboutBox", "DlgNewCsvToPdb",
+                                      "ConvErrorDialog", "progDlg", "DlgNewBat"}));
+  EXPECT_NE(windows.DlgNewPdbToCsv, nullptr);
+  EXPECT_NE(windows.AboutBox, nullptr);
+  EXPECT_NE(windows.DlgNewCsvToPdb, nullptr);
+  EXPECT_NE(windows.ConvErrorDialog, nullptr);
+  EXPECT_NE(windows.progDlg, nullptr);
+  EXPECT_NE(windows.DlgNewBat, nullptr);
+  // Only the main window is ever shown by start-up.
+  for (QWidget* window : std::initializer_list<QWidget*>{
+           windows.Form1, windows.DlgNewPdbToCsv, windows.AboutBox, windows.DlgNewCsvToPdb,
+           windows.ConvErrorDialog, windows.progDlg, windows.DlgNewBat}) {
+    EXPECT_FALSE(window->isVisible());
+  }
+}
+
+TEST_F(StartupWithListTest, AFailureToCreateAWindowStopsTheCreationAfterTheErrorBox) {
+  files.files[kListFile] = "";
+  EXPECT_FALSE(
+      windows.CreateAll({files, launcher, ui, kAppDir, kPosixPaths}, [](std::string_view name) {
+        if (name == "ConvErrorDialog") {
+          throw std::runtime_error("Out of system resources");
+        }
+      }));
+
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "Out of system resources.");
+  EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Critical);
+  EXPECT_NE(windows.Form1, nullptr);
+  EXPECT_NE(windows.DlgNewCsvToPdb, nullptr);
+  EXPECT_EQ(windows.ConvErrorDialog, nullptr);
+  EXPECT_EQ(windows.progDlg, nullptr);
+  EXPECT_EQ(windows.DlgNewBat, nullptr);
+}
+
+// A file system whose reads fail with an error rather than an answer.
+class ThrowingReads : public FakeFileSystem {
+ public:
+  std::optional<std::string> ReadAll(const std::string&) override {
+    throw std::runtime_error("Out of memory");
+  }
+};
+
+TEST(StartupFailureTest, AFailureInFormCreateSkipsTheHeaderTextsButCreatesEveryWindow) {
+  ThrowingReads files;
+  FakeProgramLauncher launcher;
+  RecordedBoxes boxes;
+  WindowSet windows;
+  QtUserInterface ui(windows);
+
+  EXPECT_TRUE(windows.CreateAll({files, launcher, ui, kAppDir, kPosixPaths}));
+
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "Out of memory.");
+  EXPECT_EQ(boxes.boxes[0].caption, "Tallyo");
+  EXPECT_EQ(windows.Form1->Table().Cells(colName, 0), "");
+  EXPECT_EQ(windows.Form1->Table().Cells(colDescription, 0), "");
+  EXPECT_NE(windows.DlgNewBat, nullptr);
+}
+
+TEST(RunTallyoTest, ShowsTheMainWindowCentredAndAnswersZeroWhenItIsClosed) {
+  FakeFileSystem files;
+  files.files[kListFile] = kThreeProjects[0] + "\r\n";
+  FakeProgramLauncher launcher;
+  RecordedBoxes boxes;
+  auto* application = static_cast<TallyoApplication*>(QCoreApplication::instance());
+  bool wasShown = false;
+  QString title;
+  QPoint centreOffset;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (auto* form = qobject_cast<TForm1*>(window); form != nullptr && form->isVisible()) {
+        wasShown = true;
+        title = form->windowTitle();
+        centreOffset =
+            form->frameGeometry().center() - form->screen()->availableGeometry().center();
+        form->close();
+      }
+    }
+  });
+
+  EXPECT_EQ(RunTallyo(*application, {files, launcher, kAppDir, kPosixPaths}), 0);
+
+  EXPECT_TRUE(wasShown);
+  EXPECT_EQ(title, "Tallyo  JFile Dovozov Manager");
+  EXPECT_LE(centreOffset.manhattanLength(), 2);
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(QCoreApplication::applicationName(), "Tallyo");
+}
+
+}  // namespace
+}  // namespace tallyo::testing
