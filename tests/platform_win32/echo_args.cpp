@@ -7,8 +7,8 @@
 //   priority          <exe>.priority: its priority class, in decimal
 //   handle N          <exe>.handle: what it reads from inherited handle N,
 //                     or "none"
-//   spawn             starts itself with "sleep", writes the grandchild's
-//                     process id to <exe>.grandchild, then sleeps
+//   spawn             starts itself with "sleep", writes its own process id
+//                     and the grandchild's to <exe>.family, then sleeps
 //   sleep             sleeps for a minute
 #include <string>
 
@@ -62,7 +62,8 @@ void SpawnGrandchild() {
                       &startup, &information)) {
     return;
   }
-  WriteBesideSelf(".grandchild", std::to_string(information.dwProcessId));
+  WriteBesideSelf(".family", std::to_string(GetCurrentProcessId()) + " " +
+                                 std::to_string(information.dwProcessId));
   CloseHandle(information.hThread);
   CloseHandle(information.hProcess);
 }

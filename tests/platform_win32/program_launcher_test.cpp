@@ -133,63 +133,82 @@ TEST_P(HandleInheritance, FollowsTheCommand) {
 
 INSTANTIATE_TEST_SUITE_P(InheritOrNot, HandleInheritance, ::testing::Bool());
 
+// A child that starts a grandchild; both sleep for a minute unless ended.
 class TerminateTest : public Win32LauncherTest {
  protected:
-  // Starts the child that starts a grandchild, and returns the grandchild's id.
-  DWORD StartFamily(bool withChildren) {
+  void StartFamily(bool withChildren) {
     const std::string program = PlaceChild(temp / "echo_args.exe");
     Command command = CommandFor(program, {"spawn"});
     command.terminateWithChildren = withChildren;
     child = launcher->Start(command);
-    EXPECT_NE(child, nullptr);
-    const std::optional<std::string> id = AwaitFile(program + ".grandchild");
-    EXPECT_TRUE(id.has_value()) << "the child started no grandchild";
-    return id ? static_cast<DWORD>(std::stoul(*id)) : 0;
+    ASSERT_NE(child, nullptr);
+    const std::optional<std::string> ids = AwaitFile(program + ".family");
+    ASSERT_TRUE(ids.has_value()) << "the child started no grandchild";
+    const std::size_t blank = ids->find(' ');
+    childProcess = Open(std::stoul(ids->substr(0, blank)));
+    grandchildProcess = Open(std::stoul(ids->substr(blank + 1)));
+    ASSERT_TRUE(childProcess && grandchildProcess);
+  }
+
+  static UniqueHandle Open(DWORD id) {
+    return UniqueHandle(OpenProcess(
+        SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
+  }
+
+  static bool Running(const UniqueHandle& process) {
+    return WaitForSingleObject(process.get(), 500) == WAIT_TIMEOUT;
+  }
+
+  static DWORD EndAndExitCode(const UniqueHandle& process) {
+    DWORD exitCode = 0;
+    EXPECT_EQ(WaitForSingleObject(process.get(), 30000), WAIT_OBJECT_0);
+    EXPECT_TRUE(GetExitCodeProcess(process.get(), &exitCode));
+    return exitCode;
+  }
+
+  // Whatever a test leaves running ends with it.
+  void TearDown() override {
+    for (const UniqueHandle* process : {&childProcess, &grandchildProcess}) {
+      if (*process) {
+        TerminateProcess(process->get(), 1);
+        WaitForSingleObject(process->get(), 30000);
+      }
+    }
   }
 
   std::unique_ptr<RunningProgram> child;
+  UniqueHandle childProcess;
+  UniqueHandle grandchildProcess;
 };
 
 TEST_F(TerminateTest, EndsTheProgramAndItsChildren) {
-  const DWORD grandchild = StartFamily(true);
-  ASSERT_NE(grandchild, 0u);
-  UniqueHandle grandchildProcess(
-      OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, grandchild));
-  ASSERT_TRUE(grandchildProcess);
-  EXPECT_FALSE(child->WaitFor(0ms)) << "the child sleeps for a minute";
+  ASSERT_NO_FATAL_FAILURE(StartFamily(true));
+  EXPECT_FALSE(child->WaitFor(0ms));
 
   child->Terminate();
 
   EXPECT_TRUE(child->WaitFor(30s));
-  ASSERT_EQ(WaitForSingleObject(grandchildProcess.get(), 30000), WAIT_OBJECT_0);
-  DWORD exitCode = 0;
-  ASSERT_TRUE(GetExitCodeProcess(grandchildProcess.get(), &exitCode));
-  EXPECT_EQ(exitCode, 1u);
+  EXPECT_EQ(EndAndExitCode(childProcess), 1u);
+  EXPECT_EQ(EndAndExitCode(grandchildProcess), 1u);
 }
 
-TEST_F(TerminateTest, WithoutChildrenLeavesTheGrandchildRunning) {
-  const DWORD grandchild = StartFamily(false);
-  ASSERT_NE(grandchild, 0u);
-  UniqueHandle grandchildProcess(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, grandchild));
-  ASSERT_TRUE(grandchildProcess);
+TEST_F(TerminateTest, WithoutChildrenEndsTheProgramOnly) {
+  ASSERT_NO_FATAL_FAILURE(StartFamily(false));
 
   child->Terminate();
 
   EXPECT_TRUE(child->WaitFor(30s));
-  EXPECT_EQ(WaitForSingleObject(grandchildProcess.get(), 500), WAIT_TIMEOUT);
-  TerminateProcess(grandchildProcess.get(), 1);
+  EXPECT_EQ(EndAndExitCode(childProcess), 1u);
+  EXPECT_TRUE(Running(grandchildProcess));
 }
 
-TEST_F(TerminateTest, DestroyingTheProgramDoesNotEndIt) {
-  const DWORD grandchild = StartFamily(true);
-  ASSERT_NE(grandchild, 0u);
-  UniqueHandle grandchildProcess(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, grandchild));
-  ASSERT_TRUE(grandchildProcess);
+TEST_F(TerminateTest, DestroyingTheProgramEndsNothing) {
+  ASSERT_NO_FATAL_FAILURE(StartFamily(true));
 
   child.reset();
 
-  EXPECT_EQ(WaitForSingleObject(grandchildProcess.get(), 500), WAIT_TIMEOUT);
-  TerminateProcess(grandchildProcess.get(), 1);
+  EXPECT_TRUE(Running(childProcess));
+  EXPECT_TRUE(Running(grandchildProcess));
 }
 
 // A batch file runs in the command interpreter; what it gets as %1, %2 and
