@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "conversion_fixture.h"
 #include "core/errors.h"
 
@@ -24,6 +26,10 @@ struct DispatchCase {
   std::string program;  // what is started, or "" for nothing
   std::vector<std::string> arguments;
 };
+
+void PrintTo(const DispatchCase& c, std::ostream* os) {
+  *os << '"' << c.name << '"';
+}
 
 class ConvertDispatch : public ConversionTest,
                         public ::testing::WithParamInterface<DispatchCase> {};
@@ -140,6 +146,10 @@ struct LogCase {
   const char* directoryNamed;  // a directory, or ""
   bool found;
 };
+
+void PrintTo(const LogCase& c, std::ostream* os) {
+  *os << '"' << c.name << '"';
+}
 
 class ErrorLogReport : public ConversionTest, public ::testing::WithParamInterface<LogCase> {};
 

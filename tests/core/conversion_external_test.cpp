@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <thread>
 
 #include "conversion_fixture.h"
@@ -29,6 +30,10 @@ struct ArgumentCase {
   const char* argument2;
   const char* logPath;
 };
+
+void PrintTo(const ArgumentCase& c, std::ostream* os) {
+  *os << '"' << c.name << '"';
+}
 
 class ExternalArguments : public ExternalRun, public ::testing::WithParamInterface<ArgumentCase> {};
 

@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "conversion_fixture.h"
 
 namespace tallyo::testing {
@@ -21,6 +23,10 @@ struct CommandCase {
   const char* ifoCopiedFrom;
   const char* panel;
 };
+
+void PrintTo(const CommandCase& c, std::ostream* os) {
+  *os << '"' << c.name << '"';
+}
 
 const std::string kIn = "/opt/tallyo app/input.tmp";
 const std::string kOut = "/opt/tallyo app/out.tmp";
@@ -169,6 +175,10 @@ struct PresenceCase {
   bool directory;
   bool present;
 };
+
+void PrintTo(const PresenceCase& c, std::ostream* os) {
+  *os << '"' << c.name << '"';
+}
 
 class ConvertorPresence : public ConversionTest,
                           public ::testing::WithParamInterface<PresenceCase> {};

@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "conversion_fixture.h"
 #include "core/errors.h"
 
@@ -18,6 +20,10 @@ struct VerdictCase {
   bool result;
   const char* verdict;
 };
+
+void PrintTo(const VerdictCase& c, std::ostream* os) {
+  *os << '"' << c.name << '"';
+}
 
 class TransferVerdict : public ConversionTest, public ::testing::WithParamInterface<VerdictCase> {
  protected:
@@ -58,6 +64,10 @@ struct RefusalCase {
   bool convertorDirectory;
   const char* message;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+  *os << '"' << c.name << '"';
+}
 
 class TransferRefusal : public ConversionTest, public ::testing::WithParamInterface<RefusalCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "core/errors.h"
@@ -17,6 +18,10 @@ struct PathCase {
   const char* extension;
   const char* ifoPath;
 };
+
+void PrintTo(const PathCase& c, std::ostream* os) {
+  *os << '"' << c.path << '"';
+}
 
 const PathCase kPathCases[] = {
     {R"(C:\data\stock.csv)", R"(C:\data\)", "stock.csv", "stock", ".csv", R"(C:\data\stock.ifo)"},

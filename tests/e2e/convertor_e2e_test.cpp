@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 
 #include "e2e_fixture.h"
 
@@ -49,6 +50,10 @@ struct ModeCase {
   const char* ifo;          // beside the CSV file
   bool palmNameArgument;
 };
+
+void PrintTo(const ModeCase& c, std::ostream* os) {
+  *os << '"' << c.name << '"';
+}
 
 class ConvertorModes : public ConvertorEndToEnd, public ::testing::WithParamInterface<ModeCase> {};
 
@@ -154,6 +159,10 @@ struct RefusalCase {
   bool convertorThere;
   const char* message;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+  *os << '"' << c.name << '"';
+}
 
 class ConvertorRefusals : public ConvertorEndToEnd,
                           public ::testing::WithParamInterface<RefusalCase> {};

@@ -1,6 +1,7 @@
 // The external program run of kind "3" projects with real scripts.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <ostream>
 
 #include "e2e_fixture.h"
 
@@ -51,6 +53,10 @@ struct ArgumentCase {
   const char* argument2;
   const char* logDirectory;  // where the run looks for jconv5.err, under the root
 };
+
+void PrintTo(const ArgumentCase& c, std::ostream* os) {
+  *os << '"' << c.name << '"';
+}
 
 class ExternalCallArguments : public ExternalEndToEnd,
                               public ::testing::WithParamInterface<ArgumentCase> {};
