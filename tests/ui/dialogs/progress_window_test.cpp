@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 #include "ui/inprogDlg/TprogDlg.h"
@@ -47,6 +49,28 @@ TEST(ProgressWindowTest, ThePanelsLieOnTopOfEachOtherAndAllStartVisible) {
   EXPECT_EQ(TopmostPanelAt(window, kPanelCorner), window.Panel2);
   window.Panel2->hide();
   EXPECT_EQ(TopmostPanelAt(window, kPanelCorner), window.Panel1);
+}
+
+// The window as the user sees it with the given panels hidden.
+QImage Look(TprogDlg& window, std::initializer_list<QFrame*> hidden) {
+  for (QFrame* panel : {window.Panel1, window.Panel2, window.Panel3}) {
+    panel->setVisible(std::find(hidden.begin(), hidden.end(), panel) == hidden.end());
+  }
+  return window.grab().toImage();
+}
+
+TEST(ProgressWindowTest, TheUppermostVisiblePanelHidesThoseBeneathIt) {
+  TprogDlg window;
+  window.show();
+  const QImage allShown = Look(window, {});
+  const QImage waitingOnly = Look(window, {window.Panel1, window.Panel2});
+  const QImage exportingAndImporting = Look(window, {window.Panel3});
+  const QImage importingOnly = Look(window, {window.Panel1, window.Panel3});
+  const QImage exportingOnly = Look(window, {window.Panel2, window.Panel3});
+  EXPECT_EQ(allShown, waitingOnly);
+  EXPECT_EQ(exportingAndImporting, importingOnly);
+  EXPECT_NE(importingOnly, exportingOnly);
+  EXPECT_NE(waitingOnly, importingOnly);
 }
 
 // What a panel shows from left to right: label texts, and pictures by size.
