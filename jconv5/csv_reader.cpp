@@ -42,7 +42,7 @@ CsvReader::Result CsvReader::Next(CsvRecord& record) {
     Piece piece{};
     if (pos_ >= data_.size()) {
       // The record ended in a comma: its last value is empty.
-      pieces_.push_back(Piece{false, pos_, 0});
+      record.values.emplace_back();
       break;
     }
     if (data_[pos_] == '"') {
@@ -50,7 +50,7 @@ CsvReader::Result CsvReader::Next(CsvRecord& record) {
       if (!ReadQuoted(piece)) {
         return Fail("line " + std::to_string(opened_on) + ": a quoted value is not closed");
       }
-      pieces_.push_back(piece);
+      Keep(piece, record);
       if (pos_ >= data_.size())
         break;
       const char next = data_[pos_];
@@ -67,7 +67,7 @@ CsvReader::Result CsvReader::Next(CsvRecord& record) {
                   ": text after the closing double quote of a value");
     }
     ReadUnquoted(piece);
-    pieces_.push_back(piece);
+    Keep(piece, record);
     if (pos_ >= data_.size())
       break;
     const char next = data_[pos_++];
@@ -76,12 +76,20 @@ CsvReader::Result CsvReader::Next(CsvRecord& record) {
       break;
     }
   }
-  record.values.reserve(pieces_.size());
+  // Values in the scratch buffer get their place now that it no longer grows.
   for (const Piece& piece : pieces_) {
-    const char* base = piece.in_scratch ? scratch_.data() : data_.data();
-    record.values.emplace_back(base + piece.offset, piece.length);
+    record.values[piece.index] = std::string_view(scratch_.data() + piece.offset, piece.length);
   }
   return Result::kRecord;
+}
+
+void CsvReader::Keep(const Piece& piece, CsvRecord& record) {
+  if (piece.in_scratch) {
+    pieces_.push_back(Piece{true, piece.offset, piece.length, record.values.size()});
+    record.values.emplace_back();
+  } else {
+    record.values.emplace_back(data_.data() + piece.offset, piece.length);
+  }
 }
 
 bool CsvReader::ReadQuoted(Piece& piece) {
@@ -110,9 +118,9 @@ bool CsvReader::ReadQuoted(Piece& piece) {
     pos_ = quote + 1;
     if (escaped) {
       scratch_.append(data_.data() + start, quote - start);
-      piece = Piece{true, scratch_start, scratch_.size() - scratch_start};
+      piece = Piece{true, scratch_start, scratch_.size() - scratch_start, 0};
     } else {
-      piece = Piece{false, start, quote - start};
+      piece = Piece{false, start, quote - start, 0};
     }
     return true;
   }
@@ -129,7 +137,7 @@ void CsvReader::ReadUnquoted(Piece& piece) {
   // The CR of a CR LF line end is no part of the value.
   if (p != end && *p == '\n' && length > 0 && data_[pos_ - 1] == '\r')
     --length;
-  piece = Piece{false, start, length};
+  piece = Piece{false, start, length, 0};
 }
 
 }  // namespace tallyo::jconv5

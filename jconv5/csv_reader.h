@@ -35,10 +35,12 @@ class CsvReader {
     bool in_scratch;
     std::size_t offset;
     std::size_t length;
+    std::size_t index;  // the value's place in its record, for scratch values
   };
 
   bool ReadQuoted(Piece& piece);
   void ReadUnquoted(Piece& piece);
+  void Keep(const Piece& piece, CsvRecord& record);
   Result Fail(std::string message);
 
   std::string_view data_;
@@ -47,7 +49,7 @@ class CsvReader {
   bool failed_ = false;
   std::string error_;
   std::string scratch_;
-  std::vector<Piece> pieces_;
+  std::vector<Piece> pieces_;  // the values of this record in scratch_
 };
 
 }  // namespace tallyo::jconv5

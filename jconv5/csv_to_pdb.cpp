@@ -80,17 +80,15 @@ bool ReadHeader(const CsvRecord& header, const std::vector<FieldSpec>* descripti
 
 // Appends one value in its stored form; returns the problem, if any.
 std::optional<std::string> AppendValue(const FieldSpec& field, std::string_view value,
-                                       std::string& canonical, std::string& out) {
+                                       std::string& out) {
   if (field.type == FieldType::kString)
     return AppendAsCp1252(value, out);
+  // A canonical typed value is ASCII, the same bytes in Windows-1252.
+  if (AppendCanonicalValue(field.type, value, out))
+    return std::nullopt;
   if (!IsValidUtf8(value))
     return std::string("the value is not valid UTF-8");
-  canonical.clear();
-  if (!AppendCanonicalValue(field.type, value, canonical)) {
-    return Shown(value) + " is not " + std::string(ExpectedValueText(field.type));
-  }
-  out += canonical;  // ASCII, the same in Windows-1252
-  return std::nullopt;
+  return Shown(value) + " is not " + std::string(ExpectedValueText(field.type));
 }
 
 }  // namespace
@@ -121,7 +119,6 @@ bool ConvertCsvToPdb(std::string_view csv, const std::vector<FieldSpec>* descrip
 
   const std::size_t field_count = db.fields.size();
   db.records.reserve(csv.size() + csv.size() / 4);
-  std::string canonical;
   bool too_many_reported = false;
   for (;;) {
     const CsvReader::Result result = reader.Next(record);
@@ -148,7 +145,7 @@ bool ConvertCsvToPdb(std::string_view csv, const std::vector<FieldSpec>* descrip
     bool record_fine = true;
     for (std::size_t i = 0; i < field_count; ++i) {
       builder.BeginValue();
-      if (const auto problem = AppendValue(db.fields[i], record.values[i], canonical, db.records)) {
+      if (const auto problem = AppendValue(db.fields[i], record.values[i], db.records)) {
         log.Add(where() + ", field " + Shown(db.fields[i].name) + ": " + *problem);
         record_fine = false;
       }

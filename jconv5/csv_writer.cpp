@@ -12,7 +12,11 @@ bool NeedsQuotes(std::string_view value) {
     return false;
   if (IsBlank(value.front()) || IsBlank(value.back()))
     return true;
-  return value.find_first_of(",\"\r\n") != std::string_view::npos;
+  for (char c : value) {
+    if (c == ',' || c == '"' || c == '\r' || c == '\n')
+      return true;
+  }
+  return false;
 }
 
 }  // namespace

@@ -16,6 +16,14 @@ bool IsContinuationByte(char c) {
 }  // namespace
 
 std::optional<std::string> AppendAsCp1252(std::string_view utf8, std::string& out) {
+  // Most text is ASCII without NULs, the same bytes in both encodings.
+  bool plain = true;
+  for (char c : utf8)
+    plain &= static_cast<unsigned char>(c) - 1u < 0x7Fu;
+  if (plain) {
+    out += utf8;
+    return std::nullopt;
+  }
   const std::size_t before = out.size();
   const EncodeResult result = AppendUtf8AsCp1252(utf8, out);
   switch (result.status) {

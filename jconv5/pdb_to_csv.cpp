@@ -1,5 +1,6 @@
 #include "pdb_to_csv.h"
 
+#include <optional>
 #include <vector>
 
 #include "cp1252_codec.h"
@@ -19,6 +20,37 @@ std::string ByteText(unsigned char b) {
 std::string NotCp1252(std::string_view text, std::size_t at) {
   return "byte " + ByteText(static_cast<unsigned char>(text[at])) +
          " is no character in Windows-1252";
+}
+
+bool IsAscii(std::string_view text) {
+  bool ascii = true;
+  for (char c : text)
+    ascii &= static_cast<unsigned char>(c) < 0x80;
+  return ascii;
+}
+
+// Appends one value as CSV text; on a fault returns the problem and leaves
+// out with a partial value, which the caller drops.
+std::optional<std::string> AppendField(const PdbFieldInfo& field, std::string_view value,
+                                       std::string& text, std::string& out) {
+  // ASCII is the same in Windows-1252 and UTF-8: no decoding needed. A
+  // canonical typed value never needs quotes.
+  const bool ascii = IsAscii(value);
+  if (ascii && field.type == FieldType::kString) {
+    AppendCsvValue(value, out);
+    return std::nullopt;
+  }
+  if (ascii && AppendCanonicalValue(field.type, value, out))
+    return std::nullopt;
+  text.clear();
+  const std::size_t bad = AppendCp1252AsUtf8(value, text);
+  if (bad != std::string_view::npos)
+    return NotCp1252(value, bad);
+  if (field.type == FieldType::kString) {
+    AppendCsvValue(text, out);
+    return std::nullopt;
+  }
+  return Shown(text) + " is not " + std::string(ExpectedValueText(field.type));
 }
 
 }  // namespace
@@ -45,40 +77,29 @@ bool ConvertPdbToCsv(std::string_view pdb, std::string& csv, ErrorLog& log) {
 
   csv.reserve(pdb.size() + pdb.size() / 4);
   std::vector<std::string_view> values;
-  std::vector<std::string> texts(fields.size());
-  std::string canonical;
+  std::string text;
   for (std::size_t r = 0; r < reader.record_count(); ++r) {
     if (!reader.ReadRecord(r, values)) {
       log.Add(reader.error());
       continue;
     }
+    const std::size_t row_start = csv.size();
     bool fine = true;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-      std::string& text = texts[i];
-      text.clear();
-      const auto where = [&] {
-        return "record " + std::to_string(reader.record_number(r)) + ", field " + Shown(names[i]) +
-               ": ";
-      };
-      const std::size_t bad = AppendCp1252AsUtf8(values[i], text);
-      if (bad != std::string_view::npos) {
-        log.Add(where() + NotCp1252(values[i], bad));
+      if (i > 0)
+        csv += ',';
+      if (const auto problem = AppendField(fields[i], values[i], text, csv)) {
+        log.Add("record " + std::to_string(reader.record_number(r)) + ", field " + Shown(names[i]) +
+                ": " + *problem);
         fine = false;
-        continue;
       }
-      if (fields[i].type == FieldType::kString)
-        continue;
-      canonical.clear();
-      if (!AppendCanonicalValue(fields[i].type, text, canonical)) {
-        log.Add(where() + Shown(text) + " is not " +
-                std::string(ExpectedValueText(fields[i].type)));
-        fine = false;
-        continue;
-      }
-      text.swap(canonical);
     }
-    if (fine && log.count() == problems_before)
-      AppendCsvRow(texts, csv);
+    // A row of one empty value is written as "" so that it is no empty line.
+    if (fields.size() == 1 && values[0].empty())
+      csv += "\"\"";
+    csv += "\r\n";
+    if (!fine || log.count() != problems_before)
+      csv.resize(row_start);
   }
   return log.count() == problems_before;
 }

@@ -42,12 +42,16 @@ std::string PdbPrefix(const JFileDatabase& db) {
   AppendU16(out, static_cast<std::uint32_t>(count));
 
   std::uint32_t offset = app_info_at + static_cast<std::uint32_t>(kAppInfoSize);
-  for (std::size_t i = 0; i < count; ++i) {
-    AppendU32(out, offset);
+  std::size_t entry = out.size();
+  out.resize(entry + kRecordEntrySize * count);
+  for (std::size_t i = 0; i < count; ++i, entry += kRecordEntrySize) {
+    // Offset, attributes 0, unique ID i + 1 in three bytes.
     const std::uint32_t unique_id = static_cast<std::uint32_t>(i + 1);
-    out += '\0';  // attributes
-    out += static_cast<char>((unique_id >> 16) & 0xFF);
-    AppendU16(out, unique_id & 0xFFFF);
+    StoreU16(out, entry, offset >> 16);
+    StoreU16(out, entry + 2, offset & 0xFFFF);
+    out[entry + 4] = '\0';
+    out[entry + 5] = static_cast<char>((unique_id >> 16) & 0xFF);
+    StoreU16(out, entry + 6, unique_id & 0xFFFF);
     offset += db.record_sizes[i];
   }
   out.append(kRecordListGap, '\0');

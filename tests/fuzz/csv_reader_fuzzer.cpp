@@ -1,0 +1,68 @@
+// Feeds arbitrary bytes to the CSV reader and the CSV -> PDB conversion (the
+// first line up to a NUL byte, when there is one, is taken as a field
+// description). Nothing may crash; a CSV that converts must survive
+// PDB -> CSV -> PDB unchanged.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "csv_reader.h"
+#include "csv_to_pdb.h"
+#include "error_log.h"
+#include "field_description.h"
+#include "pdb_to_csv.h"
+#include "pdb_writer.h"
+
+namespace {
+
+using namespace tallyo::jconv5;
+
+bool ToPdb(std::string_view csv, const std::vector<FieldSpec>* description, std::string& pdb) {
+  JFileDatabase db;
+  ErrorLog log;
+  if (!ConvertCsvToPdb(csv, description, "Fuzz", db, log))
+    return false;
+  pdb = PdbPrefix(db) + db.records;
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  std::string_view csv = bytes;
+  std::vector<FieldSpec> description;
+  bool described = false;
+  if (const std::size_t nul = csv.find('\0'); nul != std::string_view::npos) {
+    ErrorLog ifo_log;
+    described = ReadFieldDescription(csv.substr(0, nul), description, ifo_log);
+    if (described != ifo_log.empty())
+      std::abort();
+    csv.remove_prefix(nul + 1);
+  }
+
+  CsvReader reader(csv);
+  CsvRecord record;
+  while (reader.Next(record) == CsvReader::Result::kRecord) {
+    if (record.values.empty())
+      std::abort();
+  }
+
+  std::string pdb;
+  if (!ToPdb(csv, described ? &description : nullptr, pdb))
+    return 0;
+  std::string back;
+  ErrorLog log;
+  if (!ConvertPdbToCsv(pdb, back, log))
+    std::abort();
+  std::string again;
+  if (!ToPdb(back, described ? &description : nullptr, again))
+    std::abort();
+  // Dates are the same within one run; compare everything.
+  if (again != pdb)
+    std::abort();
+  return 0;
+}

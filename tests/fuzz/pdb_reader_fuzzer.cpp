@@ -1,0 +1,40 @@
+// Feeds arbitrary bytes to the database reader and the PDB -> CSV conversion.
+// Whatever the bytes, the reader must not crash or read past the buffer; a
+// file it accepts must give CSV that reads back as the same records.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "csv_reader.h"
+#include "error_log.h"
+#include "pdb_reader.h"
+#include "pdb_to_csv.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // A copy of exactly this size, so that a read past it is caught.
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  std::string csv;
+  tallyo::jconv5::ErrorLog log;
+  const bool ok = tallyo::jconv5::ConvertPdbToCsv(bytes, csv, log);
+  if (ok != log.empty())
+    std::abort();
+  if (!ok)
+    return 0;
+
+  tallyo::jconv5::PdbReader reader;
+  if (!reader.Open(bytes))
+    std::abort();
+  tallyo::jconv5::CsvReader csv_reader(csv);
+  tallyo::jconv5::CsvRecord record;
+  std::size_t rows = 0;
+  while (csv_reader.Next(record) == tallyo::jconv5::CsvReader::Result::kRecord) {
+    if (record.values.size() != reader.fields().size())
+      std::abort();
+    ++rows;
+  }
+  if (rows != reader.record_count() + 1)
+    std::abort();  // the header line and every record
+  return 0;
+}
