@@ -93,6 +93,11 @@ TForm1::TForm1(WindowSet& windows, const ProgramServices& services, QWidget* par
   NewExternal1 = ui_->NewExternal1;
   About2 = ui_->About2;
 
+  // Form texts of a single blank, which the form file cannot carry.
+  for (QLineEdit* edit : {EditSrc, EditDest, EditPalmName}) {
+    edit->setText(QStringLiteral(" "));
+  }
+
   // A fixed client area of 602 x 414 below the menu; minimize, no resizing.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |

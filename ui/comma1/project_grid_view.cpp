@@ -27,6 +27,10 @@ ProjectGridView::ProjectGridView(QWidget* parent) : QTableView(parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  // A sunken border two pixels wide: the project's name and description
+  // columns fill the inside exactly.
+  setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  setLineWidth(2);
   setShowGrid(true);
   setWordWrap(false);
   setTextElideMode(Qt::ElideNone);
