@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <ostream>
 #include <string>
 
 #include "ui/ErrDlg/TConvErrorDialog.h"
@@ -41,6 +42,12 @@ struct BreakCase {
   const char* log;
   const char* shown;
 };
+
+void PrintTo(const BreakCase& c, std::ostream* os) {
+  for (const char* p = c.log; *p != '\0'; ++p) {
+    *os << (*p == '\r' ? "CR" : *p == '\n' ? "LF" : std::string(1, *p));
+  }
+}
 
 class LineBreakTest : public ::testing::TestWithParam<BreakCase> {};
 

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include "ui/comma1/TDlgNewCsvToPdb.h"
@@ -98,6 +99,10 @@ struct SuffixCase {
   bool csvToPdb;  // which dialog's save chooser
   const char* expectedName;
 };
+
+void PrintTo(const SuffixCase& c, std::ostream* os) {
+  *os << c.expectedName;
+}
 
 class DefaultSuffixTest : public ::testing::TestWithParam<SuffixCase> {
  protected:

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 
 #include "ui/About1/TAboutBox.h"
 #include "ui/DlgNewBat/TDlgNewBat.h"
@@ -23,6 +24,10 @@ struct WindowCase {
   const char* name;
   std::function<std::unique_ptr<QWidget>()> make;
 };
+
+void PrintTo(const WindowCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FormLayoutTest : public ::testing::TestWithParam<WindowCase> {};
 

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include "ui/DlgNewBat/TDlgNewBat.h"
@@ -36,6 +37,18 @@ std::unique_ptr<QDialog> Make(Which which) {
       return std::make_unique<TDlgNewBat>();
   }
   return nullptr;
+}
+
+const char* NameOf(Which which) {
+  switch (which) {
+    case Which::CsvToPdb:
+      return "CsvToPdb";
+    case Which::PdbToCsv:
+      return "PdbToCsv";
+    case Which::NewBat:
+      return "NewBat";
+  }
+  return "?";
 }
 
 QLineEdit* Field(QDialog& dialog, const char* name) {
@@ -79,6 +92,10 @@ struct FormCase {
   QSize client;
   std::vector<std::pair<const char*, const char*>> texts;
 };
+
+void PrintTo(const FormCase& c, std::ostream* os) {
+  *os << NameOf(c.which);
+}
 
 class NewProjectFormTest : public ::testing::TestWithParam<FormCase> {};
 
@@ -137,6 +154,10 @@ struct LimitCase {
   int limit;
 };
 
+void PrintTo(const LimitCase& c, std::ostream* os) {
+  *os << NameOf(c.which) << "." << c.field << "." << c.limit;
+}
+
 class TypedLimitTest : public ::testing::TestWithParam<LimitCase> {};
 
 TEST_P(TypedLimitTest, RefusesTheCharacterAfterTheLimit) {
@@ -164,6 +185,10 @@ struct FileFieldCase {
   Which which;
   const char* field;
 };
+
+void PrintTo(const FileFieldCase& c, std::ostream* os) {
+  *os << NameOf(c.which) << "." << c.field;
+}
 
 class FileFieldTest : public ::testing::TestWithParam<FileFieldCase> {};
 
@@ -194,6 +219,10 @@ struct TabCase {
   Which which;
   std::vector<const char*> order;  // the controls Tab visits, from OK on
 };
+
+void PrintTo(const TabCase& c, std::ostream* os) {
+  *os << NameOf(c.which);
+}
 
 class KeyboardTest : public ::testing::TestWithParam<TabCase> {};
 
@@ -295,6 +324,10 @@ struct BrowseCase {
   QStringList filters;
   const char* defaultSuffix;
 };
+
+void PrintTo(const BrowseCase& c, std::ostream* os) {
+  *os << NameOf(c.which) << "." << c.button;
+}
 
 QStringList ProgramEntries() {
   QStringList entries{"exe (*.exe)", "bat (*.bat)"};

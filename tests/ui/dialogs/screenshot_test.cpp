@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 
 #include "ui/About1/TAboutBox.h"
 #include "ui/DlgNewBat/TDlgNewBat.h"
@@ -27,6 +28,10 @@ struct Shot {
   const char* file;
   std::function<std::unique_ptr<QWidget>()> make;
 };
+
+void PrintTo(const Shot& c, std::ostream* os) {
+  *os << c.file;
+}
 
 class ScreenshotTest : public ::testing::TestWithParam<Shot> {};
 
