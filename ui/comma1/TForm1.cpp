@@ -110,6 +110,7 @@ TForm1::TForm1(WindowSet& windows, const ProgramServices& services, QWidget* par
        {Label1, LabelProjectType, LabelP, LabelArg1, LabelArg2, Label5, PalmDBName}) {
     label->adjustSize();
   }
+  Panel2->installEventFilter(this);
   EditConvertor->setValidator(new TypingLimit(kTypedFieldLimit, EditConvertor));
   EditPalmName->setValidator(new TypingLimit(kPalmNameLimit, EditPalmName));
 
@@ -246,6 +247,15 @@ void TForm1::SaveProjectList() {
 }
 
 void TForm1::ShowScratchLists() {
+  // Filling the memos costs seconds for a long list, and the panel that holds
+  // them is never shown in normal use: they are filled when it is shown.
+  scratchListsShown_ = false;
+  if (Panel2->isVisible()) {
+    FillScratchMemos();
+  }
+}
+
+void TForm1::FillScratchMemos() {
   auto show = [](QPlainTextEdit* memo, const TextList& texts) {
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(texts.size()));
@@ -256,6 +266,14 @@ void TForm1::ShowScratchLists() {
   };
   show(Memo1, list_.LineList());
   show(Memo2, list_.ItemList());
+  scratchListsShown_ = true;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Panel2 && event->type() == QEvent::Show && !scratchListsShown_) {
+    FillScratchMemos();
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::New2Click() {

@@ -33,7 +33,7 @@ class ProjectTableModel;
 // The main window: the project grid SGStrat over the project table, the
 // detail area of the current project, the Convert File button and the
 // Projects and Help menus. The hidden Panel2 shows the list file's scratch
-// lists in Memo1 (LineList) and Memo2 (ItemList). Its controls are public
+// lists in Memo1 (LineList) and Memo2 (ItemList) whenever it is shown. Its controls are public
 // members named as on the form.
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -103,9 +103,12 @@ class TForm1 : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Memo1 and Memo2 show LineList and ItemList as they are now.
   void ShowScratchLists();
+  void FillScratchMemos();
   // The grid shows the table's current row after every change of the table.
   void TableChanged();
 
@@ -116,6 +119,8 @@ class TForm1 : public QMainWindow {
   Conversion conversion_;
   ProjectTableModel* model_ = nullptr;
   bool shownBefore_ = false;
+  // Whether Memo1 and Memo2 show the scratch lists' present contents.
+  bool scratchListsShown_ = false;
 };
 
 }  // namespace tallyo

@@ -200,12 +200,16 @@ TEST_F(CommandsTest, ASaveFailureShowsTheErrorBoxAndTheTableKeepsTheChange) {
   EXPECT_EQ(ProjectNames(), (std::vector<std::string>{"A", "EditName"}));
   EXPECT_EQ(ListFile(), FileOf(Named({"A"})));
   // The scratch list holds what was being saved.
-  EXPECT_EQ(form->Memo1->document()->blockCount(), 2);
+  form->Panel2->show();
+  EXPECT_EQ(Bytes(form->Memo1->toPlainText()),
+            Named({"A"})[0] + "\nEditName,EditDescription,EditArg1,EditArg2,,3,\" \"");
 
   // The program goes on: the next command works once the file can be written.
   files.failingWrites.clear();
   ChooseMenuItem(form->New1, form->DeleteCurrentProject1);
   EXPECT_EQ(ListFile(), "EditName,EditDescription,EditArg1,EditArg2,,3,\" \"\r\n");
+  EXPECT_EQ(Bytes(form->Memo1->toPlainText()),
+            "EditName,EditDescription,EditArg1,EditArg2,,3,\" \"");
 }
 
 }  // namespace

@@ -82,7 +82,8 @@ TEST_F(StartupWithListTest, ThreeProjectsMakeTheFirstCurrentAndWriteTheHeaderTex
     EXPECT_EQ(model->headerData(column, Qt::Horizontal).toString(), "") << column;
   }
   EXPECT_EQ(model->data(model->index(2, 0)).toString(), "Backup");
-  // The scratch lists show what was read.
+  // The scratch lists show what was read once their panel is shown.
+  form->Panel2->show();
   EXPECT_EQ(Bytes(form->Memo1->toPlainText()),
             kThreeProjects[0] + "\n" + kThreeProjects[1] + "\n" + kThreeProjects[2]);
   EXPECT_EQ(form->Memo2->document()->blockCount(), 21);
