@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QFrame>
 #include <QLabel>
+#include <QScreen>
 
 #include <functional>
 #include <memory>
@@ -82,6 +83,16 @@ TEST_P(FormLayoutTest, EveryTextFitsItsControl) {
     EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 6, button->width())
         << button->objectName().toStdString();
   }
+}
+
+TEST_P(FormLayoutTest, IsCentredOnTheScreenWhenShown) {
+  std::unique_ptr<QWidget> window = GetParam().make();
+  window->move(0, 0);
+  window->show();
+  ASSERT_NE(window->screen(), nullptr);
+  const QPoint offset =
+      window->frameGeometry().center() - window->screen()->availableGeometry().center();
+  EXPECT_LE(offset.manhattanLength(), 1) << offset.x() << "," << offset.y();
 }
 
 INSTANTIATE_TEST_SUITE_P(
