@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTextCursor>
 #include <QValidator>
 
 #include <utility>
@@ -23,7 +24,8 @@ namespace tallyo {
 namespace {
 
 constexpr char kListFileName[] = "gridz.tlp";
-// Typing into EditConvertor stops here, so that what is typed always fits a cell.
+// Typing into EditConvertor and MemoProjectDescription stops here, so that what is typed always
+// fits a cell.
 constexpr int kTypedFieldLimit = 4096;
 constexpr int kPalmNameLimit = 20;
 
@@ -111,6 +113,8 @@ TForm1::TForm1(WindowSet& windows, const ProgramServices& services, QWidget* par
     label->adjustSize();
   }
   Panel2->installEventFilter(this);
+  connect(MemoProjectDescription, &QPlainTextEdit::textChanged, this,
+          &TForm1::LimitTypedDescription);
   EditConvertor->setValidator(new TypingLimit(kTypedFieldLimit, EditConvertor));
   EditPalmName->setValidator(new TypingLimit(kPalmNameLimit, EditPalmName));
 
@@ -159,7 +163,9 @@ void TForm1::SGStratSelectCell(int ARow) {
   EditSrc->setText(Text(table_.Cells(colSource, ARow)));
   EditDest->setText(Text(table_.Cells(colDest, ARow)));
   EditPalmName->setText(Text(table_.Cells(colPalmName, ARow)));
+  settingDescription_ = true;
   MemoProjectDescription->setPlainText(Text(table_.Cells(colDescription, ARow)));
+  settingDescription_ = false;
   EditConvertor->setText(Text(table_.Cells(colConvertor, ARow)));
   CurrentRow = ARow;
   const std::string& kind = table_.Cells(colKind, ARow);
@@ -176,6 +182,20 @@ void TForm1::SGStratSelectCell(int ARow) {
     return;
   }
   LabelProjectType->adjustSize();
+}
+
+void TForm1::LimitTypedDescription() {
+  const QString text = MemoProjectDescription->toPlainText();
+  if (settingDescription_ || text.size() <= kTypedFieldLimit) {
+    return;
+  }
+  // What was just typed or pasted ends at the cursor; its excess goes.
+  QTextCursor cursor = MemoProjectDescription->textCursor();
+  const int excess = static_cast<int>(text.size()) - kTypedFieldLimit;
+  cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, excess);
+  settingDescription_ = true;
+  cursor.removeSelectedText();
+  settingDescription_ = false;
 }
 
 void TForm1::TableChanged() {

@@ -109,6 +109,8 @@ class TForm1 : public QMainWindow {
   // Memo1 and Memo2 show LineList and ItemList as they are now.
   void ShowScratchLists();
   void FillScratchMemos();
+  // Keeps typed descriptions within the limit of a field the user types into.
+  void LimitTypedDescription();
   // The grid shows the table's current row after every change of the table.
   void TableChanged();
 
@@ -121,6 +123,7 @@ class TForm1 : public QMainWindow {
   bool shownBefore_ = false;
   // Whether Memo1 and Memo2 show the scratch lists' present contents.
   bool scratchListsShown_ = false;
+  bool settingDescription_ = false;
 };
 
 }  // namespace tallyo

@@ -148,7 +148,12 @@ TEST_F(MainWindowFormTest, TypingIsLimitedButTheProgramsTextsAreShownWhole) {
 
   QTest::keyClicks(form->EditConvertor, "yz");
 
+  form->MemoProjectDescription->setPlainText(QString(4095, 'x'));
+  form->MemoProjectDescription->moveCursor(QTextCursor::End);
+  QTest::keyClicks(form->MemoProjectDescription, "yz");
+
   EXPECT_EQ(form->EditConvertor->text().size(), 4096);
+  EXPECT_EQ(form->MemoProjectDescription->toPlainText(), QString(4095, 'x') + "y");
   EXPECT_EQ(form->EditPalmName->text().size(), 25);
 }
 
