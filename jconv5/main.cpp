@@ -7,8 +7,10 @@
 #include "convertor.h"
 
 #ifdef _WIN32
-#include <shellapi.h>
 #include <windows.h>
+
+// shellapi.h needs the types of windows.h.
+#include <shellapi.h>
 
 // The arguments as UTF-8, whatever the ANSI code page is.
 static std::vector<std::string> Arguments(int, char**) {
