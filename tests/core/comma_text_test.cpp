@@ -11,6 +11,10 @@ struct ReadCase {
   TextList values;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class CommaTextReading : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(CommaTextReading, GivesTheValues) {
@@ -50,6 +54,10 @@ struct WriteCase {
   TextList values;
   std::string line;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class CommaTextWriting : public ::testing::TestWithParam<WriteCase> {};
 

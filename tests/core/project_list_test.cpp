@@ -73,6 +73,10 @@ struct LoadCase {
   std::vector<TProjectRow> projects;
 };
 
+void PrintTo(const LoadCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class ProjectListLoad : public ProjectListTest, public ::testing::WithParamInterface<LoadCase> {};
 
 TEST_P(ProjectListLoad, ReadsTheProjects) {
@@ -127,6 +131,10 @@ struct SelectionCase {
   std::string bytes;
   std::vector<int> selections;
 };
+
+void PrintTo(const SelectionCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ProjectListLoadSelection : public ProjectListTest,
                                  public ::testing::WithParamInterface<SelectionCase> {};
@@ -210,6 +218,10 @@ struct FailedSaveCase {
   WriteResult result;
   std::string message;
 };
+
+void PrintTo(const FailedSaveCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ProjectListFailedSave : public ProjectListTest,
                               public ::testing::WithParamInterface<FailedSaveCase> {};

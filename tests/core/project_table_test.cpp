@@ -91,6 +91,10 @@ struct DeleteCase {
   Selection selection;
 };
 
+void PrintTo(const DeleteCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class ProjectTableDelete : public ProjectTableRules,
                            public ::testing::WithParamInterface<DeleteCase> {};
 
