@@ -36,6 +36,10 @@ struct KindCase {
   bool exists;
 };
 
+void PrintTo(const KindCase& c, std::ostream* out) {
+  *out << '"' << c.name << '"';
+}
+
 class FileKindTest : public FileSystemTest, public ::testing::WithParamInterface<KindCase> {
  protected:
   void SetUp() override {
@@ -103,6 +107,10 @@ struct FailedCopyCase {
   const char* to;
 };
 
+void PrintTo(const FailedCopyCase& c, std::ostream* out) {
+  *out << '"' << c.label << '"';
+}
+
 class FailedCopyTest : public FileSystemTest,
                        public ::testing::WithParamInterface<FailedCopyCase> {};
 
@@ -153,6 +161,10 @@ struct CreateCase {
   bool created;
 };
 
+void PrintTo(const CreateCase& c, std::ostream* out) {
+  *out << '"' << c.name << '"';
+}
+
 class CreateDirectoriesTest : public FileSystemTest,
                               public ::testing::WithParamInterface<CreateCase> {
  protected:
@@ -187,7 +199,8 @@ TEST_F(FileSystemTest, ShortFormIsThePathItself) {
 // --- ReadAll ------------------------------------------------------------
 
 TEST_F(FileSystemTest, ReadAllGivesEveryByte) {
-  const std::string bytes("line\r\nnul\0after\rhigh\xe9\xff", 25);
+  using namespace std::string_literals;
+  const std::string bytes = "line\r\nnul\0after\rhigh\xe9\xff"s;
   EXPECT_THAT(files->ReadAll(dir.Write("bytes", bytes)), Optional(bytes));
   EXPECT_THAT(files->ReadAll(dir.Write("empty", "")), Optional(std::string()));
 }
