@@ -149,7 +149,12 @@ void Conversion::RunConvertor(const std::string& mode, const std::string& source
 
   // The staging files are named through the short form of the program's
   // directory, which holds no blanks on systems that have one.
-  const std::string shortDir = files_.ShortForm(place_.appDir);
+  // When the system gives no short form, the long one still names the
+  // program's directory; an empty text would put the files in the root.
+  std::string shortDir = files_.ShortForm(place_.appDir);
+  if (shortDir.empty()) {
+    shortDir = place_.appDir;
+  }
   const std::string input = NameInDir(shortDir, place_.style, kInputTmpName);
   const std::string ifo = NameInDir(shortDir, place_.style, kIfoTmpName);
   const std::string output = NameInDir(shortDir, place_.style, kOutTmpName);

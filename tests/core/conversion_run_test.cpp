@@ -102,14 +102,14 @@ TEST_F(ConversionTest, StagesThroughTheShortFormButStartsTheLongForm) {
                           "/opt/TALLYO~1/ifo.tmp"));
 }
 
-TEST_F(ConversionTest, WithoutAShortFormTheStagingNamesHangOffTheRoot) {
+TEST_F(ConversionTest, WithoutAShortFormTheStagingNamesStayInTheProgramDirectory) {
   files.shortForms[kAppDir] = "";
 
   conversion.RunConvertor("1", kSource, kDestination, kSourceIfo, "P");
 
   ASSERT_EQ(launcher.started.size(), 1u);
   EXPECT_THAT(launcher.started[0].arguments,
-              ElementsAre("1", "/input.tmp", "/out.tmp", "P", "/ifo.tmp"));
+              ElementsAre("1", Own("input.tmp"), Own("out.tmp"), "P", Own("ifo.tmp")));
 }
 
 TEST_F(ConversionTest, StagesSourceAndIfoAndLeavesOnlyIfoTmp) {
