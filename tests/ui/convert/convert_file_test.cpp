@@ -1,0 +1,317 @@
+// "Convert File" from end to end: the real main window, the real POSIX file
+// system and process layer, and the real jconv5.exe in a program directory
+// whose path holds blanks.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/comma_text.h"
+#include "platform/platform.h"
+#include "ui/ErrDlg/TConvErrorDialog.h"
+#include "ui/comma1/TForm1.h"
+#include "ui/comma1/project_grid_view.h"
+#include "ui/inprogDlg/TprogDlg.h"
+#include "ui/message_boxes.h"
+#include "ui/qt_user_interface.h"
+#include "ui/window_set.h"
+
+namespace tallyo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Bytes(const QString& text) {
+  return text.toLocal8Bit().toStdString();
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFileBytes(const std::string& path, const std::string& contents) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << contents;
+  if (!out) {
+    throw std::runtime_error("cannot write " + path);
+  }
+}
+
+std::uint32_t BigEndian(const std::string& bytes, std::size_t at, std::size_t width) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < width; ++i) {
+    value = (value << 8) | static_cast<unsigned char>(bytes.at(at + i));
+  }
+  return value;
+}
+
+// The lines of a text, without their line breaks; a last empty line is dropped.
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : text) {
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else if (c != '\r') {
+      line += c;
+    }
+  }
+  if (!line.empty()) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// A directory of its own for each test, with a blank in its name, removed
+// with everything in it afterwards.
+class TempDir {
+ public:
+  TempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/tallyo convert XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      throw std::runtime_error("mkdtemp failed for " + pattern);
+    }
+    path_ = fs::canonical(pattern).string();
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// The field description of the stock list, one field of every type.
+const std::string kStockIfo =
+    "# Shop stock\n"
+    "Item,string,120\n"
+    "Qty,integer\n"
+    "Price,float\n"
+    "InStock,boolean\n"
+    "Added,date\n"
+    "At,time\n"
+    "Note,string,160\n";
+
+// A stock list in the form the convertor writes: UTF-8, CR LF, header first,
+// quotes only where a value needs them. It holds empty values, a comma, a
+// doubled quote, a line break inside a value and an accented letter.
+const std::string kCanonicalStockCsv =
+    "Item,Qty,Price,InStock,Added,At,Note\r\n"
+    "Bolt,120,0.25,1,2024-02-29,08:30,\"Box of 10, zinc\"\r\n"
+    "Nut,-3,1.5,0,1999-12-31,23:59:59,\"He said \"\"fine\"\"\"\r\n"
+    "Caf\xC3\xA9 table,0,,1,,,\"two\r\nlines\"\r\n"
+    "Hook,,12,,2000-01-01,00:00,\r\n";
+constexpr std::uint32_t kStockRecords = 4;
+
+struct Box {
+  std::string caption;
+  std::string text;
+  QMessageBox::Icon icon;
+  bool operator==(const Box&) const = default;
+};
+
+void PrintTo(const Box& box, std::ostream* os) {
+  *os << "{" << box.caption << ", \"" << box.text << "\", icon " << static_cast<int>(box.icon)
+      << "}";
+}
+
+const Box kPdbDone{"Information", "Transfer completed to PDB", QMessageBox::Information};
+
+// The whole program on the real machine: AppDir holds jconv5.exe and the list
+// file the test writes; the data files lie in a folder of their own.
+class ConvertFileTest : public ::testing::Test {
+ protected:
+  ConvertFileTest() {
+    fs::create_directories(appDir);
+    fs::create_directories(dataDir);
+    fs::copy_file(JCONV5_EXE, InApp("jconv5.exe"), fs::copy_options::overwrite_existing);
+    fs::permissions(InApp("jconv5.exe"), fs::perms(0755));
+    SetMessageBoxRecorder([this](const MessageBoxContent& box) {
+      if (onBox) {
+        onBox(box);
+      }
+      boxes.push_back({Bytes(box.caption), Bytes(box.text), box.icon});
+    });
+  }
+  ~ConvertFileTest() override { SetMessageBoxRecorder({}); }
+
+  std::string InApp(const std::string& name) const { return appDir + "/" + name; }
+  std::string InData(const std::string& name) const { return dataDir + "/" + name; }
+
+  // Writes the list file with `projects`, then creates the windows over it.
+  void Start(const std::vector<TProjectRow>& projects) {
+    std::string list;
+    for (const TProjectRow& project : projects) {
+      list += ItemsToCommaText(TextList(project.begin(), project.end())) + "\r\n";
+    }
+    WriteFileBytes(InApp("gridz.tlp"), list);
+    ASSERT_TRUE(windows.CreateAll({*files, *launcher, ui, appDir, platform::OwnPathStyle()}));
+    form = windows.Form1;
+    ASSERT_EQ(form->Table().RowCount(), static_cast<int>(projects.size()) + 1);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    ASSERT_TRUE(boxes.empty());
+    // A report that no one answers would block the test for good.
+    AnswerErrorReports();
+  }
+
+  // Selects a project row with the mouse and presses "Convert File".
+  void Convert(int row) {
+    const QRect cell = form->SGStrat->visualRect(form->SGStrat->model()->index(row - 1, 0));
+    QTest::mouseClick(form->SGStrat->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(form->CurrentRow, row);
+    QTest::mouseClick(form->Button4, Qt::LeftButton);
+    EXPECT_FALSE(windows.progDlg->isVisible());
+  }
+
+  // Answers every Error Report the way a user does: reads the log it shows
+  // and presses OK. The boxes shown before it are counted, to see its place
+  // among them.
+  void AnswerErrorReports() {
+    QTimer::singleShot(5, &timerOwner, [this] {
+      if (QApplication::activeModalWidget() == windows.ConvErrorDialog) {
+        reports.push_back({Bytes(windows.ConvErrorDialog->Memo1->toPlainText()), boxes.size()});
+        QTest::mouseClick(windows.ConvErrorDialog->OKBtn, Qt::LeftButton);
+      }
+      AnswerErrorReports();
+    });
+  }
+
+  // A CSV to PDB project of the stock list, with its field description beside it.
+  TProjectRow StockToPdb(const std::string& csv) {
+    WriteFileBytes(InData("stock list.csv"), csv);
+    WriteFileBytes(InData("stock list.ifo"), kStockIfo);
+    return {"Stock", "Shop stock", InData("stock list.csv"), InData("stock list.pdb"), "Stock List",
+            "1",     "jconv5.exe"};
+  }
+
+  struct Report {
+    std::string log;
+    std::size_t boxesBefore;
+  };
+
+  TempDir root;
+  const std::string appDir = root / "app dir";
+  const std::string dataDir = root / "data dir";
+  std::unique_ptr<FileSystem> files = platform::MakeFileSystem();
+  std::unique_ptr<ProgramLauncher> launcher = platform::MakeProgramLauncher();
+  WindowSet windows;
+  QtUserInterface ui{windows};
+  TForm1* form = nullptr;
+  std::vector<Box> boxes;
+  std::function<void(const MessageBoxContent&)> onBox;
+  std::vector<Report> reports;
+  // Owns the answering timers, so that none outlives the test.
+  QObject timerOwner;
+};
+
+TEST_F(ConvertFileTest, CsvToPdbWritesAJFileDatabaseNamedAfterThePalmNameField) {
+  Start({StockToPdb(kCanonicalStockCsv)});
+
+  Convert(1);
+
+  EXPECT_EQ(boxes, std::vector<Box>{kPdbDone});
+  EXPECT_TRUE(reports.empty());
+  const std::string pdb = ReadFileBytes(InData("stock list.pdb"));
+  ASSERT_GE(pdb.size(), 78u + kStockRecords * 8 + 2 + 1706);
+  EXPECT_EQ(pdb.substr(0, 32), "Stock List" + std::string(22, '\0'));
+  EXPECT_EQ(pdb.substr(60, 4), "JfD5");
+  EXPECT_EQ(pdb.substr(64, 4), "JFi5");
+  EXPECT_EQ(BigEndian(pdb, 76, 2), kStockRecords);
+  // The field description reached the convertor: the types come from it.
+  const std::uint32_t appInfo = BigEndian(pdb, 52, 4);
+  ASSERT_LE(appInfo + 1706, pdb.size());
+  std::vector<std::uint32_t> types;
+  for (std::size_t field = 0; field < 7; ++field) {
+    types.push_back(BigEndian(pdb, appInfo + 50 * 21 + 2 * field, 2));
+  }
+  EXPECT_EQ(types, (std::vector<std::uint32_t>{0x01, 0x08, 0x10, 0x02, 0x04, 0x20, 0x01}));
+  EXPECT_EQ(BigEndian(pdb, appInfo + 50 * 21 + 50 * 2, 2), 7u);
+  // Of the staging files only the field description stays.
+  EXPECT_EQ(ReadFileBytes(InApp("ifo.tmp")), kStockIfo);
+  EXPECT_FALSE(fs::exists(InApp("input.tmp")));
+  EXPECT_FALSE(fs::exists(InApp("out.tmp")));
+  EXPECT_FALSE(fs::exists(InData("jconv5.err")));
+}
+
+TEST_F(ConvertFileTest, PdbToCsvIntoAMissingDirectoryCreatesItAndGivesBackTheCanonicalCsv) {
+  const std::string backDir = InData("back out/csv");
+  const std::string back = backDir + "/stock again.csv";
+  Start({StockToPdb(kCanonicalStockCsv),
+         {"Back", "", InData("stock list.pdb"), back, "X", "2", "jconv5.exe"}});
+  Convert(1);
+  ASSERT_EQ(boxes, std::vector<Box>{kPdbDone});
+  boxes.clear();
+  std::vector<bool> directoryWhenShown;
+  onBox = [&](const MessageBoxContent&) {
+    directoryWhenShown.push_back(fs::is_directory(backDir));
+  };
+
+  Convert(2);
+
+  EXPECT_EQ(boxes, (std::vector<Box>{
+                       {"Tallyo", "Destination directory Had to be created", QMessageBox::NoIcon},
+                       {"Information", "Transfer completed to CSV", QMessageBox::Information}}));
+  EXPECT_TRUE(reports.empty());
+  EXPECT_EQ(directoryWhenShown, (std::vector<bool>{false, true}));
+  EXPECT_EQ(ReadFileBytes(back), kCanonicalStockCsv);
+  EXPECT_FALSE(fs::exists(InApp("input.tmp")));
+  EXPECT_FALSE(fs::exists(InApp("out.tmp")));
+  // The stock list's description was removed before the run; none lies beside
+  // the new CSV file, so none was staged.
+  EXPECT_FALSE(fs::exists(InApp("ifo.tmp")));
+}
+
+TEST_F(ConvertFileTest, ABadCsvShowsTheConvertorsLogThenTheFailureAndLeavesNoDatabase) {
+  Start(
+      {StockToPdb("Item,Qty,Price,InStock,Added,At,Note\r\n"
+                  "Bolt,120,0.25,1,2024-02-29,08:30,ok\r\n"
+                  "Nut,12x,1.5,0,1999-12-31,23:59:59,ok\r\n"
+                  "Washer,7,0.1,yes,2023-02-29,12:00,ok\r\n")});
+  // A database from an earlier run and the log of an earlier failure.
+  WriteFileBytes(InData("stock list.pdb"), "old database");
+  WriteFileBytes(InData("jconv5.err"), "line 9: an old problem\n");
+
+  Convert(1);
+
+  const std::vector<std::string> expectedLog = {
+      "line 3, field \"Qty\": \"12x\" is not an integer",
+      "line 4, field \"Added\": \"2023-02-29\" is not a date (YYYY-MM-DD)"};
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(LinesOf(reports[0].log), expectedLog);
+  EXPECT_EQ(reports[0].boxesBefore, 0u);
+  EXPECT_FALSE(windows.ConvErrorDialog->isVisible());
+  EXPECT_EQ(boxes, (std::vector<Box>{{"Error", "Output file not created", QMessageBox::Critical}}));
+  EXPECT_FALSE(fs::exists(InData("stock list.pdb")));
+  // The log stays where the convertor wrote it, in the destination's directory.
+  EXPECT_EQ(LinesOf(ReadFileBytes(InData("jconv5.err"))), expectedLog);
+  EXPECT_FALSE(fs::exists(InApp("input.tmp")));
+  EXPECT_FALSE(fs::exists(InApp("out.tmp")));
+}
+
+}  // namespace
+}  // namespace tallyo::testing
