@@ -2,6 +2,7 @@
 
 #include "ui/dialog_look.h"
 #include "ui/file_filters.h"
+#include "ui/single_line_text.h"
 #include "ui_TDlgNewBat.h"
 
 namespace tallyo {
@@ -30,6 +31,7 @@ TDlgNewBat::TDlgNewBat(QWidget* parent)
   BtnChooseCONV = ui_->BtnChooseCONV;
   BtnChooseArg1 = ui_->BtnChooseArg1;
   BtnChooseArg2 = ui_->BtnChooseArg2;
+  KeepOnOneLine({EditName, EditDescription});
 
   connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
   connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);

@@ -2,6 +2,7 @@
 
 #include "ui/dialog_look.h"
 #include "ui/file_filters.h"
+#include "ui/single_line_text.h"
 #include "ui_TDlgNewCsvToPdb.h"
 
 namespace tallyo {
@@ -25,6 +26,7 @@ TDlgNewCsvToPdb::TDlgNewCsvToPdb(QWidget* parent)
   CancelBtn = ui_->CancelBtn;
   BtnChooseCSV = ui_->BtnChooseCSV;
   BtnChoosePDB = ui_->BtnChoosePDB;
+  KeepOnOneLine({EditName, EditDescription, EditPalmName});
 
   connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
   connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);

@@ -2,6 +2,7 @@
 
 #include "ui/dialog_look.h"
 #include "ui/file_filters.h"
+#include "ui/single_line_text.h"
 #include "ui_TDlgNewPdbToCsv.h"
 
 namespace tallyo {
@@ -24,6 +25,7 @@ TDlgNewPdbToCsv::TDlgNewPdbToCsv(QWidget* parent)
   CancelBtn = ui_->CancelBtn;
   BtnChoosePDB = ui_->BtnChoosePDB;
   BtnChooseCSV = ui_->BtnChooseCSV;
+  KeepOnOneLine({EditName, EditDescription});
 
   connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
   connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
