@@ -112,6 +112,26 @@ EncodeResult AppendUtf8AsCp1252(std::string_view utf8, std::string& out) {
   return {};
 }
 
+char* WriteUtf8AsCp1252(std::string_view utf8, char* out) {
+  std::size_t pos = 0;
+  while (pos < utf8.size()) {
+    const std::uint8_t lead = static_cast<std::uint8_t>(utf8[pos]);
+    if (lead < 0x80) {
+      *out++ = static_cast<char>(lead);
+      ++pos;
+      continue;
+    }
+    char32_t cp = 0;
+    const std::size_t length = DecodeSequence(utf8, pos, cp);
+    const int b = length == 0 ? -1 : Cp1252Byte(cp);
+    if (b < 0)
+      return nullptr;
+    *out++ = static_cast<char>(b);
+    pos += length;
+  }
+  return out;
+}
+
 std::size_t AppendCp1252AsUtf8(std::string_view cp1252, std::string& out) {
   std::size_t pos = 0;
   while (pos < cp1252.size()) {

@@ -22,6 +22,11 @@ struct EncodeResult {
 // holds the bytes encoded before it.
 EncodeResult AppendUtf8AsCp1252(std::string_view utf8, std::string& out);
 
+// Writes the Windows-1252 form of UTF-8 text to out, which has room for
+// utf8.size() bytes. Returns the end of what was written, or nullptr when the
+// text is not valid UTF-8 or holds a character Windows-1252 cannot hold.
+char* WriteUtf8AsCp1252(std::string_view utf8, char* out);
+
 // Appends the UTF-8 form of Windows-1252 text to out. Returns the offset of the
 // first byte that is no character in Windows-1252 (0x81, 0x8D, 0x8F, 0x90,
 // 0x9D), or npos when every byte was converted.

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "byte_scan.h"
+
 namespace tallyo::jconv5 {
 
 CsvReader::CsvReader(std::string_view data) : data_(data) {
@@ -17,14 +19,24 @@ CsvReader::Result CsvReader::Fail(std::string message) {
   return Result::kError;
 }
 
+void CsvReader::Keep(const Piece& piece, CsvRecord& record) {
+  if (piece.in_scratch) {
+    pieces_.push_back(Piece{true, piece.offset, piece.length, record.values.size()});
+    record.values.emplace_back();
+  } else {
+    record.values.emplace_back(data_.data() + piece.offset, piece.length);
+  }
+}
+
 CsvReader::Result CsvReader::Next(CsvRecord& record) {
   if (failed_)
     return Result::kError;
   // Empty lines separate nothing and hold nothing.
+  const std::size_t size = data_.size();
   for (;;) {
-    if (data_.substr(pos_, 1) == "\n") {
+    if (pos_ < size && data_[pos_] == '\n') {
       pos_ += 1;
-    } else if (data_.substr(pos_, 2) == "\r\n") {
+    } else if (size - pos_ >= 2 && data_[pos_] == '\r' && data_[pos_ + 1] == '\n') {
       pos_ += 2;
     } else {
       break;
@@ -39,14 +51,14 @@ CsvReader::Result CsvReader::Next(CsvRecord& record) {
   pieces_.clear();
   scratch_.clear();
   for (;;) {
-    Piece piece{};
-    if (pos_ >= data_.size()) {
+    if (pos_ >= size) {
       // The record ended in a comma: its last value is empty.
       record.values.emplace_back();
       break;
     }
     if (data_[pos_] == '"') {
       const std::size_t opened_on = line_;
+      Piece piece{};
       if (!ReadQuoted(piece)) {
         return Fail("line " + std::to_string(opened_on) + ": a quoted value is not closed");
       }
@@ -66,30 +78,34 @@ CsvReader::Result CsvReader::Next(CsvRecord& record) {
       return Fail("line " + std::to_string(line_) +
                   ": text after the closing double quote of a value");
     }
-    ReadUnquoted(piece);
-    Keep(piece, record);
-    if (pos_ >= data_.size())
-      break;
-    const char next = data_[pos_++];
-    if (next == '\n') {
-      ++line_;
+    // An unquoted value runs to the next comma or line end.
+    const char* const begin = data_.data();
+    const char* const start = begin + pos_;
+    const char* const end = begin + size;
+    const char* const stop = scan::FindEither(start, end, ',', '\n');
+    pos_ = static_cast<std::size_t>(stop - begin);
+    std::size_t length = static_cast<std::size_t>(stop - start);
+    if (stop == end) {
+      record.values.emplace_back(start, length);
       break;
     }
+    ++pos_;
+    if (*stop == ',') {
+      record.values.emplace_back(start, length);
+      continue;
+    }
+    // The CR of a CR LF line end is no part of the value.
+    if (length > 0 && stop[-1] == '\r')
+      --length;
+    record.values.emplace_back(start, length);
+    ++line_;
+    break;
   }
   // Values in the scratch buffer get their place now that it no longer grows.
   for (const Piece& piece : pieces_) {
     record.values[piece.index] = std::string_view(scratch_.data() + piece.offset, piece.length);
   }
   return Result::kRecord;
-}
-
-void CsvReader::Keep(const Piece& piece, CsvRecord& record) {
-  if (piece.in_scratch) {
-    pieces_.push_back(Piece{true, piece.offset, piece.length, record.values.size()});
-    record.values.emplace_back();
-  } else {
-    record.values.emplace_back(data_.data() + piece.offset, piece.length);
-  }
 }
 
 bool CsvReader::ReadQuoted(Piece& piece) {
@@ -124,20 +140,6 @@ bool CsvReader::ReadQuoted(Piece& piece) {
     }
     return true;
   }
-}
-
-void CsvReader::ReadUnquoted(Piece& piece) {
-  const std::size_t start = pos_;
-  const char* p = data_.data() + pos_;
-  const char* end = data_.data() + data_.size();
-  while (p != end && *p != ',' && *p != '\n')
-    ++p;
-  pos_ = p - data_.data();
-  std::size_t length = pos_ - start;
-  // The CR of a CR LF line end is no part of the value.
-  if (p != end && *p == '\n' && length > 0 && data_[pos_ - 1] == '\r')
-    --length;
-  piece = Piece{false, start, length, 0};
 }
 
 }  // namespace tallyo::jconv5

@@ -39,7 +39,6 @@ class CsvReader {
   };
 
   bool ReadQuoted(Piece& piece);
-  void ReadUnquoted(Piece& piece);
   void Keep(const Piece& piece, CsvRecord& record);
   Result Fail(std::string message);
 

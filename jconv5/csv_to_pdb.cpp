@@ -78,17 +78,34 @@ bool ReadHeader(const CsvRecord& header, const std::vector<FieldSpec>* descripti
   return fine;
 }
 
-// Appends one value in its stored form; returns the problem, if any.
-std::optional<std::string> AppendValue(const FieldSpec& field, std::string_view value,
-                                       std::string& out) {
-  if (field.type == FieldType::kString)
-    return AppendAsCp1252(value, out);
-  // A canonical typed value is ASCII, the same bytes in Windows-1252.
-  if (AppendCanonicalValue(field.type, value, out))
-    return std::nullopt;
+// Why a value cannot be stored, for a value the fast path refused.
+std::string ValueProblem(const FieldSpec& field, std::string_view value) {
+  if (field.type == FieldType::kString) {
+    std::string ignored;
+    if (auto problem = AppendAsCp1252(value, ignored))
+      return *std::move(problem);
+  }
   if (!IsValidUtf8(value))
-    return std::string("the value is not valid UTF-8");
+    return "the value is not valid UTF-8";
   return Shown(value) + " is not " + std::string(ExpectedValueText(field.type));
+}
+
+// Writes one value in its stored form to out, which has room for
+// value.size() + 1 bytes. Returns the end of the value, or nullptr when it
+// cannot be stored.
+char* WriteValue(const FieldSpec& field, std::string_view value, char* out) {
+  if (field.type == FieldType::kString)
+    return WriteAsCp1252(value, out);
+  return WriteCanonicalValue(field.type, value, out);  // a canonical value is ASCII
+}
+
+// The most bytes a record of these values can take: the length table, and
+// per value its bytes, one more for a float's leading "0", and the NUL.
+std::size_t RecordBound(const std::vector<std::string_view>& values) {
+  std::size_t bound = 2 * values.size();
+  for (std::string_view value : values)
+    bound += value.size() + 2;
+  return bound;
 }
 
 }  // namespace
@@ -118,7 +135,12 @@ bool ConvertCsvToPdb(std::string_view csv, const std::vector<FieldSpec>* descrip
     return false;
 
   const std::size_t field_count = db.fields.size();
-  db.records.reserve(csv.size() + csv.size() / 4);
+  // The records are written straight into db.records, which is kept larger
+  // than what they need; used is how much of it they fill. A record takes
+  // about two bytes per value more than its CSV line.
+  std::string& out = db.records;
+  out.resize(csv.size() + csv.size() / 2 + 64);
+  std::size_t used = 0;
   bool too_many_reported = false;
   for (;;) {
     const CsvReader::Result result = reader.Next(record);
@@ -140,29 +162,42 @@ bool ConvertCsvToPdb(std::string_view csv, const std::vector<FieldSpec>* descrip
       }
       too_many_reported = true;
     }
-    const std::size_t start = db.records.size();
-    RecordBuilder builder(db.records, field_count);
+    const std::size_t bound = RecordBound(record.values);
+    if (out.size() - used < bound)
+      out.resize(std::max(used + bound, 2 * out.size()));
+    char* const start = out.data() + used;
+    char* p = start + 2 * field_count;
     bool record_fine = true;
     for (std::size_t i = 0; i < field_count; ++i) {
-      builder.BeginValue();
-      if (const auto problem = AppendValue(db.fields[i], record.values[i], db.records)) {
-        log.Add(where() + ", field " + Shown(db.fields[i].name) + ": " + *problem);
+      const std::string_view value = record.values[i];
+      char* const end = WriteValue(db.fields[i], value, p);
+      if (end == nullptr) {
+        log.Add(where() + ", field " + Shown(db.fields[i].name) + ": " +
+                ValueProblem(db.fields[i], value));
         record_fine = false;
+        continue;
       }
-      builder.EndValue(i);
+      *end = '\0';
+      // A value too long for its length is refused below with its record;
+      // the cut only keeps the table from wrapping silently.
+      const std::size_t length = static_cast<std::size_t>(end - p) + 1;
+      const std::uint32_t stored = length > 0xFFFF ? 0xFFFF : static_cast<std::uint32_t>(length);
+      start[2 * i] = static_cast<char>(stored >> 8);
+      start[2 * i + 1] = static_cast<char>(stored & 0xFF);
+      p = end + 1;
     }
-    if (record_fine && builder.size() > pdb::kMaxRecordBytes) {
-      log.Add(where() + ": the record is " + std::to_string(builder.size()) + " bytes, more than " +
+    const std::size_t record_size = static_cast<std::size_t>(p - start);
+    if (record_fine && record_size > pdb::kMaxRecordBytes) {
+      log.Add(where() + ": the record is " + std::to_string(record_size) + " bytes, more than " +
               std::to_string(pdb::kMaxRecordBytes));
       record_fine = false;
     }
-    if (!record_fine || failed()) {
-      // Nothing will be written; keep the memory small while checking the rest.
-      db.records.resize(start);
-      continue;
-    }
-    db.record_sizes.push_back(static_cast<std::uint32_t>(builder.size()));
+    if (!record_fine || failed())
+      continue;  // nothing will be written; go on checking the rest
+    used += record_size;
+    db.record_sizes.push_back(static_cast<std::uint32_t>(record_size));
   }
+  out.resize(used);
   return !failed();
 }
 

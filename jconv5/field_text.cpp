@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "byte_scan.h"
 #include "cp1252_codec.h"
 
 namespace tallyo::jconv5 {
@@ -17,10 +18,7 @@ bool IsContinuationByte(char c) {
 
 std::optional<std::string> AppendAsCp1252(std::string_view utf8, std::string& out) {
   // Most text is ASCII without NULs, the same bytes in both encodings.
-  bool plain = true;
-  for (char c : utf8)
-    plain &= static_cast<unsigned char>(c) - 1u < 0x7Fu;
-  if (plain) {
+  if (scan::AllAsciiWithoutNul(utf8.data(), utf8.size())) {
     out += utf8;
     return std::nullopt;
   }
@@ -42,6 +40,18 @@ std::optional<std::string> AppendAsCp1252(std::string_view utf8, std::string& ou
     return "the value holds a NUL character";
   }
   return std::nullopt;
+}
+
+char* WriteAsCp1252(std::string_view utf8, char* out) {
+  if (scan::AllAsciiWithoutNul(utf8.data(), utf8.size())) {
+    if (!utf8.empty())
+      std::memcpy(out, utf8.data(), utf8.size());
+    return out + utf8.size();
+  }
+  char* const end = WriteUtf8AsCp1252(utf8, out);
+  if (end == nullptr || std::memchr(out, '\0', static_cast<std::size_t>(end - out)) != nullptr)
+    return nullptr;
+  return end;
 }
 
 std::string Shown(std::string_view utf8) {

@@ -14,6 +14,11 @@ namespace tallyo::jconv5 {
 // Windows-1252", "the value holds a NUL character".
 std::optional<std::string> AppendAsCp1252(std::string_view utf8, std::string& out);
 
+// The same, written to out, which has room for utf8.size() bytes. Returns
+// the end of what was written, or nullptr where AppendAsCp1252 reports a
+// problem (ask it for the words).
+char* WriteAsCp1252(std::string_view utf8, char* out);
+
 // A value for a problem line: in double quotes, cut after 40 bytes with "..."
 // so that a huge value does not swamp the log. Invalid UTF-8 is not echoed.
 std::string Shown(std::string_view utf8);

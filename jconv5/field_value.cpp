@@ -1,6 +1,7 @@
 #include "field_value.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace tallyo::jconv5 {
 namespace {
@@ -45,13 +46,40 @@ bool TakeSign(std::string_view& text) {
   return false;
 }
 
+// Where a canonical value goes: the end of a string, or a buffer with room for
+// the value's bytes and one more (a float may gain a leading "0").
+class StringSink {
+ public:
+  explicit StringSink(std::string& out) : out_(out) {}
+  void Put(char c) { out_ += c; }
+  void Put(std::string_view text) { out_ += text; }
+
+ private:
+  std::string& out_;
+};
+
+class BufferSink {
+ public:
+  explicit BufferSink(char* out) : out_(out) {}
+  void Put(char c) { *out_++ = c; }
+  void Put(std::string_view text) {
+    std::memcpy(out_, text.data(), text.size());
+    out_ += text.size();
+  }
+  char* end() const { return out_; }
+
+ private:
+  char* out_;
+};
+
 std::string_view WithoutLeadingZeros(std::string_view digits) {
   while (digits.size() > 1 && digits[0] == '0')
     digits.remove_prefix(1);
   return digits;
 }
 
-bool AppendInteger(std::string_view value, std::string& out) {
+template <class Sink>
+bool AppendInteger(std::string_view value, Sink& out) {
   const bool negative = TakeSign(value);
   if (value.empty() || !AllDigits(value))
     return false;
@@ -64,12 +92,13 @@ bool AppendInteger(std::string_view value, std::string& out) {
   if (magnitude > (negative ? 2147483648LL : 2147483647LL))
     return false;
   if (negative && magnitude != 0)
-    out += '-';
-  out += digits;
+    out.Put('-');
+  out.Put(digits);
   return true;
 }
 
-bool AppendFloat(std::string_view value, std::string& out) {
+template <class Sink>
+bool AppendFloat(std::string_view value, Sink& out) {
   const bool negative = TakeSign(value);
   const std::size_t dot = value.find('.');
   std::string_view whole = value.substr(0, dot);
@@ -83,22 +112,23 @@ bool AppendFloat(std::string_view value, std::string& out) {
   while (!fraction.empty() && fraction.back() == '0')
     fraction.remove_suffix(1);
   if (negative && (whole != "0" || !fraction.empty()))
-    out += '-';
-  out += whole;
+    out.Put('-');
+  out.Put(whole);
   if (!fraction.empty()) {
-    out += '.';
-    out += fraction;
+    out.Put('.');
+    out.Put(fraction);
   }
   return true;
 }
 
-bool AppendBoolean(std::string_view value, std::string& out) {
+template <class Sink>
+bool AppendBoolean(std::string_view value, Sink& out) {
   if (value == "1" || EqualsIgnoringCase(value, "true") || EqualsIgnoringCase(value, "yes")) {
-    out += '1';
+    out.Put('1');
     return true;
   }
   if (value == "0" || EqualsIgnoringCase(value, "false") || EqualsIgnoringCase(value, "no")) {
-    out += '0';
+    out.Put('0');
     return true;
   }
   return false;
@@ -108,7 +138,8 @@ bool IsLeapYear(int year) {
   return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
-bool AppendDate(std::string_view value, std::string& out) {
+template <class Sink>
+bool AppendDate(std::string_view value, Sink& out) {
   if (value.size() != 10 || value[4] != '-' || value[7] != '-')
     return false;
   if (!AllDigits(value.substr(0, 4)) || !AllDigits(value.substr(5, 2)) ||
@@ -124,11 +155,12 @@ bool AppendDate(std::string_view value, std::string& out) {
   const int days_in_month = kDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
   if (day > days_in_month)
     return false;
-  out += value;
+  out.Put(value);
   return true;
 }
 
-bool AppendTime(std::string_view value, std::string& out) {
+template <class Sink>
+bool AppendTime(std::string_view value, Sink& out) {
   if (value.size() != 5 && value.size() != 8)
     return false;
   if (!AllDigits(value.substr(0, 2)) || value[2] != ':' || !AllDigits(value.substr(3, 2))) {
@@ -140,18 +172,17 @@ bool AppendTime(std::string_view value, std::string& out) {
       (value[5] != ':' || !AllDigits(value.substr(6, 2)) || TwoDigits(value, 6) > 59)) {
     return false;
   }
-  out += value;
+  out.Put(value);
   return true;
 }
 
-}  // namespace
-
-bool AppendCanonicalValue(FieldType type, std::string_view value, std::string& out) {
+template <class Sink>
+bool PutCanonicalValue(FieldType type, std::string_view value, Sink& out) {
   if (value.empty())
     return true;
   switch (type) {
     case FieldType::kString:
-      out += value;
+      out.Put(value);
       return true;
     case FieldType::kInteger:
       return AppendInteger(value, out);
@@ -165,6 +196,18 @@ bool AppendCanonicalValue(FieldType type, std::string_view value, std::string& o
       return AppendTime(value, out);
   }
   return false;
+}
+
+}  // namespace
+
+bool AppendCanonicalValue(FieldType type, std::string_view value, std::string& out) {
+  StringSink sink(out);
+  return PutCanonicalValue(type, value, sink);
+}
+
+char* WriteCanonicalValue(FieldType type, std::string_view value, char* out) {
+  BufferSink sink(out);
+  return PutCanonicalValue(type, value, sink) ? sink.end() : nullptr;
 }
 
 std::string_view ExpectedValueText(FieldType type) {

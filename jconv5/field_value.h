@@ -21,6 +21,11 @@ namespace tallyo::jconv5 {
 //   time:    HH:MM or HH:MM:SS
 bool AppendCanonicalValue(FieldType type, std::string_view value, std::string& out);
 
+// The same, written to out, which has room for value.size() + 1 bytes.
+// Returns the end of what was written, or nullptr when the value does not fit
+// the type.
+char* WriteCanonicalValue(FieldType type, std::string_view value, char* out);
+
 // What a value of the type must be, for messages: "an integer", "a date (YYYY-MM-DD)".
 std::string_view ExpectedValueText(FieldType type);
 

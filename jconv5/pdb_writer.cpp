@@ -4,19 +4,6 @@
 
 namespace tallyo::jconv5 {
 
-RecordBuilder::RecordBuilder(std::string& out, std::size_t field_count)
-    : out_(out), start_(out.size()) {
-  out_.append(2 * field_count, '\0');
-}
-
-void RecordBuilder::EndValue(std::size_t index) {
-  const std::size_t length = out_.size() - value_start_ + 1;
-  out_ += '\0';
-  // Values longer than a record may be are refused by the caller; the cut
-  // here only keeps the table from wrapping silently.
-  pdb::StoreU16(out_, start_ + 2 * index, length > 0xFFFF ? 0xFFFF : length);
-}
-
 std::string PdbPrefix(const JFileDatabase& db) {
   using namespace pdb;
   const std::size_t count = db.record_sizes.size();

@@ -19,23 +19,6 @@ struct JFileDatabase {
   std::vector<std::uint32_t> record_sizes;
 };
 
-// Starts a record of field_count values at the end of out: a length table,
-// then each value NUL-terminated.
-class RecordBuilder {
- public:
-  RecordBuilder(std::string& out, std::size_t field_count);
-  // Call before appending value number index to out.
-  void BeginValue() { value_start_ = out_.size(); }
-  // Call after the value's bytes were appended: terminates and measures it.
-  void EndValue(std::size_t index);
-  std::size_t size() const { return out_.size() - start_; }
-
- private:
-  std::string& out_;
-  std::size_t start_;
-  std::size_t value_start_ = 0;
-};
-
 // Everything before the records: header, record list and appInfo block. The
 // record list assumes the records follow directly in their order.
 std::string PdbPrefix(const JFileDatabase& db);

@@ -1,0 +1,81 @@
+// Word-at-a-time byte searches for the hot loops: most CSV values and
+// database values are a few bytes long, so a call of memchr per value costs
+// more than it saves, while a byte loop costs a branch per byte. These look at
+// eight bytes at once and fall back to a byte loop for the tail.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace tallyo::jconv5::scan {
+
+inline constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+inline constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+inline constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+
+inline std::uint64_t Load8(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// The high bit of each byte of word that is zero, and no other bit.
+inline std::uint64_t ZeroBytes(std::uint64_t word) {
+  return ~(((word & kLow7) + kLow7) | word | kLow7);
+}
+
+// Index of the first marked byte (in memory order) of a nonzero marker word.
+inline unsigned FirstMarked(std::uint64_t markers) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<unsigned>(std::countr_zero(markers)) / 8;
+  } else {
+    return static_cast<unsigned>(std::countl_zero(markers)) / 8;
+  }
+}
+
+// First byte in [p, end) equal to a or b, or end.
+inline const char* FindEither(const char* p, const char* end, char a, char b) {
+  const std::uint64_t wa = kOnes * static_cast<unsigned char>(a);
+  const std::uint64_t wb = kOnes * static_cast<unsigned char>(b);
+  while (end - p >= 8) {
+    const std::uint64_t word = Load8(p);
+    const std::uint64_t markers = ZeroBytes(word ^ wa) | ZeroBytes(word ^ wb);
+    if (markers != 0)
+      return p + FirstMarked(markers);
+    p += 8;
+  }
+  while (p != end && *p != a && *p != b)
+    ++p;
+  return p;
+}
+
+// True when every byte in [p, p + size) is ASCII (below 0x80).
+inline bool AllAscii(const char* p, std::size_t size) {
+  const char* end = p + size;
+  std::uint64_t high = 0;
+  for (; end - p >= 8; p += 8)
+    high |= Load8(p);
+  for (; p != end; ++p)
+    high |= static_cast<unsigned char>(*p);
+  return (high & kHigh) == 0;
+}
+
+// True when every byte in [p, p + size) is ASCII and none is NUL.
+inline bool AllAsciiWithoutNul(const char* p, std::size_t size) {
+  const char* end = p + size;
+  // A byte that is 0 or 0x80 and above sets its high bit in (word - 1) | word;
+  // a borrow into a higher byte only follows a zero byte, already marked.
+  std::uint64_t marked = 0;
+  for (; end - p >= 8; p += 8) {
+    const std::uint64_t word = Load8(p);
+    marked |= (word - kOnes) | word;
+  }
+  for (; p != end; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    marked |= static_cast<unsigned char>(c - 1) | c;  // the same test, one byte
+  }
+  return (marked & kHigh) == 0;
+}
+
+}  // namespace tallyo::jconv5::scan
