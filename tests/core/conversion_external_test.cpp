@@ -2,7 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <ostream>
+#include <string>
 #include <thread>
 
 #include "conversion_fixture.h"
@@ -76,8 +78,28 @@ TEST_P(MissingProgram, SaysSoAndLooksForNoLog) {
   EXPECT_THAT(launcher.started, IsEmpty());
 }
 
+// Names: "/opt/my tools/none.sh" becomes "opt_my_tools_none_sh".
+std::string ProgramName(const ::testing::TestParamInfo<const char*>& info) {
+  std::string name;
+  for (const char* p = info.param; *p != '\0'; ++p) {
+    if (std::isalnum(static_cast<unsigned char>(*p)) != 0) {
+      name += *p;
+    } else if (!name.empty() && name.back() != '_') {
+      name += '_';
+    }
+  }
+  if (!name.empty() && name.back() == '_') {
+    name.pop_back();
+  }
+  if (name.empty()) {
+    return *info.param == '\0' ? "Empty" : "Blank";
+  }
+  return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, MissingProgram,
-                         ::testing::Values("/opt/my tools/none.sh", "/opt/my tools", "", " "));
+                         ::testing::Values("/opt/my tools/none.sh", "/opt/my tools", "", " "),
+                         ProgramName);
 
 TEST_F(ExternalRun, TerminatesAProgramThatOutlivesTheLimitAndWarnsOnce) {
   launcher.waitsUntilEnd = -1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 
 #include "conversion_fixture.h"
 #include "core/errors.h"
@@ -139,7 +140,10 @@ TEST_P(BareDestination, EndsTheCommandBeforeAnythingIsDeletedOrRun) {
   EXPECT_THAT(launcher.started, IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, BareDestination, ::testing::Values("stock.pdb", ""));
+INSTANTIATE_TEST_SUITE_P(Names, BareDestination, ::testing::Values("stock.pdb", ""),
+                         [](const auto& info) {
+                           return std::string(*info.param != '\0' ? "FileNameOnly" : "Empty");
+                         });
 
 TEST_F(ConversionTest, ClearsAStaleLogBeforeTheRun) {
   files.files[kLog] = "earlier log";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <ostream>
 #include <string>
 
@@ -21,6 +22,23 @@ struct PathCase {
 
 void PrintTo(const PathCase& c, std::ostream* os) {
   *os << '"' << c.path << '"';
+}
+
+// Paths make poor test names and some differ only in punctuation, so each name
+// is the case's number followed by the letters and digits of its path.
+std::string CaseName(const ::testing::TestParamInfo<PathCase>& info) {
+  std::string name = "Case" + std::to_string(info.index) + "_";
+  for (const char* p = info.param.path; *p != '\0'; ++p) {
+    if (std::isalnum(static_cast<unsigned char>(*p)) != 0) {
+      name += *p;
+    } else if (name.back() != '_') {
+      name += '_';
+    }
+  }
+  if (name.back() == '_') {
+    name.pop_back();
+  }
+  return name;
 }
 
 const PathCase kPathCases[] = {
@@ -69,7 +87,7 @@ TEST_P(PathCutting, SplitsAndDerivesTheIfoPath) {
   EXPECT_EQ(IfoPathFor(c.path), c.ifoPath);
 }
 
-INSTANTIATE_TEST_SUITE_P(EdgeCases, PathCutting, ::testing::ValuesIn(kPathCases));
+INSTANTIATE_TEST_SUITE_P(EdgeCases, PathCutting, ::testing::ValuesIn(kPathCases), CaseName);
 
 TEST(PathBounds, RefusesPathsAndIfoPathsOverTheBound) {
   const std::string longest = "/" + std::string(kMaxPathBytes - 5, 'a') + ".csv";  // 255 bytes
