@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,23 @@ class FileSystemTest : public ::testing::Test {
   TempDir dir;
   std::unique_ptr<FileSystem> files = platform::MakeFileSystem();
 };
+
+// A test name from a name under the temporary directory: "link-to-file"
+// becomes "link_to_file" and the empty path "Empty".
+std::string NameFrom(const char* text) {
+  std::string name;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (std::isalnum(static_cast<unsigned char>(*p)) != 0) {
+      name += *p;
+    } else if (!name.empty() && name.back() != '_') {
+      name += '_';
+    }
+  }
+  if (!name.empty() && name.back() == '_') {
+    name.pop_back();
+  }
+  return name.empty() ? "Empty" : name;
+}
 
 // --- What stands under a name -------------------------------------------
 
@@ -69,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Names, FileKindTest,
                                            KindCase{"pipe", false, false, true},
                                            KindCase{"missing", false, false, false},
                                            KindCase{"file/under-a-file", false, false, false},
-                                           KindCase{"", false, false, false}));
+                                           KindCase{"", false, false, false}),
+                         [](const auto& info) { return NameFrom(info.param.name); });
 
 // --- Copy ---------------------------------------------------------------
 
@@ -186,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CreateCase{"with blank/and more", true}, CreateCase{"trailing/slash/", true},
                       CreateCase{"double//slash", true}, CreateCase{"existing", true},
                       CreateCase{"existing/child", true}, CreateCase{"file", false},
-                      CreateCase{"file/child", false}));
+                      CreateCase{"file/child", false}),
+    [](const auto& info) { return NameFrom(info.param.name); });
 
 TEST_F(FileSystemTest, CreateDirectoriesRefusesTheEmptyPath) {
   EXPECT_FALSE(files->CreateDirectories(""));
@@ -220,7 +240,8 @@ TEST_P(UnopenableTest, ReadAllGivesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, UnopenableTest,
-                         ::testing::Values("missing", "dir", "file/under-a-file", "pipe"));
+                         ::testing::Values("missing", "dir", "file/under-a-file", "pipe"),
+                         [](const auto& info) { return NameFrom(info.param); });
 
 TEST_F(FileSystemTest, ReadAllGivesNothingWithoutReadPermission) {
   if (::geteuid() == 0) {
