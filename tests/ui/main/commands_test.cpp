@@ -2,6 +2,9 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <ostream>
+#include <string>
+
 #include "main_window_fixture.h"
 #include "ui/DlgNewBat/TDlgNewBat.h"
 #include "ui/comma1/TDlgNewCsvToPdb.h"
@@ -132,7 +135,13 @@ TEST_P(CancelTest, CancelOnTheFirstRunAddsNothingAndCreatesAnEmptyFile) {
   EXPECT_EQ(ListFile(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(EachAddDialog, CancelTest, ::testing::Values(0, 1, 2));
+// The parameter is the dialog's place in the test's lists of dialogs and menu items.
+std::string DialogName(const ::testing::TestParamInfo<int>& info) {
+  static const char* const kDialogs[] = {"PdbToCsv", "CsvToPdb", "NewBat"};
+  return kDialogs[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(EachAddDialog, CancelTest, ::testing::Values(0, 1, 2), DialogName);
 
 struct DeleteCase {
   const char* name;
@@ -143,6 +152,10 @@ struct DeleteCase {
   std::string sourceShown;
   std::string descriptionShown;
 };
+
+void PrintTo(const DeleteCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DeleteTest : public CommandsTest, public ::testing::WithParamInterface<DeleteCase> {};
 

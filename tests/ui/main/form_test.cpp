@@ -3,6 +3,9 @@
 #include <QGroupBox>
 #include <QMenuBar>
 
+#include <ostream>
+#include <string>
+
 #include "main_window_fixture.h"
 
 namespace tallyo::testing {
@@ -16,6 +19,10 @@ struct ControlCase {
   bool hidden;
   const char* text;  // nullptr: the control has no text of its own
 };
+
+void PrintTo(const ControlCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 // clang-format off
 const ControlCase kControls[] = {

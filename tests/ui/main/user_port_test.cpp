@@ -4,7 +4,10 @@
 #include <QFrame>
 #include <QPushButton>
 
+#include <cctype>
+#include <ostream>
 #include <stdexcept>
+#include <string>
 
 #include "core/conversion.h"
 #include "main_window_fixture.h"
@@ -29,6 +32,26 @@ struct ErrorBoxCase {
   std::string shown;
 };
 
+void PrintTo(const ErrorBoxCase& c, std::ostream* os) {
+  *os << '"' << c.message << '"';
+}
+
+// A test name from the message: "Stream write error" becomes "Stream_write_error".
+std::string NameOf(const ::testing::TestParamInfo<ErrorBoxCase>& info) {
+  std::string name;
+  for (const char c : info.param.message) {
+    if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
+      name += c;
+    } else if (!name.empty() && name.back() != '_') {
+      name += '_';
+    }
+  }
+  if (!name.empty() && name.back() == '_') {
+    name.pop_back();
+  }
+  return name.empty() ? "Empty" : name;
+}
+
 class ErrorBoxTest : public ::testing::TestWithParam<ErrorBoxCase> {};
 
 TEST_P(ErrorBoxTest, AnErrorEscapingAnEventHandlerIsShownAndTheProgramGoesOn) {
@@ -51,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorBoxCase{"Code 7", "Code 7."}, ErrorBoxCase{"Done.", "Done."},
                       ErrorBoxCase{"Stop!", "Stop!"}, ErrorBoxCase{"(see log)", "(see log)"},
                       ErrorBoxCase{"ends in blank ", "ends in blank "}, ErrorBoxCase{"a/b", "a/b."},
-                      ErrorBoxCase{"", ""}));
+                      ErrorBoxCase{"", ""}),
+    NameOf);
 
 TEST(MessageBoxTest, EachKindOfBoxHasItsCaptionAndIcon) {
   RecordedBoxes boxes;
@@ -127,14 +151,22 @@ TEST_F(UserPortTest, TwoErrorReportsInARowShowOnlyTheSecondLog) {
   EXPECT_FALSE(windows.ConvErrorDialog->isVisible());
 }
 
-class ErrorReportAnswerTest
-    : public UserPortTest,
-      public ::testing::WithParamInterface<QPushButton * TConvErrorDialog::*> {};
+struct AnswerCase {
+  const char* name;
+  QPushButton* TConvErrorDialog::*button;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ErrorReportAnswerTest : public UserPortTest,
+                              public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(ErrorReportAnswerTest, AnyWayOfClosingTheReportAnswersThatALogWasFound) {
   Start({});
   files.files["/out/jconv5.err"] = "bad field";
-  AnswerErrorReports(GetParam());
+  AnswerErrorReports(GetParam().button);
 
   EXPECT_TRUE(form->Conversions().ReportErrorLog("/out/"));
 
@@ -142,7 +174,9 @@ TEST_P(ErrorReportAnswerTest, AnyWayOfClosingTheReportAnswersThatALogWasFound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OkAndCancel, ErrorReportAnswerTest,
-                         ::testing::Values(&TConvErrorDialog::OKBtn, &TConvErrorDialog::CancelBtn));
+                         ::testing::Values(AnswerCase{"OKBtn", &TConvErrorDialog::OKBtn},
+                                           AnswerCase{"CancelBtn", &TConvErrorDialog::CancelBtn}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UserPortTest, WaitingForEventsHandlesTheEventThatEndsTheWait) {
   Start({});
