@@ -17,7 +17,7 @@
 
 #include "core/conversion.h"
 #include "platform/platform.h"
-#include "support/fake_user_interface.h"
+#include "sleeping_user_interface.h"
 
 namespace tallyo::testing {
 
@@ -74,16 +74,6 @@ inline std::string ReadFileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-// The recording user port, waiting for events the way the window system
-// would: by sleeping until the interval has passed.
-class SleepingUserInterface : public FakeUserInterface {
- public:
-  void WaitForEvents(std::chrono::milliseconds limit) override {
-    std::this_thread::sleep_for(limit);
-    FakeUserInterface::WaitForEvents(limit);
-  }
-};
 
 // A file's lines, each without its line break.
 inline std::vector<std::string> Lines(const std::string& text) {
