@@ -44,6 +44,9 @@ struct BreakCase {
 };
 
 void PrintTo(const BreakCase& c, std::ostream* os) {
+  if (*c.log == '\0') {
+    *os << "Empty";
+  }
   for (const char* p = c.log; *p != '\0'; ++p) {
     *os << (*p == '\r' ? "CR" : *p == '\n' ? "LF" : std::string(1, *p));
   }
@@ -62,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Logs, LineBreakTest,
                                            BreakCase{"a\nb", "a\nb"},
                                            BreakCase{"a\r\n\r\nb", "a\n\nb"},
                                            BreakCase{"a\n\rb", "a\n\nb"},
-                                           BreakCase{"a\r\r\nb", "a\n\nb"}, BreakCase{"", ""}));
+                                           BreakCase{"a\r\r\nb", "a\n\nb"}, BreakCase{"", ""}),
+                         ::testing::PrintToStringParamName());
 
 TEST(ErrorReportTest, DecodesTheLogWithTheLocalesCodePage) {
   TConvErrorDialog dialog;

@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "ui/comma1/TDlgNewCsvToPdb.h"
@@ -140,7 +141,10 @@ TEST_P(DefaultSuffixTest, QtsDialogAddsTheDefaultExtensionToATypedName) {
 
 INSTANTIATE_TEST_SUITE_P(SaveChoosers, DefaultSuffixTest,
                          ::testing::Values(SuffixCase{true, "report.PDB"},
-                                           SuffixCase{false, "report.csv"}));
+                                           SuffixCase{false, "report.csv"}),
+                         [](const auto& info) {
+                           return std::string(info.param.csvToPdb ? "CsvToPdb" : "PdbToCsv");
+                         });
 
 }  // namespace
 }  // namespace tallyo::testing

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "ui/DlgNewBat/TDlgNewBat.h"
@@ -49,6 +50,12 @@ const char* NameOf(Which which) {
       return "NewBat";
   }
   return "?";
+}
+
+// Test names start with the dialog: "CsvToPdb_EditName_30".
+template <class Case>
+std::string DialogName(const ::testing::TestParamInfo<Case>& info) {
+  return NameOf(info.param.which);
 }
 
 QLineEdit* Field(QDialog& dialog, const char* name) {
@@ -135,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, NewProjectFormTest,
                                                      {"EditCONV", " "},
                                                      {"EditArg1", "EditArg1"},
                                                      {"EditArg2", "EditArg2"},
-                                                     {"EditPalmName", "EditPalmName"}}}));
+                                                     {"EditPalmName", "EditPalmName"}}}),
+                         DialogName<FormCase>);
 
 TEST(NewBatchCallerTest, HidesThePalmNameFieldItsLabelAndTheFrame) {
   TDlgNewBat dialog;
@@ -179,7 +187,11 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, TypedLimitTest,
                                            LimitCase{Which::PdbToCsv, "EditDescription", 4096},
                                            LimitCase{Which::NewBat, "EditName", 30},
                                            LimitCase{Which::NewBat, "EditPalmName", 20},
-                                           LimitCase{Which::NewBat, "EditDescription", 4096}));
+                                           LimitCase{Which::NewBat, "EditDescription", 4096}),
+                         [](const auto& info) {
+                           return DialogName(info) + "_" + info.param.field + "_" +
+                                  std::to_string(info.param.limit);
+                         });
 
 struct FileFieldCase {
   Which which;
@@ -211,7 +223,10 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, FileFieldTest,
                                            FileFieldCase{Which::PdbToCsv, "EditCSV"},
                                            FileFieldCase{Which::NewBat, "EditCONV"},
                                            FileFieldCase{Which::NewBat, "EditArg1"},
-                                           FileFieldCase{Which::NewBat, "EditArg2"}));
+                                           FileFieldCase{Which::NewBat, "EditArg2"}),
+                         [](const auto& info) {
+                           return DialogName(info) + "_" + info.param.field;
+                         });
 
 // ---- Keyboard: focus, tab order, Enter and Escape ------------------------------
 
@@ -289,7 +304,8 @@ INSTANTIATE_TEST_SUITE_P(
                                "BtnChooseCSV"}},
                       TabCase{Which::NewBat,
                               {"OKBtn", "CancelBtn", "EditDescription", "EditName", "BtnChooseArg1",
-                               "BtnChooseCONV", "BtnChooseArg2"}}));
+                               "BtnChooseCONV", "BtnChooseArg2"}}),
+    DialogName<TabCase>);
 
 TEST(NewProjectDialogTest, ASecondShowingKeepsWhatWasTypedAndChosen) {
   ChooserScript script;
@@ -378,7 +394,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrowseCase{Which::PdbToCsv, "BtnChooseCSV", "EditCSV", Kind::Save, {"csv (*.csv)"}, "csv"},
         BrowseCase{Which::NewBat, "BtnChooseCONV", "EditCONV", Kind::Open, ProgramEntries(), ""},
         BrowseCase{Which::NewBat, "BtnChooseArg1", "EditArg1", Kind::Open, ProgramEntries(), ""},
-        BrowseCase{Which::NewBat, "BtnChooseArg2", "EditArg2", Kind::Open, ProgramEntries(), ""}));
+        BrowseCase{Which::NewBat, "BtnChooseArg2", "EditArg2", Kind::Open, ProgramEntries(), ""}),
+    [](const auto& info) { return DialogName(info) + "_" + info.param.button; });
 
 TEST(NewBatchCallerTest, ItsThreeButtonsShareOneChooser) {
   ChooserScript script;
