@@ -114,5 +114,29 @@ TEST_F(ConvertorEndToEnd, ARunWithoutIfoGetsNoStaleOne) {
   EXPECT_EQ(ReadFileText(InApp("ifo-seen.txt")), "no ifo\n");
 }
 
+TEST_F(ConvertorEndToEnd, AMissingDestinationDirectoryIsCreatedAndRunIn) {
+  InstallConvertor("deliver");
+  const std::string destination = root / "new dir\\sub\\stock.pdb";
+
+  EXPECT_TRUE(conversion.ConvertCsvToPdb(source, destination, dataDir + "\\stock.ifo", "S"));
+
+  EXPECT_EQ(ui.events.front(), "message: Destination directory Had to be created");
+  EXPECT_EQ(ConvertorDirectory(), root / "new dir\\sub");
+  EXPECT_EQ(ReadFileText(destination), "Name,Count\r\nPens,4\r\n");
+}
+
+TEST_F(ConvertorEndToEnd, AConvertorThatCannotStartMakesNoOutput) {
+  root.Write("app dir\\jconv5.exe", "not a program");
+  const std::string destination = outDir + "\\stock.pdb";
+  root.Write("out dir\\stock.pdb", "from an earlier run");
+
+  EXPECT_FALSE(conversion.ConvertCsvToPdb(source, destination, dataDir + "\\stock.ifo", "S"));
+
+  EXPECT_THAT(ui.events, ElementsAre("progress: Exporting", "progress hidden",
+                                     "error: Output file not created"));
+  EXPECT_FALSE(PathExists(destination));
+  EXPECT_FALSE(PathExists(InApp("input.tmp")));
+}
+
 }  // namespace
 }  // namespace tallyo::testing
