@@ -50,6 +50,10 @@ struct RoundTripCase {
   std::string csv;
 };
 
+void PrintTo(const RoundTripCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
 class RoundTripTest : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(RoundTripTest, CanonicalCsvComesBackByteForByte) {
@@ -134,6 +138,10 @@ struct ErrorCase {
   std::string palm_name;
   std::vector<std::string> log;
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* out) {
+  *out << c.what;
+}
 
 class InputErrorTest : public ::testing::TestWithParam<ErrorCase> {};
 

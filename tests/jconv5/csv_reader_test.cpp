@@ -43,6 +43,10 @@ struct ReaderCase {
   std::vector<Row> rows;
 };
 
+void PrintTo(const ReaderCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
 class CsvReaderTest : public ::testing::TestWithParam<ReaderCase> {};
 
 TEST_P(CsvReaderTest, ReadsRecords) {

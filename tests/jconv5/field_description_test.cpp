@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "jconv5_test_support.h"
+
 namespace tallyo::jconv5 {
 namespace {
 
@@ -45,6 +47,12 @@ struct IfoErrorCase {
   std::string text;
   std::vector<std::string> log;
 };
+
+void PrintTo(const IfoErrorCase& c, std::ostream* out) {
+  // The text of the description, cut so that a long one still gives a short name.
+  const std::string text = tallyo::testing::Readable(c.text);
+  *out << (text.size() > 48 ? text.substr(0, 45) + "..." : text);
+}
 
 class FieldDescriptionErrorTest : public ::testing::TestWithParam<IfoErrorCase> {};
 

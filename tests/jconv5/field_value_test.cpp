@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "jconv5_test_support.h"
+
 namespace tallyo::jconv5 {
 namespace {
 
@@ -11,6 +13,10 @@ struct ValueCase {
   bool fits;
   std::string_view canonical;
 };
+
+void PrintTo(const ValueCase& c, std::ostream* out) {
+  *out << FieldTypeName(c.type) << " \"" << tallyo::testing::Readable(c.value) << "\"";
+}
 
 class FieldValueTest : public ::testing::TestWithParam<ValueCase> {};
 

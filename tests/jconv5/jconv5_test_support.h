@@ -10,6 +10,10 @@
 
 namespace tallyo::testing {
 
+// Bytes as a short readable text for test names: printable ASCII as it
+// stands, line breaks as \n and \r, every other byte as \xNN.
+std::string Readable(std::string_view bytes);
+
 // A fresh directory, removed with everything in it at the end of the test.
 class TempDir {
  public:

@@ -93,6 +93,10 @@ struct DamageCase {
   std::string log;    // the one problem expected
 };
 
+void PrintTo(const DamageCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
 class PdbDamageTest : public ::testing::TestWithParam<DamageCase> {};
 
 TEST_P(PdbDamageTest, ReportsTheDamage) {
