@@ -1,10 +1,11 @@
-// Word-at-a-time byte searches for the hot loops: most CSV values and
-// database values are a few bytes long, so a call of memchr per value costs
-// more than it saves, while a byte loop costs a branch per byte. These look at
-// eight bytes at once and fall back to a byte loop for the tail.
+// Word-at-a-time byte searches and copies for the hot loops: most CSV values
+// and database values are a few bytes long, so a call of memchr or memcpy per
+// value costs more than it saves, while a byte loop costs a branch per byte.
+// These handle eight bytes at once and fall back to a byte loop for the tail.
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -76,6 +77,31 @@ inline bool AllAsciiWithoutNul(const char* p, std::size_t size) {
     marked |= static_cast<unsigned char>(c - 1) | c;  // the same test, one byte
   }
   return (marked & kHigh) == 0;
+}
+
+// Copies size bytes from in to out and returns the end of the copy. Short
+// copies use two overlapping loads and stores, with no call and no loop.
+inline char* CopyBytes(char* out, const char* in, std::size_t size) {
+  if (size >= 8) {
+    if (size > 16) {
+      std::memcpy(out, in, size);
+    } else {
+      const std::uint64_t head = Load8(in), tail = Load8(in + size - 8);
+      std::memcpy(out, &head, 8);
+      std::memcpy(out + size - 8, &tail, 8);
+    }
+  } else if (size >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, in, 4);
+    std::memcpy(&tail, in + size - 4, 4);
+    std::memcpy(out, &head, 4);
+    std::memcpy(out + size - 4, &tail, 4);
+  } else if (size > 0) {
+    out[0] = in[0];
+    out[size / 2] = in[size / 2];
+    out[size - 1] = in[size - 1];
+  }
+  return out + size;
 }
 
 }  // namespace tallyo::jconv5::scan

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "byte_scan.h"
 #include "cp1252_codec.h"
 #include "csv_reader.h"
 #include "field_text.h"
@@ -11,6 +12,8 @@
 
 namespace tallyo::jconv5 {
 namespace {
+
+constexpr std::size_t kGrowthStep = 64 * 1024;
 
 std::string LineText(std::size_t line) {
   return "line " + std::to_string(line);
@@ -94,8 +97,12 @@ std::string ValueProblem(const FieldSpec& field, std::string_view value) {
 // value.size() + 1 bytes. Returns the end of the value, or nullptr when it
 // cannot be stored.
 char* WriteValue(const FieldSpec& field, std::string_view value, char* out) {
-  if (field.type == FieldType::kString)
+  if (field.type == FieldType::kString) {
+    // Most text is ASCII without NULs, the same bytes in both encodings.
+    if (scan::AllAsciiWithoutNul(value.data(), value.size()))
+      return scan::CopyBytes(out, value.data(), value.size());
     return WriteAsCp1252(value, out);
+  }
   return WriteCanonicalValue(field.type, value, out);  // a canonical value is ASCII
 }
 
@@ -135,11 +142,12 @@ bool ConvertCsvToPdb(std::string_view csv, const std::vector<FieldSpec>* descrip
     return false;
 
   const std::size_t field_count = db.fields.size();
-  // The records are written straight into db.records, which is kept larger
-  // than what they need; used is how much of it they fill. A record takes
-  // about two bytes per value more than its CSV line.
+  // The records are written straight into db.records, whose size stays a
+  // little ahead of what they fill (used). It grows by small steps, so that
+  // the bytes it clears are still in the cache when the records land on them;
+  // the room reserved is about two bytes per value more than the CSV.
   std::string& out = db.records;
-  out.resize(csv.size() + csv.size() / 2 + 64);
+  out.reserve(csv.size() + csv.size() / 2 + kGrowthStep);
   std::size_t used = 0;
   bool too_many_reported = false;
   for (;;) {
@@ -164,7 +172,7 @@ bool ConvertCsvToPdb(std::string_view csv, const std::vector<FieldSpec>* descrip
     }
     const std::size_t bound = RecordBound(record.values);
     if (out.size() - used < bound)
-      out.resize(std::max(used + bound, 2 * out.size()));
+      out.resize(std::max(used + bound, out.size() + kGrowthStep));
     char* const start = out.data() + used;
     char* p = start + 2 * field_count;
     bool record_fine = true;

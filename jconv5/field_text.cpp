@@ -43,11 +43,8 @@ std::optional<std::string> AppendAsCp1252(std::string_view utf8, std::string& ou
 }
 
 char* WriteAsCp1252(std::string_view utf8, char* out) {
-  if (scan::AllAsciiWithoutNul(utf8.data(), utf8.size())) {
-    if (!utf8.empty())
-      std::memcpy(out, utf8.data(), utf8.size());
-    return out + utf8.size();
-  }
+  if (scan::AllAsciiWithoutNul(utf8.data(), utf8.size()))
+    return scan::CopyBytes(out, utf8.data(), utf8.size());
   char* const end = WriteUtf8AsCp1252(utf8, out);
   if (end == nullptr || std::memchr(out, '\0', static_cast<std::size_t>(end - out)) != nullptr)
     return nullptr;

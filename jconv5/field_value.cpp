@@ -1,7 +1,8 @@
 #include "field_value.h"
 
 #include <cstdint>
-#include <cstring>
+
+#include "byte_scan.h"
 
 namespace tallyo::jconv5 {
 namespace {
@@ -62,10 +63,7 @@ class BufferSink {
  public:
   explicit BufferSink(char* out) : out_(out) {}
   void Put(char c) { *out_++ = c; }
-  void Put(std::string_view text) {
-    std::memcpy(out_, text.data(), text.size());
-    out_ += text.size();
-  }
+  void Put(std::string_view text) { out_ = scan::CopyBytes(out_, text.data(), text.size()); }
   char* end() const { return out_; }
 
  private:
