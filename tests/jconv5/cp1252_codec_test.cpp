@@ -1,12 +1,15 @@
 #include "cp1252_codec.h"
 
+#ifndef _WIN32
 #include <iconv.h>
+#endif
 
 #include <gtest/gtest.h>
 
 namespace tallyo::jconv5 {
 namespace {
 
+#ifndef _WIN32  // glibc's iconv is the reference table; Windows has none like it.
 // The system's iconv is the reference: an independent Windows-1252 table.
 std::optional<std::string> ConvertWithIconv(const char* to, const char* from,
                                             std::string_view text) {
@@ -72,6 +75,8 @@ TEST(Cp1252CodecTest, EveryCharacterUpToU2FFFEncodesAsTheReferenceTableSays) {
     }
   }
 }
+
+#endif
 
 TEST(Cp1252CodecTest, ReportsWhereACharacterOutsideTheCodePageStands) {
   std::string out;

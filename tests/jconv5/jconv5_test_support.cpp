@@ -1,21 +1,40 @@
 #include "jconv5_test_support.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/win32/command_line.h"
+#else
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace tallyo::testing {
+
+namespace {
+unsigned long ProcessId() {
+#ifdef _WIN32
+  return GetCurrentProcessId();
+#else
+  return static_cast<unsigned long>(getpid());
+#endif
+}
+}  // namespace
 
 std::string Readable(std::string_view bytes) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -45,7 +64,7 @@ TempDir::TempDir() {
   std::replace_if(
       name.begin(), name.end(), [](char c) { return c == '/'; }, '_');
   path_ = std::filesystem::temp_directory_path() /
-          ("jconv5-" + name + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+          ("jconv5-" + name + "-" + std::to_string(ProcessId()) + "-" + std::to_string(counter++));
   std::filesystem::remove_all(path_);
   std::filesystem::create_directories(path_);
 }
@@ -80,6 +99,69 @@ std::vector<std::string> ListDirectory(const std::filesystem::path& path) {
   return names;
 }
 
+#ifdef _WIN32
+namespace {
+std::wstring Wide(const std::string& utf8) {
+  const int count =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(count), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), count);
+  return wide;
+}
+
+std::string WithoutCarriageReturns(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
+}
+}  // namespace
+
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::filesystem::path& cwd) {
+  // Output goes to files beside (not in) the working directory, so that the
+  // directory holds only what the program wrote itself.
+  const std::string out_path = cwd.string() + ".stdout";
+  const std::string err_path = cwd.string() + ".stderr";
+  SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE out = CreateFileA(out_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable,
+                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE err = CreateFileA(err_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable,
+                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // The pieces are UTF-8, as on POSIX: the program gets them as wide text.
+  std::optional<std::string> line = tallyo::platform::CrtCommandLine(program, args);
+  std::wstring wide_line = line ? Wide(*line) : std::wstring();
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  PROCESS_INFORMATION information{};
+  const bool started =
+      out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE && line &&
+      CreateProcessW(Wide(program).c_str(), wide_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                     cwd.wstring().c_str(), &startup, &information);
+  if (out != INVALID_HANDLE_VALUE)
+    CloseHandle(out);
+  if (err != INVALID_HANDLE_VALUE)
+    CloseHandle(err);
+  if (!started)
+    throw std::runtime_error("cannot start " + program);
+  WaitForSingleObject(information.hProcess, INFINITE);
+  DWORD exit_code = 0;
+  GetExitCodeProcess(information.hProcess, &exit_code);
+  CloseHandle(information.hThread);
+  CloseHandle(information.hProcess);
+  ProcessResult result;
+  result.exit_code = static_cast<int>(exit_code);
+  // Standard output and error are text streams: each line ends in CR LF.
+  result.out = WithoutCarriageReturns(ReadFile(out_path));
+  result.err = WithoutCarriageReturns(ReadFile(err_path));
+  std::filesystem::remove(out_path);
+  std::filesystem::remove(err_path);
+  return result;
+}
+
+#else
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::filesystem::path& cwd) {
   // Output goes to files beside (not in) the working directory, so that the
@@ -115,6 +197,8 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
   std::filesystem::remove(err_path);
   return result;
 }
+
+#endif
 
 void PutU16(std::string& out, std::uint32_t v) {
   out += static_cast<char>((v >> 8) & 0xFF);

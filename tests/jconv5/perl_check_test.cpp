@@ -58,6 +58,12 @@ std::string ExpectedDump(const Expected& e) {
 
 class PerlCheckTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+#ifdef _WIN32
+    GTEST_SKIP() << "Palm::PDB is a Perl module of the Linux runs; they read the same bytes";
+#endif
+  }
+
   // Writes csv (and ifo) and converts it; returns what Palm::PDB read.
   std::string ConvertAndDump(std::string_view csv, std::string_view ifo,
                              const std::string& palm_name) {
