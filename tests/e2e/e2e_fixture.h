@@ -18,62 +18,9 @@
 #include "core/conversion.h"
 #include "platform/platform.h"
 #include "sleeping_user_interface.h"
+#include "support/posix_temp_dir.h"
 
 namespace tallyo::testing {
-
-// A fresh directory of its own for each test (tests run in parallel), with a
-// blank in its name, removed with everything in it afterwards. Its path is
-// free of symbolic links, so it compares equal to what a script reports.
-class TempDir {
- public:
-  TempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/tallyo e2e XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      throw std::runtime_error("mkdtemp failed for " + pattern);
-    }
-    path_ = std::filesystem::canonical(pattern).string();
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& Path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-  // Writes a file under the directory and gives its full path.
-  std::string Write(const std::string& name, const std::string& contents,
-                    mode_t mode = 0644) const {
-    const std::string path = *this / name;
-    {
-      std::ofstream out(path, std::ios::binary | std::ios::trunc);
-      out << contents;
-      if (!out) {
-        throw std::runtime_error("cannot write " + path);
-      }
-    }
-    std::filesystem::permissions(path, static_cast<std::filesystem::perms>(mode));
-    return path;
-  }
-
-  std::string MakeDir(const std::string& name) const {
-    const std::string path = *this / name;
-    std::filesystem::create_directories(path);
-    return path;
-  }
-
- private:
-  std::string path_;
-};
-
-// The whole contents of a file, or the empty text when there is none.
-inline std::string ReadFileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A file's lines, each without its line break.
 inline std::vector<std::string> Lines(const std::string& text) {
@@ -89,7 +36,7 @@ inline std::vector<std::string> Lines(const std::string& text) {
 // system and the real process layer.
 class EndToEndTest : public ::testing::Test {
  protected:
-  TempDir root;
+  TempDir root{"tallyo e2e "};
   const std::string appDir = root.MakeDir("app dir");
   std::unique_ptr<FileSystem> files = platform::MakeFileSystem();
   std::unique_ptr<ProgramLauncher> launcher = platform::MakeProgramLauncher();

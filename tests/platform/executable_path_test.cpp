@@ -7,7 +7,7 @@
 
 #include "core/app_dir.h"
 #include "platform/platform.h"
-#include "temp_dir.h"
+#include "support/posix_temp_dir.h"
 
 namespace tallyo {
 namespace {

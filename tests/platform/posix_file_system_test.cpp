@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
-#include "temp_dir.h"
+#include "support/posix_temp_dir.h"
 
 namespace tallyo {
 namespace {

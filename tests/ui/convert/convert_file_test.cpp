@@ -23,6 +23,7 @@
 
 #include "core/comma_text.h"
 #include "platform/platform.h"
+#include "support/posix_temp_dir.h"
 #include "ui/ErrDlg/TConvErrorDialog.h"
 #include "ui/comma1/TForm1.h"
 #include "ui/comma1/project_grid_view.h"
@@ -78,32 +79,6 @@ std::vector<std::string> LinesOf(const std::string& text) {
   }
   return lines;
 }
-
-// A directory of its own for each test, with a blank in its name, removed
-// with everything in it afterwards.
-class TempDir {
- public:
-  TempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/tallyo convert XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      throw std::runtime_error("mkdtemp failed for " + pattern);
-    }
-    path_ = fs::canonical(pattern).string();
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 // The field description of the stock list, one field of every type.
 const std::string kStockIfo =
@@ -214,7 +189,7 @@ class ConvertFileTest : public ::testing::Test {
     std::size_t boxesBefore;
   };
 
-  TempDir root;
+  TempDir root{"tallyo convert "};
   const std::string appDir = root / "app dir";
   const std::string dataDir = root / "data dir";
   std::unique_ptr<FileSystem> files = platform::MakeFileSystem();

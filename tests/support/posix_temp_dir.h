@@ -15,12 +15,13 @@ namespace tallyo::testing {
 
 // A fresh directory of its own for each test (tests run in parallel),
 // removed with everything in it afterwards. Its path is free of symbolic
-// links, so it compares equal to what a child process reports.
+// links, so it compares equal to what a child process reports. The name
+// starts with `namePrefix`, which may hold blanks.
 class TempDir {
  public:
-  TempDir() {
+  explicit TempDir(const std::string& namePrefix = "tallyo-test-") {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/tallyo-platform-XXXXXX";
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + namePrefix + "XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) {
       throw std::runtime_error("mkdtemp failed for " + pattern);
     }
