@@ -148,59 +148,70 @@ std::string ItemsToCommaText(const TextList& values) {
   return line;
 }
 
-void AppendCommaTextItems(std::string_view line, TextList& values) {
-  const char* p = line.data();
-  const char* const end = p + line.size();
-  const auto skipBlanks = [&] {
-    while (p != end && IsBlank(static_cast<unsigned char>(*p))) {
-      ++p;
-    }
-  };
+CommaTextReader::CommaTextReader(std::string_view line)
+    : p_(line.data()), end_(line.data() + line.size()) {
+  SkipBlanks();
+}
 
-  skipBlanks();
-  while (p != end) {
-    if (*p == '"') {
-      // Quoted: up to the next quote that is not doubled; a doubled quote
-      // stands for one. Without a closing quote the value is the rest.
-      ++p;
-      std::string& value = values.emplace_back();
-      for (;;) {
-        const void* found =
-            p == end ? nullptr : std::memchr(p, '"', static_cast<std::size_t>(end - p));
-        if (found == nullptr) {
-          value.append(p, end);
-          p = end;
-          break;
-        }
-        const char* quote = static_cast<const char*>(found);
-        value.append(p, quote);
-        if (quote + 1 != end && quote[1] == '"') {
-          value += '"';
-          p = quote + 2;
-        } else {
-          p = quote + 1;
-          break;
-        }
+void CommaTextReader::SkipBlanks() {
+  while (p_ != end_ && IsBlank(static_cast<unsigned char>(*p_))) {
+    ++p_;
+  }
+}
+
+void CommaTextReader::Read(std::string& value) {
+  if (p_ == end_) {
+    // The empty value after a comma that ends the line.
+    emptyLast_ = false;
+    value.clear();
+    return;
+  }
+  if (*p_ == '"') {
+    // Quoted: up to the next quote that is not doubled; a doubled quote
+    // stands for one. Without a closing quote the value is the rest.
+    ++p_;
+    value.clear();
+    for (;;) {
+      const void* found =
+          p_ == end_ ? nullptr : std::memchr(p_, '"', static_cast<std::size_t>(end_ - p_));
+      if (found == nullptr) {
+        value.append(p_, end_);
+        p_ = end_;
+        break;
       }
-    } else {
-      // Plain: up to a blank, a comma or the end; a quote inside is ordinary.
-      const char* start = p;
-      while (p != end && !kEndsPlainValue[static_cast<unsigned char>(*p)]) {
-        ++p;
+      const char* quote = static_cast<const char*>(found);
+      value.append(p_, quote);
+      if (quote + 1 != end_ && quote[1] == '"') {
+        value += '"';
+        p_ = quote + 2;
+      } else {
+        p_ = quote + 1;
+        break;
       }
-      values.emplace_back(start, p);
     }
-    skipBlanks();
-    if (p != end && *p == ',') {
-      // A comma that ends the line still stands for an empty last value.
-      if (p + 1 == end) {
-        values.emplace_back();
-      }
-      ++p;
-      skipBlanks();
+  } else {
+    // Plain: up to a blank, a comma or the end; a quote inside is ordinary.
+    const char* start = p_;
+    while (p_ != end_ && !kEndsPlainValue[static_cast<unsigned char>(*p_)]) {
+      ++p_;
     }
-    // Anything else begins the next value right here: a blank between two
-    // values, or a closing quote followed by more text, separates them too.
+    value.assign(start, p_);
+  }
+  SkipBlanks();
+  if (p_ != end_ && *p_ == ',') {
+    // A comma that ends the line still stands for an empty last value.
+    emptyLast_ = p_ + 1 == end_;
+    ++p_;
+    SkipBlanks();
+  }
+  // Anything else begins the next value right here: a blank between two
+  // values, or a closing quote followed by more text, separates them too.
+}
+
+void AppendCommaTextItems(std::string_view line, TextList& values) {
+  CommaTextReader reader(line);
+  while (!reader.AtEnd()) {
+    reader.Read(values.emplace_back());
   }
 }
 

@@ -23,4 +23,25 @@ TextList CommaTextToItems(std::string_view line);
 void AppendCommaText(const std::string_view* values, std::size_t count, std::string& line);
 void AppendCommaTextItems(std::string_view line, TextList& values);
 
+// Reads the values of one line of comma text one at a time, each into a text
+// the caller owns, so that a reader of many lines can put them straight where
+// they belong instead of into a list first.
+class CommaTextReader {
+ public:
+  explicit CommaTextReader(std::string_view line);
+
+  // True when the line holds no more values.
+  bool AtEnd() const { return p_ == end_ && !emptyLast_; }
+  // Replaces `value` with the next value. Only when !AtEnd().
+  void Read(std::string& value);
+
+ private:
+  void SkipBlanks();
+
+  const char* p_;
+  const char* end_;
+  // A comma ended the line: one more value, empty, is still to come.
+  bool emptyLast_ = false;
+};
+
 }  // namespace tallyo

@@ -170,6 +170,28 @@ void ItemsToGrid(const TextList& items, ProjectTable& table) {
   table.ReplaceProjects(std::move(projects));
 }
 
+void LinesToGrid(const TextList& lines, ProjectTable& table) {
+  std::vector<TProjectRow> projects;
+  // A list file holds one project a line as a rule; one more row, for the
+  // table to put its header row in front without moving.
+  projects.reserve(lines.size() + 1);
+  constexpr std::size_t kColumns = kColumnCount;
+  std::size_t column = 0;
+  for (const std::string& line : lines) {
+    for (CommaTextReader reader(line); !reader.AtEnd(); column = (column + 1) % kColumns) {
+      if (column == 0) {
+        projects.emplace_back();
+      }
+      std::string& cell = projects.back()[column];
+      reader.Read(cell);
+      if (cell.size() > kMaxCellCharacters) {
+        cell.resize(CutView(cell, kMaxCellCharacters).size());
+      }
+    }
+  }
+  table.ReplaceProjects(std::move(projects));
+}
+
 ProjectList::ProjectList(FileSystem& files, UserInterface& ui, ProjectTable& table,
                          std::string fileName)
     : files_(files), ui_(ui), table_(table), fileName_(std::move(fileName)) {}
@@ -189,8 +211,8 @@ void ProjectList::LoadProjectList() {
   bytes.reset();
 
   itemList_.clear();
-  LinesToItems(lineList_, itemList_);
-  ItemsToGrid(itemList_, table_);
+  itemsFromLines_ = true;
+  LinesToGrid(lineList_, table_);
 
   // Through row 0, so that the first project's selection runs even when
   // row 1 was current already.
@@ -200,17 +222,57 @@ void ProjectList::LoadProjectList() {
   }
 }
 
-void ProjectList::SaveProjectList() {
-  // The lists get their new contents in the texts they already hold, so
-  // that saving after each change does not allocate every cell anew.
-  itemList_.resize(static_cast<std::size_t>(table_.ProjectCount()) * kColumnCount);
-  std::string* item = itemList_.data();
-  for (int row = 1; row < table_.RowCount(); ++row) {
-    for (const std::string& cell : table_.Project(row)) {
-      (item++)->assign(cell);
-    }
+TextList& ProjectList::LineList() {
+  // The lines may be changed through the reference; the items must stay
+  // those of the lines as they are now.
+  ItemList();
+  return lineList_;
+}
+
+TextList& ProjectList::ItemList() {
+  return const_cast<TextList&>(std::as_const(*this).ItemList());
+}
+
+const TextList& ProjectList::ItemList() const {
+  if (itemsFromLines_) {
+    LinesToItems(lineList_, itemList_);
+    itemsFromLines_ = false;
   }
-  WriteGroups(itemList_, kColumnCount, lineList_, 0);
+  return itemList_;
+}
+
+void ProjectList::SaveProjectList() {
+  // Each project's line is written straight from its row, into the text the
+  // line already has, so that saving after each change does not allocate
+  // every line anew. The written values read back as the cells they came
+  // from unless a cell had to be cut; only then are the items kept apart.
+  const std::size_t projects = static_cast<std::size_t>(table_.ProjectCount());
+  lineList_.resize(projects);
+  bool cut = false;
+  std::string_view values[kColumnCount];
+  for (std::size_t project = 0; project < projects; ++project) {
+    const TProjectRow& row = table_.Project(static_cast<int>(project) + 1);
+    for (std::size_t column = 0; column < row.size(); ++column) {
+      values[column] = CutView(row[column], kMaxCellCharacters);
+      cut = cut || values[column].size() != row[column].size();
+    }
+    std::string& line = lineList_[project];
+    line.clear();
+    AppendCommaText(values, kColumnCount, line);
+  }
+  if (cut) {
+    itemList_.resize(projects * kColumnCount);
+    std::string* item = itemList_.data();
+    for (int row = 1; row < table_.RowCount(); ++row) {
+      for (const std::string& cell : table_.Project(row)) {
+        (item++)->assign(cell);
+      }
+    }
+    itemsFromLines_ = false;
+  } else {
+    itemList_.clear();
+    itemsFromLines_ = true;
+  }
 
   if (unreadableAtLoad_) {
     throw TallyoError(UnreadableAtLoadMessage(fileName_));

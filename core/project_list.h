@@ -32,6 +32,9 @@ void RowsToLines(const TextList& items, TextList& lines, int n);
 // cut to kMaxCellCharacters; a short last group still makes a row, its
 // missing cells empty, so nothing read is dropped.
 void ItemsToGrid(const TextList& items, ProjectTable& table);
+// The same as LinesToItems then ItemsToGrid, without the list of items in
+// between: each line's values go straight into the table's cells.
+void LinesToGrid(const TextList& lines, ProjectTable& table);
 
 // The project list file gridz.tlp and the two scratch lists it is read and
 // written through.
@@ -49,10 +52,15 @@ class ProjectList {
   void SaveProjectList();
 
   const std::string& FileName() const { return fileName_; }
-  TextList& LineList() { return lineList_; }
-  TextList& ItemList() { return itemList_; }
+  // The lines as last read or written, and all their cells, row after row.
+  // A load or save leaves ItemList to be made from LineList when it is first
+  // asked for: only the developer panel reads it, and a long list would
+  // otherwise hold every cell twice more. LineList for changing makes it
+  // first, so that it still holds the values of the last load or save.
+  TextList& LineList();
+  TextList& ItemList();
   const TextList& LineList() const { return lineList_; }
-  const TextList& ItemList() const { return itemList_; }
+  const TextList& ItemList() const;
 
  private:
   FileSystem& files_;
@@ -60,7 +68,9 @@ class ProjectList {
   ProjectTable& table_;
   std::string fileName_;
   TextList lineList_;
-  TextList itemList_;
+  mutable TextList itemList_;
+  // ItemList is LinesToItems(LineList) and not made yet.
+  mutable bool itemsFromLines_ = false;
   // Set when the file exists but could not be read at start-up.
   bool unreadableAtLoad_ = false;
 };
