@@ -26,6 +26,71 @@ inline std::uint64_t ZeroBytes(std::uint64_t word) {
   return ~(((word & kLow7) + kLow7) | word | kLow7);
 }
 
+inline std::uint32_t Load4(const char* p) {
+  std::uint32_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// Reverses the bytes of a word; compilers turn this into one instruction.
+inline constexpr std::uint64_t ByteSwap(std::uint64_t w) {
+  w = ((w & 0x00FF00FF00FF00FFull) << 8) | ((w >> 8) & 0x00FF00FF00FF00FFull);
+  w = ((w & 0x0000FFFF0000FFFFull) << 16) | ((w >> 16) & 0x0000FFFF0000FFFFull);
+  return (w << 32) | (w >> 32);
+}
+
+// Eight bytes with the first in memory as the lowest byte of the word, on
+// every machine, so that bit tricks on byte positions need no second form.
+inline std::uint64_t LoadLittle8(const char* p) {
+  const std::uint64_t word = Load8(p);
+  if constexpr (std::endian::native == std::endian::little) {
+    return word;
+  } else {
+    return ByteSwap(word);
+  }
+}
+
+// Up to eight bytes, the first in memory lowest, the bytes after size set to
+// fill. Reads only [p, p + size): two overlapping loads or three single
+// bytes, with no loop and no call.
+inline std::uint64_t LoadLittlePadded(const char* p, std::size_t size, char fill) {
+  std::uint64_t word;
+  if (size >= 4) {
+    std::uint64_t head = Load4(p), tail = Load4(p + size - 4);
+    if constexpr (std::endian::native != std::endian::little) {
+      head = ByteSwap(head) >> 32;
+      tail = ByteSwap(tail) >> 32;
+    }
+    word = head | tail << (8 * (size - 4));
+  } else if (size > 0) {
+    word = static_cast<std::uint64_t>(static_cast<unsigned char>(p[0])) |
+           static_cast<std::uint64_t>(static_cast<unsigned char>(p[size / 2])) << (8 * (size / 2)) |
+           static_cast<std::uint64_t>(static_cast<unsigned char>(p[size - 1])) << (8 * (size - 1));
+  } else {
+    word = 0;
+  }
+  // Two shifts, since one by 64 bits (size 8) is undefined.
+  const std::uint64_t fill_word = kOnes * static_cast<unsigned char>(fill);
+  return word | ((fill_word << (4 * size)) << (4 * size));
+}
+
+// The high bit of each byte of word that is not an ASCII digit, and no other bit.
+inline std::uint64_t NonDigitBytes(std::uint64_t word) {
+  const std::uint64_t low = word & kLow7;  // sums below stay within their byte
+  return (word | (low + kOnes * (0x80 - '9' - 1)) | ~(low + kOnes * (0x80 - '0'))) & kHigh;
+}
+
+// True when every byte in [p, p + size) is an ASCII digit.
+inline bool AllDigits(const char* p, std::size_t size) {
+  if (size <= 8)
+    return NonDigitBytes(LoadLittlePadded(p, size, '0')) == 0;
+  const char* const end = p + size;
+  std::uint64_t marked = 0;
+  for (; end - p > 8; p += 8)
+    marked |= NonDigitBytes(Load8(p));
+  return (marked | NonDigitBytes(Load8(end - 8))) == 0;
+}
+
 // Index of the first marked byte (in memory order) of a nonzero marker word.
 inline unsigned FirstMarked(std::uint64_t markers) {
   if constexpr (std::endian::native == std::endian::little) {
@@ -102,6 +167,23 @@ inline char* CopyBytes(char* out, const char* in, std::size_t size) {
     out[size - 1] = in[size - 1];
   }
   return out + size;
+}
+
+// Copies size bytes like CopyBytes and returns true when every one of them is
+// ASCII and none is NUL, text that is the same in UTF-8 and Windows-1252.
+inline bool CopyAsciiText(char* out, const char* in, std::size_t size) {
+  CopyBytes(out, in, size);
+  std::uint64_t marked;  // the test of AllAsciiWithoutNul
+  if (size <= 8) {
+    const std::uint64_t word = LoadLittlePadded(in, size, 'A');
+    marked = (word - kOnes) | word;
+  } else if (size <= 16) {
+    const std::uint64_t head = Load8(in), tail = Load8(in + size - 8);
+    marked = (head - kOnes) | head | (tail - kOnes) | tail;
+  } else {
+    return AllAsciiWithoutNul(in, size);
+  }
+  return (marked & kHigh) == 0;
 }
 
 }  // namespace tallyo::jconv5::scan

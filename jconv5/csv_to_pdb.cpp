@@ -98,9 +98,10 @@ std::string ValueProblem(const FieldSpec& field, std::string_view value) {
 // cannot be stored.
 char* WriteValue(const FieldSpec& field, std::string_view value, char* out) {
   if (field.type == FieldType::kString) {
-    // Most text is ASCII without NULs, the same bytes in both encodings.
-    if (scan::AllAsciiWithoutNul(value.data(), value.size()))
-      return scan::CopyBytes(out, value.data(), value.size());
+    // Most text is ASCII without NULs, the same bytes in both encodings; any
+    // other text is written again over the copy.
+    if (scan::CopyAsciiText(out, value.data(), value.size()))
+      return out + value.size();
     return WriteAsCp1252(value, out);
   }
   return WriteCanonicalValue(field.type, value, out);  // a canonical value is ASCII
@@ -142,12 +143,11 @@ bool ConvertCsvToPdb(std::string_view csv, const std::vector<FieldSpec>* descrip
     return false;
 
   const std::size_t field_count = db.fields.size();
-  // The records are written straight into db.records, whose size stays a
-  // little ahead of what they fill (used). It grows by small steps, so that
-  // the bytes it clears are still in the cache when the records land on them;
-  // the room reserved is about two bytes per value more than the CSV.
-  std::string& out = db.records;
-  out.reserve(csv.size() + csv.size() / 2 + kGrowthStep);
+  // The records are written straight into db.records, whose size stays
+  // ahead of what they fill (used); the room reserved is about two bytes per
+  // value more than the CSV, so that it rarely has to move.
+  ByteBuffer& out = db.records;
+  out.resize(csv.size() + csv.size() / 2 + kGrowthStep);
   std::size_t used = 0;
   bool too_many_reported = false;
   for (;;) {
@@ -172,7 +172,7 @@ bool ConvertCsvToPdb(std::string_view csv, const std::vector<FieldSpec>* descrip
     }
     const std::size_t bound = RecordBound(record.values);
     if (out.size() - used < bound)
-      out.resize(std::max(used + bound, out.size() + kGrowthStep));
+      out.resize(std::max(used + bound, out.size() + out.size() / 2));
     char* const start = out.data() + used;
     char* p = start + 2 * field_count;
     bool record_fine = true;

@@ -1,5 +1,6 @@
 #include "field_value.h"
 
+#include <bit>
 #include <cstdint>
 
 #include "byte_scan.h"
@@ -76,8 +77,22 @@ std::string_view WithoutLeadingZeros(std::string_view digits) {
   return digits;
 }
 
+// The digits after an optional minus, for the canonical forms that keep it.
+std::string_view AfterMinus(std::string_view value) {
+  return value.substr(value[0] == '-' ? 1 : 0);
+}
+
 template <class Sink>
 bool AppendInteger(std::string_view value, Sink& out) {
+  // Up to nine digits without a leading zero are always in range and already
+  // canonical; most values are of this kind.
+  const std::string_view unsigned_part = AfterMinus(value);
+  const std::size_t size = unsigned_part.size();
+  if (size >= 1 && size <= 9 && (unsigned_part[0] != '0' || value == "0") &&
+      scan::AllDigits(unsigned_part.data(), size)) {
+    out.Put(value);
+    return true;
+  }
   const bool negative = TakeSign(value);
   if (value.empty() || !AllDigits(value))
     return false;
@@ -95,8 +110,31 @@ bool AppendInteger(std::string_view value, Sink& out) {
   return true;
 }
 
+// True when a float value is already canonical: an optional minus, a whole
+// part without leading zeros, and a fraction not ending in "0" if a dot is
+// there. Decided for short values only, from one word; false means "not known".
+bool IsShortCanonicalFloat(std::string_view value) {
+  const std::string_view number = AfterMinus(value);
+  const std::size_t size = number.size();
+  if (size == 0 || size > 8)
+    return false;
+  const char* const p = number.data();
+  const std::uint64_t marks = scan::NonDigitBytes(scan::LoadLittlePadded(p, size, '0'));
+  if (marks == 0)  // "-0" loses its minus
+    return p[0] != '0' || value == "0";
+  if ((marks & (marks - 1)) != 0)
+    return false;  // more than one byte that is no digit
+  const std::size_t dot = static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+  return p[dot] == '.' && dot >= 1 && dot + 1 < size && p[size - 1] != '0' &&
+         (p[0] != '0' || dot == 1);
+}
+
 template <class Sink>
 bool AppendFloat(std::string_view value, Sink& out) {
+  if (IsShortCanonicalFloat(value)) {
+    out.Put(value);
+    return true;
+  }
   const bool negative = TakeSign(value);
   const std::size_t dot = value.find('.');
   std::string_view whole = value.substr(0, dot);
@@ -121,6 +159,10 @@ bool AppendFloat(std::string_view value, Sink& out) {
 
 template <class Sink>
 bool AppendBoolean(std::string_view value, Sink& out) {
+  if (value.size() == 1 && (value[0] == '1' || value[0] == '0')) {
+    out.Put(value[0]);
+    return true;
+  }
   if (value == "1" || EqualsIgnoringCase(value, "true") || EqualsIgnoringCase(value, "yes")) {
     out.Put('1');
     return true;
@@ -138,10 +180,16 @@ bool IsLeapYear(int year) {
 
 template <class Sink>
 bool AppendDate(std::string_view value, Sink& out) {
-  if (value.size() != 10 || value[4] != '-' || value[7] != '-')
+  if (value.size() != 10)
     return false;
-  if (!AllDigits(value.substr(0, 4)) || !AllDigits(value.substr(5, 2)) ||
-      !AllDigits(value.substr(8, 2))) {
+  // Bytes 0 to 7 ("YYYY-MM-") and 2 to 9 ("YY-MM-DD") as two words.
+  const std::uint64_t head = scan::LoadLittle8(value.data());
+  const std::uint64_t tail = scan::LoadLittle8(value.data() + 2);
+  constexpr std::uint64_t kDashBytes = 0xFFull << 32 | 0xFFull << 56;
+  constexpr std::uint64_t kDashes = std::uint64_t{'-'} << 32 | std::uint64_t{'-'} << 56;
+  constexpr std::uint64_t kDayDigits = 0x80ull << 48 | 0x80ull << 56;
+  if ((head & kDashBytes) != kDashes || (scan::NonDigitBytes(head) & ~kDashBytes) != 0 ||
+      (scan::NonDigitBytes(tail) & kDayDigits) != 0) {
     return false;
   }
   const int year = TwoDigits(value, 0) * 100 + TwoDigits(value, 2);
@@ -159,17 +207,19 @@ bool AppendDate(std::string_view value, Sink& out) {
 
 template <class Sink>
 bool AppendTime(std::string_view value, Sink& out) {
-  if (value.size() != 5 && value.size() != 8)
+  const std::size_t size = value.size();
+  if (size != 5 && size != 8)
     return false;
-  if (!AllDigits(value.substr(0, 2)) || value[2] != ':' || !AllDigits(value.substr(3, 2))) {
+  // "HH:MM" padded with digits, or "HH:MM:SS", as one word.
+  const std::uint64_t word = scan::LoadLittlePadded(value.data(), size, '0');
+  const std::uint64_t colon_bytes = 0xFFull << 16 | (size == 8 ? 0xFFull << 40 : 0);
+  const std::uint64_t colons = (scan::kOnes * ':') & colon_bytes;
+  if ((word & colon_bytes) != colons || (scan::NonDigitBytes(word) & ~colon_bytes) != 0)
     return false;
-  }
   if (TwoDigits(value, 0) > 23 || TwoDigits(value, 3) > 59)
     return false;
-  if (value.size() == 8 &&
-      (value[5] != ':' || !AllDigits(value.substr(6, 2)) || TwoDigits(value, 6) > 59)) {
+  if (size == 8 && TwoDigits(value, 6) > 59)
     return false;
-  }
   out.Put(value);
   return true;
 }

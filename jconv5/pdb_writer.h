@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "byte_buffer.h"
 #include "field_description.h"
 
 namespace tallyo::jconv5 {
@@ -15,7 +16,7 @@ struct JFileDatabase {
   std::string name;           // Windows-1252, 1 to 31 bytes
   std::uint32_t created = 0;  // seconds since 1904-01-01, also the modification date
   std::vector<FieldSpec> fields;
-  std::string records;  // every record's bytes, back to back
+  ByteBuffer records;  // every record's bytes, back to back
   std::vector<std::uint32_t> record_sizes;
 };
 

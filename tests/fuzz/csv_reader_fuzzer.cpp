@@ -25,7 +25,7 @@ bool ToPdb(std::string_view csv, const std::vector<FieldSpec>* description, std:
   ErrorLog log;
   if (!ConvertCsvToPdb(csv, description, "Fuzz", db, log))
     return false;
-  pdb = PdbPrefix(db) + db.records;
+  pdb = PdbPrefix(db).append(db.records.view());
   return true;
 }
 

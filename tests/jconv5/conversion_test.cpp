@@ -30,7 +30,7 @@ Mode1Result CsvToPdb(std::string_view csv, std::string_view ifo = {},
     JFileDatabase db;
     result.ok = ConvertCsvToPdb(csv, described ? &description : nullptr, palm_name, db, log);
     if (result.ok)
-      result.pdb = PdbPrefix(db) + db.records;
+      result.pdb = PdbPrefix(db).append(db.records.view());
   }
   result.log = log.kept();
   result.problem_count = log.count();

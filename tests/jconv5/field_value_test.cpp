@@ -60,7 +60,24 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{T, "00:00", true, "00:00"}, ValueCase{T, "23:59:59", true, "23:59:59"},
         ValueCase{T, "24:00", false, ""}, ValueCase{T, "12:60", false, ""},
         ValueCase{T, "12:30:60", false, ""}, ValueCase{T, "9:30", false, ""},
-        ValueCase{T, "12:30:5", false, ""}, ValueCase{T, "12-30", false, ""}));
+        ValueCase{T, "12:30:5", false, ""}, ValueCase{T, "12-30", false, ""},
+        // Values at the edges of the short forms taken from one word.
+        ValueCase{I, "0", true, "0"}, ValueCase{I, "-5", true, "-5"},
+        ValueCase{I, "999999999", true, "999999999"}, ValueCase{I, "-0012", true, "-12"},
+        ValueCase{I, "12345678:", false, ""}, ValueCase{I, "1234/", false, ""},
+        ValueCase{I, "9\xC2\xB2", false, ""}, ValueCase{F, "0", true, "0"},
+        ValueCase{F, "-0.5", true, "-0.5"}, ValueCase{F, "-.5", true, "-0.5"},
+        ValueCase{F, "0.5", true, "0.5"}, ValueCase{F, "00.5", true, "0.5"},
+        ValueCase{F, "10.05", true, "10.05"}, ValueCase{F, "10.50", true, "10.5"},
+        ValueCase{F, "1234567.8", true, "1234567.8"},
+        ValueCase{F, "12345678.90", true, "12345678.9"}, ValueCase{F, "1.5:", false, ""},
+        ValueCase{F, "1/5", false, ""}, ValueCase{T, "12:3a", false, ""},
+        ValueCase{T, "1a:30", false, ""}, ValueCase{T, "12:30:5a", false, ""},
+        ValueCase{T, "12:30-59", false, ""}, ValueCase{T, "12:30:", false, ""},
+        ValueCase{D, "20x3-01-01", false, ""}, ValueCase{D, "2023-0a-01", false, ""},
+        ValueCase{D, "2023-01-3a", false, ""}, ValueCase{D, "2023:01-01", false, ""},
+        ValueCase{D, "2023-01:01", false, ""}, ValueCase{D, "2023-12-00", false, ""},
+        ValueCase{D, "9999-12-31", true, "9999-12-31"}));
 
 }  // namespace
 }  // namespace tallyo::jconv5
