@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -40,29 +41,72 @@ bool NeedsQuotesByteByByte(const char* p, std::size_t n) {
   return false;
 }
 
-// Whether a value holds a blank, a quote or a comma. Looks at eight bytes at
-// a time: a save looks at every byte of every cell, and most hold none.
+// Eight bytes at a time: a save looks at every byte of every cell and a load
+// at every byte of every line, and most bytes are ordinary.
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHigh = 0x8080808080808080u;
+
+// Some byte of x is below n (n at most 128); may also flag a NUL byte.
+constexpr std::uint64_t HasByteBelow(std::uint64_t x, std::uint64_t n) {
+  return (x - kOnes * n) & ~x & kHigh;
+}
+// Some byte of x is c; may also flag a byte next to one that is.
+constexpr std::uint64_t HasByte(std::uint64_t x, char c) {
+  return HasByteBelow(x ^ (kOnes * static_cast<unsigned char>(c)), 1);
+}
+
+// Whether a value holds a blank, a quote or a comma.
 bool NeedsQuotes(std::string_view value) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHigh = 0x8080808080808080u;
-  // Some byte of x is below n (n at most 128); may also flag a NUL byte.
-  const auto hasByteBelow = [](std::uint64_t x, std::uint64_t n) {
-    return (x - kOnes * n) & ~x & kHigh;
-  };
-  const auto hasByte = [&](std::uint64_t x, char c) {
-    return hasByteBelow(x ^ (kOnes * static_cast<unsigned char>(c)), 1);
-  };
   const char* p = value.data();
   std::size_t n = value.size();
   for (; n >= 8; p += 8, n -= 8) {
     std::uint64_t x;
     std::memcpy(&x, p, 8);
-    if ((hasByteBelow(x, 33) | hasByte(x, '"') | hasByte(x, ',')) != 0 &&
+    if ((HasByteBelow(x, 33) | HasByte(x, '"') | HasByte(x, ',')) != 0 &&
         NeedsQuotesByteByByte(p, 8)) {
       return true;
     }
   }
   return NeedsQuotesByteByByte(p, n);
+}
+
+// The first byte c at or after p, or end.
+const char* FindByte(const char* p, const char* end, char c) {
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; end - p >= 8; p += 8) {
+      std::uint64_t x;
+      std::memcpy(&x, p, 8);
+      // The lowest flag is exact: the ones above it may be false.
+      if (const std::uint64_t found = HasByte(x, c); found != 0) {
+        return p + std::countr_zero(found) / 8;
+      }
+    }
+  }
+  while (p != end && *p != c) {
+    ++p;
+  }
+  return p;
+}
+
+// The end of a plain value starting at p: the first blank or comma, or end.
+const char* EndOfPlainValue(const char* p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; end - p >= 8; p += 8) {
+      std::uint64_t x;
+      std::memcpy(&x, p, 8);
+      if (const std::uint64_t found = HasByteBelow(x, 33) | HasByte(x, ','); found != 0) {
+        const char* at = p + std::countr_zero(found) / 8;
+        if (*at != '\0') {
+          return at;
+        }
+        break;  // a NUL byte, which is ordinary: byte by byte from here
+      }
+    }
+  }
+  while (p != end && !kEndsPlainValue[static_cast<unsigned char>(*p)]) {
+    ++p;
+  }
+  return p;
 }
 
 // How a value is written: quoted, with its quotes doubled, when it holds a
@@ -169,33 +213,35 @@ void CommaTextReader::Read(std::string& value) {
   if (*p_ == '"') {
     // Quoted: up to the next quote that is not doubled; a doubled quote
     // stands for one. Without a closing quote the value is the rest.
-    ++p_;
-    value.clear();
-    for (;;) {
-      const void* found =
-          p_ == end_ ? nullptr : std::memchr(p_, '"', static_cast<std::size_t>(end_ - p_));
-      if (found == nullptr) {
-        value.append(p_, end_);
-        p_ = end_;
-        break;
-      }
-      const char* quote = static_cast<const char*>(found);
-      value.append(p_, quote);
-      if (quote + 1 != end_ && quote[1] == '"') {
-        value += '"';
-        p_ = quote + 2;
-      } else {
-        p_ = quote + 1;
-        break;
+    const char* start = p_ + 1;
+    const char* quote = FindByte(start, end_, '"');
+    if (quote == end_ || quote + 1 == end_ || quote[1] != '"') {
+      // No doubled quote, the common case: the value stands as it is.
+      value.assign(start, static_cast<std::size_t>(quote - start));
+      p_ = quote == end_ ? end_ : quote + 1;
+    } else {
+      value.clear();
+      for (;;) {
+        value.append(start, static_cast<std::size_t>(quote - start));
+        if (quote == end_) {
+          p_ = end_;
+          break;
+        }
+        if (quote + 1 != end_ && quote[1] == '"') {
+          value += '"';
+          start = quote + 2;
+          quote = FindByte(start, end_, '"');
+        } else {
+          p_ = quote + 1;
+          break;
+        }
       }
     }
   } else {
     // Plain: up to a blank, a comma or the end; a quote inside is ordinary.
     const char* start = p_;
-    while (p_ != end_ && !kEndsPlainValue[static_cast<unsigned char>(*p_)]) {
-      ++p_;
-    }
-    value.assign(start, p_);
+    p_ = EndOfPlainValue(p_, end_);
+    value.assign(start, static_cast<std::size_t>(p_ - start));
   }
   SkipBlanks();
   if (p_ != end_ && *p_ == ',') {

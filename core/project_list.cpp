@@ -88,35 +88,72 @@ std::string CutToCharacters(std::string_view text, std::size_t count) {
   return std::string(CutView(text, count));
 }
 
-TextList SplitListFileText(std::string_view bytes) {
-  // The text ends at its first NUL byte.
-  const std::size_t nul = bytes.find('\0');
-  if (nul != std::string_view::npos) {
-    bytes = bytes.substr(0, nul);
+namespace {
+
+// The text of a list file's bytes: it ends at their first NUL byte.
+std::string_view TextOf(std::string_view bytes) {
+  return bytes.substr(0, bytes.find('\0'));
+}
+
+// The lines of a text one at a time: CR LF, a lone CR and a lone LF each end
+// a line; a final break starts no line.
+class LineSplitter {
+ public:
+  explicit LineSplitter(std::string_view text)
+      : p_(text.data()),
+        end_(p_ + text.size()),
+        cr_(Find(p_, end_, '\r')),
+        lf_(Find(p_, end_, '\n')) {}
+
+  // The next line, or false when the text holds no more.
+  bool Next(std::string_view& line) {
+    if (p_ == end_) {
+      return false;
+    }
+    // The next CR and the next LF, each found again only once passed, so the
+    // text is scanned for each of them once in all.
+    if (cr_ < p_) {
+      cr_ = Find(p_, end_, '\r');
+    }
+    if (lf_ < p_) {
+      lf_ = Find(p_, end_, '\n');
+    }
+    const char* stop = std::min(cr_, lf_);
+    line = std::string_view(p_, static_cast<std::size_t>(stop - p_));
+    p_ = stop;
+    if (p_ != end_ && *p_ == '\r') {
+      ++p_;
+    }
+    if (p_ != end_ && *p_ == '\n') {
+      ++p_;
+    }
+    return true;
   }
-  const char* p = bytes.data();
-  const char* const end = p + bytes.size();
-  // The next CR and the next LF, each found again only once passed, so the
-  // text is scanned for each of them once in all.
-  const char* cr = Find(p, end, '\r');
-  const char* lf = Find(p, end, '\n');
+
+ private:
+  const char* p_;
+  const char* end_;
+  const char* cr_;
+  const char* lf_;
+};
+
+// How many times c stands in text.
+std::size_t CountOf(std::string_view text, char c) {
+  std::size_t count = 0;
+  const char* const end = text.data() + text.size();
+  for (const char* p = Find(text.data(), end, c); p != end; p = Find(p + 1, end, c)) {
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+TextList SplitListFileText(std::string_view bytes) {
   TextList lines;
-  while (p != end) {
-    if (cr < p) {
-      cr = Find(p, end, '\r');
-    }
-    if (lf < p) {
-      lf = Find(p, end, '\n');
-    }
-    const char* stop = std::min(cr, lf);
-    lines.emplace_back(p, stop);
-    p = stop;
-    if (p != end && *p == '\r') {
-      ++p;
-    }
-    if (p != end && *p == '\n') {
-      ++p;
-    }
+  LineSplitter splitter(TextOf(bytes));
+  for (std::string_view line; splitter.Next(line);) {
+    lines.emplace_back(line);
   }
   return lines;
 }
@@ -157,8 +194,8 @@ void RowsToLines(const TextList& items, TextList& lines, int n) {
 
 void ItemsToGrid(const TextList& items, ProjectTable& table) {
   const std::size_t rows = (items.size() + kColumnCount - 1) / kColumnCount;
-  std::vector<TProjectRow> projects;
-  // One more, for the table to put its header row in front without moving.
+  // Row 0 stands in for the header row.
+  std::vector<TProjectRow> projects(1);
   projects.reserve(rows + 1);
   for (std::size_t start = 0; start < items.size(); start += kColumnCount) {
     TProjectRow& project = projects.emplace_back();
@@ -167,29 +204,37 @@ void ItemsToGrid(const TextList& items, ProjectTable& table) {
       project[column] = CutView(items[start + column], kMaxCellCharacters);
     }
   }
-  table.ReplaceProjects(std::move(projects));
+  table.ReplaceRows(std::move(projects));
 }
 
-void LinesToGrid(const TextList& lines, ProjectTable& table) {
-  std::vector<TProjectRow> projects;
-  // A list file holds one project a line as a rule; one more row, for the
-  // table to put its header row in front without moving.
-  projects.reserve(lines.size() + 1);
+void ListFileTextToGrid(std::string_view bytes, ProjectTable& table) {
+  const std::string_view text = TextOf(bytes);
+  // A list file holds one project a line as a rule, and most end their lines
+  // in LF. Row 0 stands in for the header row.
+  std::size_t expectedRows = CountOf(text, '\n');
+  if (expectedRows == 0) {
+    expectedRows = CountOf(text, '\r');
+  }
+  std::vector<TProjectRow> rows;
+  rows.reserve(expectedRows + 2);
+  rows.emplace_back();
+
   constexpr std::size_t kColumns = kColumnCount;
   std::size_t column = 0;
-  for (const std::string& line : lines) {
+  LineSplitter splitter(text);
+  for (std::string_view line; splitter.Next(line);) {
     for (CommaTextReader reader(line); !reader.AtEnd(); column = (column + 1) % kColumns) {
       if (column == 0) {
-        projects.emplace_back();
+        rows.emplace_back();
       }
-      std::string& cell = projects.back()[column];
+      std::string& cell = rows.back()[column];
       reader.Read(cell);
       if (cell.size() > kMaxCellCharacters) {
         cell.resize(CutView(cell, kMaxCellCharacters).size());
       }
     }
   }
-  table.ReplaceProjects(std::move(projects));
+  table.ReplaceRows(std::move(rows));
 }
 
 ProjectList::ProjectList(FileSystem& files, UserInterface& ui, ProjectTable& table,
@@ -198,10 +243,14 @@ ProjectList::ProjectList(FileSystem& files, UserInterface& ui, ProjectTable& tab
 
 void ProjectList::LoadProjectList() {
   lineList_.clear();
+  itemList_.clear();
+  lineEnds_.clear();
+  text_.clear();
   std::optional<std::string> bytes = files_.ReadAll(fileName_);
   if (bytes) {
     unreadableAtLoad_ = false;
-    lineList_ = SplitListFileText(*bytes);
+    text_ = std::move(*bytes);
+    text_.resize(TextOf(text_).size());
   } else {
     ui_.ShowMessage("EFOpenError" + std::string(FileOpenError(fileName_).what()));
     // A missing file is the first run; one that is there but could not be
@@ -210,9 +259,10 @@ void ProjectList::LoadProjectList() {
   }
   bytes.reset();
 
-  itemList_.clear();
+  // The lists are made from the text when they are first asked for.
+  linesFrom_ = LinesFrom::ReadText;
   itemsFromLines_ = true;
-  LinesToGrid(lineList_, table_);
+  ListFileTextToGrid(text_, table_);
 
   // Through row 0, so that the first project's selection runs even when
   // row 1 was current already.
@@ -222,74 +272,97 @@ void ProjectList::LoadProjectList() {
   }
 }
 
-TextList& ProjectList::LineList() {
-  // The lines may be changed through the reference; the items must stay
-  // those of the lines as they are now.
-  ItemList();
-  return lineList_;
+void ProjectList::MakeLines() const {
+  switch (linesFrom_) {
+    case LinesFrom::List:
+      return;
+    case LinesFrom::ReadText:
+      lineList_ = SplitListFileText(text_);
+      break;
+    case LinesFrom::WrittenText: {
+      lineList_.resize(lineEnds_.size());
+      std::size_t start = 0;
+      for (std::size_t line = 0; line < lineEnds_.size(); ++line) {
+        lineList_[line].assign(text_, start, lineEnds_[line] - start);
+        start = lineEnds_[line] + 2;  // past its CR LF
+      }
+      break;
+    }
+  }
+  linesFrom_ = LinesFrom::List;
+  // The lines hold it all now.
+  text_ = std::string();
+  lineEnds_ = std::vector<std::size_t>();
 }
 
-TextList& ProjectList::ItemList() {
-  return const_cast<TextList&>(std::as_const(*this).ItemList());
-}
-
-const TextList& ProjectList::ItemList() const {
+void ProjectList::MakeItems() const {
+  MakeLines();
   if (itemsFromLines_) {
     LinesToItems(lineList_, itemList_);
     itemsFromLines_ = false;
   }
+}
+
+TextList& ProjectList::LineList() {
+  // The lines may be changed through the reference; the items must stay
+  // those of the lines as they are now.
+  MakeItems();
+  return lineList_;
+}
+
+TextList& ProjectList::ItemList() {
+  MakeItems();
+  return itemList_;
+}
+
+const TextList& ProjectList::LineList() const {
+  MakeLines();
+  return lineList_;
+}
+
+const TextList& ProjectList::ItemList() const {
+  MakeItems();
   return itemList_;
 }
 
 void ProjectList::SaveProjectList() {
-  // Each project's line is written straight from its row, into the text the
-  // line already has, so that saving after each change does not allocate
-  // every line anew. The written values read back as the cells they came
-  // from unless a cell had to be cut; only then are the items kept apart.
-  const std::size_t projects = static_cast<std::size_t>(table_.ProjectCount());
-  lineList_.resize(projects);
+  // The file's text is written straight from the rows, into the room the
+  // text of the last load or save already has; the lines are made from it
+  // when they are asked for. The written values read back as the cells they
+  // came from unless a cell had to be cut; only then are the items kept apart.
+  lineList_.clear();
+  itemList_.clear();
+  text_.clear();
+  lineEnds_.clear();
+  const int rowCount = table_.RowCount();
+  lineEnds_.reserve(static_cast<std::size_t>(rowCount - 1));
   bool cut = false;
   std::string_view values[kColumnCount];
-  for (std::size_t project = 0; project < projects; ++project) {
-    const TProjectRow& row = table_.Project(static_cast<int>(project) + 1);
-    for (std::size_t column = 0; column < row.size(); ++column) {
-      values[column] = CutView(row[column], kMaxCellCharacters);
-      cut = cut || values[column].size() != row[column].size();
+  for (int row = 1; row < rowCount; ++row) {
+    const TProjectRow& project = table_.Project(row);
+    for (std::size_t column = 0; column < project.size(); ++column) {
+      values[column] = CutView(project[column], kMaxCellCharacters);
+      cut = cut || values[column].size() != project[column].size();
     }
-    std::string& line = lineList_[project];
-    line.clear();
-    AppendCommaText(values, kColumnCount, line);
+    AppendCommaText(values, project.size(), text_);
+    lineEnds_.push_back(text_.size());
+    text_ += "\r\n";
   }
+  linesFrom_ = LinesFrom::WrittenText;
+  itemsFromLines_ = !cut;
   if (cut) {
-    itemList_.resize(projects * kColumnCount);
-    std::string* item = itemList_.data();
-    for (int row = 1; row < table_.RowCount(); ++row) {
-      for (const std::string& cell : table_.Project(row)) {
-        (item++)->assign(cell);
-      }
+    itemList_.reserve(static_cast<std::size_t>(rowCount - 1) * kColumnCount);
+    for (int row = 1; row < rowCount; ++row) {
+      const TProjectRow& project = table_.Project(row);
+      itemList_.insert(itemList_.end(), project.begin(), project.end());
     }
-    itemsFromLines_ = false;
-  } else {
-    itemList_.clear();
-    itemsFromLines_ = true;
   }
 
   if (unreadableAtLoad_) {
     throw TallyoError(UnreadableAtLoadMessage(fileName_));
   }
 
-  std::size_t size = 0;
-  for (const std::string& line : lineList_) {
-    size += line.size() + 2;
-  }
-  std::string contents;
-  contents.reserve(size);
-  for (const std::string& line : lineList_) {
-    contents += line;
-    contents += "\r\n";
-  }
-
-  switch (files_.ReplaceAtomically(fileName_, contents)) {
+  switch (files_.ReplaceAtomically(fileName_, text_)) {
     case FileSystem::WriteResult::Ok:
       return;
     case FileSystem::WriteResult::CannotCreate:

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/comma_text.h"
 #include "core/ports/file_system.h"
@@ -32,9 +33,10 @@ void RowsToLines(const TextList& items, TextList& lines, int n);
 // cut to kMaxCellCharacters; a short last group still makes a row, its
 // missing cells empty, so nothing read is dropped.
 void ItemsToGrid(const TextList& items, ProjectTable& table);
-// The same as LinesToItems then ItemsToGrid, without the list of items in
-// between: each line's values go straight into the table's cells.
-void LinesToGrid(const TextList& lines, ProjectTable& table);
+// The same as SplitListFileText, LinesToItems and ItemsToGrid one after the
+// other, without the lists in between: each line's values go straight from
+// the list file's bytes into the table's cells.
+void ListFileTextToGrid(std::string_view bytes, ProjectTable& table);
 
 // The project list file gridz.tlp and the two scratch lists it is read and
 // written through.
@@ -53,13 +55,14 @@ class ProjectList {
 
   const std::string& FileName() const { return fileName_; }
   // The lines as last read or written, and all their cells, row after row.
-  // A load or save leaves ItemList to be made from LineList when it is first
-  // asked for: only the developer panel reads it, and a long list would
-  // otherwise hold every cell twice more. LineList for changing makes it
-  // first, so that it still holds the values of the last load or save.
+  // A load or a save makes them from the file's text only when they are
+  // first asked for: only the developer panel reads them, and a long list
+  // would otherwise be held three times over. LineList for changing makes
+  // ItemList first, so that it still holds the values of the last load or
+  // save. A reference to either holds until the next load or save.
   TextList& LineList();
   TextList& ItemList();
-  const TextList& LineList() const { return lineList_; }
+  const TextList& LineList() const;
   const TextList& ItemList() const;
 
  private:
@@ -67,8 +70,18 @@ class ProjectList {
   UserInterface& ui_;
   ProjectTable& table_;
   std::string fileName_;
-  TextList lineList_;
+  enum class LinesFrom { List, ReadText, WrittenText };
+  void MakeLines() const;
+  void MakeItems() const;
+
+  // The file's text as last read (up to its first NUL byte) or written, while
+  // the lines are still to be made from it.
+  mutable std::string text_;
+  // Where each written line ends, before its CR LF.
+  mutable std::vector<std::size_t> lineEnds_;
+  mutable TextList lineList_;
   mutable TextList itemList_;
+  mutable LinesFrom linesFrom_ = LinesFrom::List;
   // ItemList is LinesToItems(LineList) and not made yet.
   mutable bool itemsFromLines_ = false;
   // Set when the file exists but could not be read at start-up.

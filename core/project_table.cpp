@@ -55,11 +55,18 @@ void ProjectTable::AppendProject(TProjectRow project) {
 }
 
 void ProjectTable::ReplaceProjects(std::vector<TProjectRow> projects) {
+  // With room for one more row this moves no project into new memory.
+  projects.emplace(projects.begin());
+  ReplaceRows(std::move(projects));
+}
+
+void ProjectTable::ReplaceRows(std::vector<TProjectRow> rows) {
+  if (rows.empty()) {
+    rows.emplace_back();
+  }
   const int before = RowCount();
-  // The given rows become the table, the header row put in front of them:
-  // with room for one more row this moves no project into new memory.
-  projects.insert(projects.begin(), std::move(rows_.front()));
-  rows_ = std::move(projects);
+  rows.front() = std::move(rows_.front());
+  rows_ = std::move(rows);
   if (RowCount() != before) {
     RowCountChanged();
   } else {

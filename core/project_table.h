@@ -65,6 +65,10 @@ class ProjectTable {
   void AppendProject(TProjectRow project);
   // Rule 3 for a rebuild: the project rows become exactly `projects`.
   void ReplaceProjects(std::vector<TProjectRow> projects);
+  // The same for a caller that builds the rows itself: `rows` begins with one
+  // row that stands in for the header row and gives way to it, so that no
+  // project has to move. Empty `rows` holds no projects.
+  void ReplaceRows(std::vector<TProjectRow> rows);
 
   void SetSelectCellHandler(SelectCellHandler handler) { onSelectCell_ = std::move(handler); }
   // Called after any change of cells or rows, before the handler runs, so a

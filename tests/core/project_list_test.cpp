@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/errors.h"
@@ -13,6 +14,7 @@
 namespace tallyo {
 namespace {
 
+using namespace std::string_literals;
 using testing::FakeFileSystem;
 using testing::FakeUserInterface;
 using WriteResult = FileSystem::WriteResult;
@@ -118,6 +120,23 @@ INSTANTIATE_TEST_SUITE_P(
                  {kStock, {"a", "b", "c", "", "", "", ""}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The load goes from the bytes to the table in one pass and makes the lists
+// only when they are asked for; all three hold what the steps one by one give.
+TEST_P(ProjectListLoad, TableAndListsAreWhatTheStepsOneByOneGive) {
+  const TextList lines = SplitListFileText(GetParam().bytes);
+  TextList items;
+  LinesToItems(lines, items);
+  ProjectTable byItems;
+  ItemsToGrid(items, byItems);
+
+  Load(GetParam().bytes);
+  EXPECT_EQ(Projects(), ProjectsOf(byItems));
+  // Changes to the table after the load leave the lists alone.
+  table.AppendProject(kStock);
+  EXPECT_EQ(std::as_const(list).ItemList(), items);
+  EXPECT_EQ(std::as_const(list).LineList(), lines);
+}
+
 TEST_F(ProjectListTest, LineListHoldsTheLinesAsReadAndItemListAllTheirValues) {
   Load("a,b\rc\n\r\nd,e,f,g,h\r\n");
   EXPECT_EQ(list.LineList(), (TextList{"a,b", "c", "", "d,e,f,g,h"}));
@@ -162,6 +181,79 @@ TEST_F(ProjectListTest, SaveWritesOneLinePerProjectEachEndingInCrLf) {
   EXPECT_EQ(list.LineList(), (TextList{kStockLine, kAddressesLine}));
   EXPECT_EQ(list.ItemList().size(), 14u);
   EXPECT_EQ(list.ItemList()[7], "Addresses");
+}
+
+struct SavedListsCase {
+  const char* name;
+  std::vector<TProjectRow> projects;
+  TextList lines;
+  bool linesFirst;  // which list is asked for first
+};
+
+void PrintTo(const SavedListsCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ProjectListSavedLists : public ProjectListTest,
+                              public ::testing::WithParamInterface<SavedListsCase> {};
+
+TEST_P(ProjectListSavedLists, HoldTheWrittenLinesAndTheCellsAsTheyWereAtTheSave) {
+  table.ReplaceProjects(GetParam().projects);
+  list.SaveProjectList();
+  std::string written;
+  for (const std::string& line : GetParam().lines) {
+    written += line + "\r\n";
+  }
+  EXPECT_EQ(files.files[kFile], written);
+
+  // The table changes before the lists are asked for.
+  table.AppendProject(kStock);
+  table.SetCell(colName, 1, "changed");
+  TextList cells;
+  for (const TProjectRow& project : GetParam().projects) {
+    cells.insert(cells.end(), project.begin(), project.end());
+  }
+  if (GetParam().linesFirst) {
+    EXPECT_EQ(list.LineList(), GetParam().lines);
+    EXPECT_EQ(list.ItemList(), cells);
+  } else {
+    EXPECT_EQ(list.ItemList(), cells);
+    EXPECT_EQ(list.LineList(), GetParam().lines);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, ProjectListSavedLists,
+    ::testing::Values(
+        SavedListsCase{"Plain", {kStock, kAddresses}, {kStockLine, kAddressesLine}, false},
+        SavedListsCase{"NoProjects", {}, {}, false},
+        // Line breaks inside a cell stay inside its line; NUL is an ordinary byte.
+        SavedListsCase{"BreaksQuotesAndNulInCells",
+                       {{"a\r\nb", "c\nd", "e\0f"s, "\"", "", " ", "g"}, kStock},
+                       {"\"a\r\nb\",\"c\nd\",e\0f,\"\"\"\",,\" \",g"s, kStockLine},
+                       true},
+        // The line keeps 4096 characters, the item list the whole cell.
+        SavedListsCase{"LongCellLinesFirst",
+                       {{"a", std::string(5000, 'd'), "c", "d", "e", "1", "j"}},
+                       {"a," + std::string(4096, 'd') + ",c,d,e,1,j"},
+                       true},
+        SavedListsCase{"LongCellItemsFirst",
+                       {kStock, {"a", std::string(5000, 'd'), "c", "d", "e", "1", "j"}},
+                       {kStockLine, "a," + std::string(4096, 'd') + ",c,d,e,1,j"},
+                       false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProjectListTest, ChangingLineListLeavesItemListWithTheValuesOfTheLinesItHad) {
+  // As the developer panel does it: clear the lines, then write the items back.
+  Load(kBoth);
+  for (int pass = 0; pass < 2; ++pass) {
+    list.LineList().clear();
+    EXPECT_EQ(list.ItemList().size(), 14u);
+    EXPECT_EQ(list.ItemList()[7], "Addresses");
+    RowsToLines(list.ItemList(), list.LineList(), 7);
+    EXPECT_EQ(list.LineList(), (TextList{kStockLine, kAddressesLine}));
+    list.SaveProjectList();  // the second pass starts from a save
+  }
 }
 
 TEST_F(ProjectListTest, AProjectSplitOverTwoLinesIsSavedAsOne) {
