@@ -1,6 +1,7 @@
 #include "csv_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -28,6 +29,24 @@ void CsvReader::Keep(const Piece& piece, CsvRecord& record) {
   }
 }
 
+namespace {
+
+// The bytes from word to end, fewer than eight, padded with NULs, which are no
+// separators; kept out of line, since it runs once at the end of the data.
+[[gnu::noinline]] std::uint64_t LoadLast(const char* word, const char* end) {
+  return scan::LoadLittlePadded(word, static_cast<std::size_t>(end - word), '\0');
+}
+
+// The commas and line feeds among the eight bytes from word on (fewer at the
+// end of the data), as the high bits of their bytes.
+[[gnu::always_inline]] inline std::uint64_t SeparatorsAt(const char* word, const char* end) {
+  const std::uint64_t bytes = end - word >= 8 ? scan::LoadLittle8(word) : LoadLast(word, end);
+  return scan::ZeroBytes(bytes ^ (scan::kOnes * ',')) |
+         scan::ZeroBytes(bytes ^ (scan::kOnes * '\n'));
+}
+
+}  // namespace
+
 CsvReader::Result CsvReader::Next(CsvRecord& record) {
   if (failed_)
     return Result::kError;
@@ -50,57 +69,89 @@ CsvReader::Result CsvReader::Next(CsvRecord& record) {
   record.values.clear();
   pieces_.clear();
   scratch_.clear();
+  const char* const begin = data_.data();
+  const char* const end = begin + size;
+  // The separator scan's state stays in registers while the record is read.
+  const char* word = word_;
+  const char* resume = resume_;
+  std::uint64_t separators = separators_;
+  const char* p = begin + pos_;  // where the next value starts
   for (;;) {
-    if (pos_ >= size) {
+    if (p == end) {
       // The record ended in a comma: its last value is empty.
       record.values.emplace_back();
       break;
     }
-    if (data_[pos_] == '"') {
+    if (*p == '"') {
+      pos_ = static_cast<std::size_t>(p - begin);
       const std::size_t opened_on = line_;
       Piece piece{};
       if (!ReadQuoted(piece)) {
         return Fail("line " + std::to_string(opened_on) + ": a quoted value is not closed");
       }
       Keep(piece, record);
-      if (pos_ >= data_.size())
+      p = begin + pos_;
+      if (p == end)
         break;
-      const char next = data_[pos_];
+      const char next = *p;
       if (next == ',') {
-        ++pos_;
+        ++p;
         continue;
       }
       if (next == '\n' || data_.substr(pos_, 2) == "\r\n") {
-        pos_ += next == '\n' ? 1 : 2;
+        p += next == '\n' ? 1 : 2;
         ++line_;
         break;
       }
       return Fail("line " + std::to_string(line_) +
                   ": text after the closing double quote of a value");
     }
-    // An unquoted value runs to the next comma or line end.
-    const char* const begin = data_.data();
-    const char* const start = begin + pos_;
-    const char* const end = begin + size;
-    const char* const stop = scan::FindEither(start, end, ',', '\n');
-    pos_ = static_cast<std::size_t>(stop - begin);
-    std::size_t length = static_cast<std::size_t>(stop - start);
+    // An unquoted value runs to the next comma or line end. Unless it starts
+    // just after the last separator found, the scan starts a new word here.
+    if (p != resume) {
+      word = p;
+      separators = SeparatorsAt(p, end);
+    }
+    const char* stop;
+    for (;;) {
+      if (separators != 0) {
+        // Markers are in memory order from the lowest bit.
+        stop = word + std::countr_zero(separators) / 8;
+        separators &= separators - 1;
+        break;
+      }
+      if (end - word <= 8) {
+        stop = end;
+        break;
+      }
+      word += 8;
+      separators = SeparatorsAt(word, end);
+    }
+    std::size_t length = static_cast<std::size_t>(stop - p);
     if (stop == end) {
-      record.values.emplace_back(start, length);
+      record.values.emplace_back(p, length);
+      p = end;
+      resume = nullptr;
       break;
     }
-    ++pos_;
+    const char* const value = p;
+    p = stop + 1;
+    resume = p;
     if (*stop == ',') {
-      record.values.emplace_back(start, length);
+      record.values.emplace_back(value, length);
       continue;
     }
     // The CR of a CR LF line end is no part of the value.
     if (length > 0 && stop[-1] == '\r')
       --length;
-    record.values.emplace_back(start, length);
+    record.values.emplace_back(value, length);
     ++line_;
     break;
   }
+  pos_ = static_cast<std::size_t>(p - begin);
+  word_ = word;
+  resume_ = resume;
+  separators_ = separators;
   // Values in the scratch buffer get their place now that it no longer grows.
   for (const Piece& piece : pieces_) {
     record.values[piece.index] = std::string_view(scratch_.data() + piece.offset, piece.length);

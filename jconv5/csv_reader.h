@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,12 @@ class CsvReader {
   std::string error_;
   std::string scratch_;
   std::vector<Piece> pieces_;  // the values of this record in scratch_
+  // The commas and line feeds of the eight bytes from word_ on, as marker
+  // bits, those before resume_ already taken: one load finds every separator
+  // of a word, and most values are shorter than one.
+  const char* word_ = nullptr;
+  const char* resume_ = nullptr;
+  std::uint64_t separators_ = 0;
 };
 
 }  // namespace tallyo::jconv5
