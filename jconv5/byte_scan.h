@@ -169,9 +169,41 @@ inline char* CopyBytes(char* out, const char* in, std::size_t size) {
   return out + size;
 }
 
+// True when a byte in [p, p + size) is NUL.
+inline bool HasNul(const char* p, std::size_t size) {
+  if (size <= 8)
+    return ZeroBytes(LoadLittlePadded(p, size, '\x01')) != 0;
+  if (size <= 16)
+    return (ZeroBytes(Load8(p)) | ZeroBytes(Load8(p + size - 8))) != 0;
+  return std::memchr(p, '\0', size) != nullptr;
+}
+
+// True when a byte in [p, p + size) is a comma, a double quote, a CR or a LF,
+// the bytes that make a CSV value need quotes.
+inline bool HasCsvSpecial(const char* p, std::size_t size) {
+  const auto marks = [](std::uint64_t word) {
+    return ZeroBytes(word ^ (kOnes * ',')) | ZeroBytes(word ^ (kOnes * '"')) |
+           ZeroBytes(word ^ (kOnes * '\r')) | ZeroBytes(word ^ (kOnes * '\n'));
+  };
+  if (size <= 8)
+    return marks(LoadLittlePadded(p, size, '\0')) != 0;  // NUL is none of them
+  const char* const end = p + size;
+  std::uint64_t marked = 0;
+  for (; end - p > 8; p += 8)
+    marked |= marks(Load8(p));
+  return (marked | marks(Load8(end - 8))) != 0;
+}
+
+// AllAscii for values of any length, short ones from one padded word.
+inline bool AllAsciiShort(const char* p, std::size_t size) {
+  if (size <= 8)
+    return (LoadLittlePadded(p, size, '\0') & kHigh) == 0;
+  return AllAscii(p, size);
+}
+
 // Copies size bytes like CopyBytes and returns true when every one of them is
 // ASCII and none is NUL, text that is the same in UTF-8 and Windows-1252.
-inline bool CopyAsciiText(char* out, const char* in, std::size_t size) {
+[[gnu::always_inline]] inline bool CopyAsciiText(char* out, const char* in, std::size_t size) {
   CopyBytes(out, in, size);
   std::uint64_t marked;  // the test of AllAsciiWithoutNul
   if (size <= 8) {

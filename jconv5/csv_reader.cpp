@@ -76,6 +76,7 @@ CsvReader::Result CsvReader::Next(CsvRecord& record) {
   const char* resume = resume_;
   std::uint64_t separators = separators_;
   const char* p = begin + pos_;  // where the next value starts
+  const char* const record_start = p;
   for (;;) {
     if (p == end) {
       // The record ended in a comma: its last value is empty.
@@ -148,6 +149,7 @@ CsvReader::Result CsvReader::Next(CsvRecord& record) {
     ++line_;
     break;
   }
+  record.text_size = static_cast<std::size_t>(p - record_start);
   pos_ = static_cast<std::size_t>(p - begin);
   word_ = word;
   resume_ = resume;

@@ -15,6 +15,7 @@ namespace tallyo::jconv5 {
 struct CsvRecord {
   std::size_t line = 0;                  // line where the record starts, from 1
   std::vector<std::string_view> values;  // valid until the next call of Next
+  std::size_t text_size = 0;             // bytes of its text in the data, at least the values' sum
 };
 
 class CsvReader {

@@ -107,13 +107,11 @@ char* WriteValue(const FieldSpec& field, std::string_view value, char* out) {
   return WriteCanonicalValue(field.type, value, out);  // a canonical value is ASCII
 }
 
-// The most bytes a record of these values can take: the length table, and
-// per value its bytes, one more for a float's leading "0", and the NUL.
-std::size_t RecordBound(const std::vector<std::string_view>& values) {
-  std::size_t bound = 2 * values.size();
-  for (std::string_view value : values)
-    bound += value.size() + 2;
-  return bound;
+// The most bytes a record can take: the length table, and per value its
+// bytes (no more than the record's text), one more for a float's leading "0",
+// and the NUL.
+std::size_t RecordBound(const CsvRecord& record) {
+  return record.text_size + 4 * record.values.size();
 }
 
 }  // namespace
@@ -170,7 +168,7 @@ bool ConvertCsvToPdb(std::string_view csv, const std::vector<FieldSpec>* descrip
       }
       too_many_reported = true;
     }
-    const std::size_t bound = RecordBound(record.values);
+    const std::size_t bound = RecordBound(record);
     if (out.size() - used < bound)
       out.resize(std::max(used + bound, out.size() + out.size() / 2));
     char* const start = out.data() + used;

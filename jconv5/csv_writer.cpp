@@ -1,5 +1,7 @@
 #include "csv_writer.h"
 
+#include "byte_scan.h"
+
 namespace tallyo::jconv5 {
 namespace {
 
@@ -12,11 +14,7 @@ bool NeedsQuotes(std::string_view value) {
     return false;
   if (IsBlank(value.front()) || IsBlank(value.back()))
     return true;
-  for (char c : value) {
-    if (c == ',' || c == '"' || c == '\r' || c == '\n')
-      return true;
-  }
-  return false;
+  return scan::HasCsvSpecial(value.data(), value.size());
 }
 
 }  // namespace

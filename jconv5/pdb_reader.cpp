@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "byte_scan.h"
 #include "cp1252_codec.h"
 #include "pdb_format.h"
 
@@ -174,23 +175,28 @@ bool PdbReader::ReadRecord(std::size_t index, std::vector<std::string_view>& val
     return Fail("record " + Number(span.number) + ": " + Number(record.size()) +
                 " bytes, too short for the lengths of " + Number(count) + " fields");
   }
+  const char* const bytes = record.data();
+  const std::size_t size = record.size();
   std::size_t pos = table;
+  values.resize(count);
   for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t length = pdb::LoadU16(record, 2 * i);
+    const std::size_t length = static_cast<std::size_t>(static_cast<unsigned char>(bytes[2 * i]))
+                                   << 8 |
+                               static_cast<unsigned char>(bytes[2 * i + 1]);
     if (length == 0)
       return Fail(Where(index, i) + ": length 0, expected at least 1");
-    if (length > record.size() - pos) {
+    if (length > size - pos) {
       return Fail(Where(index, i) + ": length " + Number(length) +
                   " runs past the end of the record");
     }
-    const std::string_view value = record.substr(pos, length - 1);
-    if (record[pos + length - 1] != '\0') {
+    const char* const value = bytes + pos;
+    if (value[length - 1] != '\0') {
       return Fail(Where(index, i) + ": the value does not end in a NUL byte");
     }
-    if (std::memchr(value.data(), '\0', value.size()) != nullptr) {
+    if (scan::HasNul(value, length - 1)) {
       return Fail(Where(index, i) + ": the value holds a NUL byte before its end");
     }
-    values.push_back(value);
+    values[i] = std::string_view(value, length - 1);
     pos += length;
   }
   return true;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "byte_scan.h"
 #include "cp1252_codec.h"
 #include "csv_writer.h"
 #include "field_text.h"
@@ -23,10 +24,7 @@ std::string NotCp1252(std::string_view text, std::size_t at) {
 }
 
 bool IsAscii(std::string_view text) {
-  bool ascii = true;
-  for (char c : text)
-    ascii &= static_cast<unsigned char>(c) < 0x80;
-  return ascii;
+  return scan::AllAsciiShort(text.data(), text.size());
 }
 
 // Appends one value as CSV text; on a fault returns the problem and leaves
