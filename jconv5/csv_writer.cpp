@@ -9,7 +9,9 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
-bool NeedsQuotes(std::string_view value) {
+}  // namespace
+
+bool CsvValueNeedsQuotes(std::string_view value) {
   if (value.empty())
     return false;
   if (IsBlank(value.front()) || IsBlank(value.back()))
@@ -17,10 +19,8 @@ bool NeedsQuotes(std::string_view value) {
   return scan::HasCsvSpecial(value.data(), value.size());
 }
 
-}  // namespace
-
 void AppendCsvValue(std::string_view value, std::string& out) {
-  if (!NeedsQuotes(value)) {
+  if (!CsvValueNeedsQuotes(value)) {
     out += value;
     return;
   }

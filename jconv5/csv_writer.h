@@ -8,6 +8,9 @@
 
 namespace tallyo::jconv5 {
 
+// True when a value needs quotes.
+bool CsvValueNeedsQuotes(std::string_view value);
+
 // Appends one value, quoted when it needs to be.
 void AppendCsvValue(std::string_view value, std::string& out);
 

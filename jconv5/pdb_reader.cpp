@@ -157,8 +157,8 @@ bool PdbReader::ReadRecord(std::size_t index, std::vector<std::string_view>& val
   const RecordSpan& span = records_[index];
   const std::string_view record = file_.substr(span.offset, span.size);
   const std::size_t count = fields_.size();
-  values.clear();
   if (version_ == JFileVersion::k3) {
+    values.clear();
     std::size_t pos = 0;
     for (std::size_t i = 0; i < count; ++i) {
       const std::size_t end = record.find('\0', pos);
@@ -178,7 +178,7 @@ bool PdbReader::ReadRecord(std::size_t index, std::vector<std::string_view>& val
   const char* const bytes = record.data();
   const std::size_t size = record.size();
   std::size_t pos = table;
-  values.resize(count);
+  values.resize(count);  // no work when the last record had as many
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t length = static_cast<std::size_t>(static_cast<unsigned char>(bytes[2 * i]))
                                    << 8 |

@@ -1,5 +1,6 @@
 #include "pdb_to_csv.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -12,6 +13,8 @@
 
 namespace tallyo::jconv5 {
 namespace {
+
+constexpr std::size_t kGrowthStep = 64 * 1024;
 
 std::string ByteText(unsigned char b) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -73,32 +76,67 @@ bool ConvertPdbToCsv(std::string_view pdb, std::string& csv, ErrorLog& log) {
     return false;
   AppendCsvRow(names, csv);
 
+  // The rows are written straight into csv, whose size stays ahead of what
+  // they fill (used). It grows by small steps, so that the bytes it clears
+  // are still in the cache when the rows land on them.
   csv.reserve(pdb.size() + pdb.size() / 4);
+  std::size_t used = csv.size();
+  const auto room = [&](std::size_t bytes) {
+    if (csv.size() - used < bytes)
+      csv.resize(used + std::max(bytes, kGrowthStep));
+    return csv.data() + used;
+  };
   std::vector<std::string_view> values;
-  std::string text;
+  std::string text, cell;
   for (std::size_t r = 0; r < reader.record_count(); ++r) {
     if (!reader.ReadRecord(r, values)) {
       log.Add(reader.error());
       continue;
     }
-    const std::size_t row_start = csv.size();
+    const std::size_t row_start = used;
     bool fine = true;
     for (std::size_t i = 0; i < fields.size(); ++i) {
+      const std::string_view value = values[i];
+      // A comma, the value, and a float's leading "0".
+      char* p = room(value.size() + 2);
       if (i > 0)
-        csv += ',';
-      if (const auto problem = AppendField(fields[i], values[i], text, csv)) {
-        log.Add("record " + std::to_string(reader.record_number(r)) + ", field " + Shown(names[i]) +
-                ": " + *problem);
-        fine = false;
+        *p++ = ',';
+      // ASCII is the same in Windows-1252 and UTF-8; a canonical typed value
+      // never needs quotes.
+      char* end = nullptr;
+      if (IsAscii(value)) {
+        if (fields[i].type != FieldType::kString) {
+          end = WriteCanonicalValue(fields[i].type, value, p);
+        } else if (!CsvValueNeedsQuotes(value)) {
+          end = scan::CopyBytes(p, value.data(), value.size());
+        }
       }
+      if (end == nullptr) {
+        cell.clear();
+        if (const auto problem = AppendField(fields[i], value, text, cell)) {
+          log.Add("record " + std::to_string(reader.record_number(r)) + ", field " +
+                  Shown(names[i]) + ": " + *problem);
+          fine = false;
+        }
+        used = static_cast<std::size_t>(p - csv.data());
+        end = scan::CopyBytes(room(cell.size()), cell.data(), cell.size());
+      }
+      used = static_cast<std::size_t>(end - csv.data());
     }
     // A row of one empty value is written as "" so that it is no empty line.
-    if (fields.size() == 1 && values[0].empty())
-      csv += "\"\"";
-    csv += "\r\n";
+    const bool lone_empty = fields.size() == 1 && values[0].empty();
+    char* p = room(4);
+    if (lone_empty) {
+      *p++ = '"';
+      *p++ = '"';
+    }
+    *p++ = '\r';
+    *p++ = '\n';
+    used = static_cast<std::size_t>(p - csv.data());
     if (!fine || log.count() != problems_before)
-      csv.resize(row_start);
+      used = row_start;
   }
+  csv.resize(used);
   return log.count() == problems_before;
 }
 
