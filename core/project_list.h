@@ -59,7 +59,8 @@ class ProjectList {
   // first asked for: only the developer panel reads them, and a long list
   // would otherwise be held three times over. LineList for changing makes
   // ItemList first, so that it still holds the values of the last load or
-  // save. A reference to either holds until the next load or save.
+  // save. A load or save empties the lists it replaces: after one, ask for
+  // them again rather than reading through a reference taken before.
   TextList& LineList();
   TextList& ItemList();
   const TextList& LineList() const;
