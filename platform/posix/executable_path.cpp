@@ -22,6 +22,8 @@ std::string ExecutablePath() {
   }
 }
 
-PathStyle OwnPathStyle() { return kPosixPaths; }
+PathStyle OwnPathStyle() {
+  return kPosixPaths;
+}
 
 }  // namespace tallyo::platform
