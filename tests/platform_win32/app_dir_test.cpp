@@ -48,7 +48,7 @@ TEST(AppDir, OfAProgramInADrivesRootKeepsTheBackslash) {
     GTEST_SKIP() << "the root of drive C: cannot be written here";
   }
   TempDir elsewhere;
-  const std::vector<std::string> report = WhereReport(exe, elsewhere.path());
+  const std::vector<std::string> report = WhereReport(exe, elsewhere.Path());
   DeleteFileA(exe.c_str());
   DeleteFileA((exe + ".args").c_str());
   DeleteFileA((exe + ".where").c_str());
@@ -65,12 +65,12 @@ TEST(AppDir, OfAProgramInAFolderWithBlanksStartedFromElsewhere) {
   const std::string exe = folder + "\\sub dir\\echo_args.exe";
   ASSERT_TRUE(CopyFileA(ChildProgram().c_str(), exe.c_str(), FALSE));
 
-  const std::vector<std::string> report = WhereReport(exe, temp.path());
+  const std::vector<std::string> report = WhereReport(exe, temp.Path());
   ASSERT_EQ(report.size(), 4u);
   EXPECT_EQ(report[0], exe);
   EXPECT_EQ(report[1], folder + "\\sub dir");
   EXPECT_EQ(report[2], folder + "\\sub dir\\gridz.tlp");
-  EXPECT_EQ(report[3], temp.path());
+  EXPECT_EQ(report[3], temp.Path());
 }
 
 TEST(ShortForm, OfAFolderWithBlanksHasNoBlankAndNamesTheSameFolder) {
@@ -78,7 +78,7 @@ TEST(ShortForm, OfAFolderWithBlanksHasNoBlankAndNamesTheSameFolder) {
   std::unique_ptr<FileSystem> files = platform::MakeFileSystem();
   const std::string folder = temp / "Folder With Blanks";
   ASSERT_TRUE(files->CreateDirectories(folder));
-  WriteFileText(folder + "\\marker.txt", "here");
+  WriteFileAt(folder + "\\marker.txt", "here");
 
   const std::string shortForm = files->ShortForm(folder);
   ASSERT_FALSE(shortForm.empty());

@@ -25,7 +25,7 @@ class Win32FileSystemTest : public ::testing::Test {
 };
 
 TEST_F(Win32FileSystemTest, TellsFilesFromDirectories) {
-  WriteFileText(temp / "file.txt", "x");
+  WriteFileAt(temp / "file.txt", "x");
   CreateDirectoryA((temp / "folder").c_str(), nullptr);
   struct Case {
     std::string name;
@@ -45,20 +45,20 @@ TEST_F(Win32FileSystemTest, TellsFilesFromDirectories) {
 }
 
 TEST_F(Win32FileSystemTest, CopyReplacesAnExistingTarget) {
-  WriteFileText(temp / "from", "new");
-  WriteFileText(temp / "to", "old and longer");
+  WriteFileAt(temp / "from", "new");
+  WriteFileAt(temp / "to", "old and longer");
   EXPECT_TRUE(files->Copy(temp / "from", temp / "to"));
   EXPECT_EQ(ReadFileText(temp / "to"), "new");
 }
 
 TEST_F(Win32FileSystemTest, CopyOfAMissingFileFailsAndLeavesTheTarget) {
-  WriteFileText(temp / "to", "old");
+  WriteFileAt(temp / "to", "old");
   EXPECT_FALSE(files->Copy(temp / "missing", temp / "to"));
   EXPECT_EQ(ReadFileText(temp / "to"), "old");
 }
 
 TEST_F(Win32FileSystemTest, RemoveDeletesFilesOnly) {
-  WriteFileText(temp / "file", "x");
+  WriteFileAt(temp / "file", "x");
   CreateDirectoryA((temp / "folder").c_str(), nullptr);
   EXPECT_TRUE(files->Remove(temp / "file"));
   EXPECT_FALSE(PathExists(temp / "file"));
@@ -83,7 +83,7 @@ TEST_F(Win32FileSystemTest, CreatesNestedDirectoriesWithEitherSeparator) {
 }
 
 TEST_F(Win32FileSystemTest, CreatingDirectoriesThroughAFileFails) {
-  WriteFileText(temp / "file", "x");
+  WriteFileAt(temp / "file", "x");
   EXPECT_FALSE(files->CreateDirectories(temp / "file"));
   EXPECT_FALSE(files->CreateDirectories(temp / "file\\below"));
   EXPECT_FALSE(files->CreateDirectories(""));
@@ -115,9 +115,9 @@ TEST(RootLength, StopsAfterTheRootOfEachKindOfPath) {
 
 TEST_F(Win32FileSystemTest, ReadAllGivesEveryByte) {
   const std::string contents("line 1\r\nline 2\n\0after a NUL\r", 29);
-  WriteFileText(temp / "list", contents);
+  WriteFileAt(temp / "list", contents);
   EXPECT_EQ(files->ReadAll(temp / "list"), contents);
-  WriteFileText(temp / "empty", "");
+  WriteFileAt(temp / "empty", "");
   EXPECT_EQ(files->ReadAll(temp / "empty"), "");
 }
 
@@ -128,7 +128,7 @@ TEST_F(Win32FileSystemTest, ReadAllOfWhatCannotBeOpenedGivesNothing) {
 }
 
 TEST_F(Win32FileSystemTest, ReadAllSharesWithReadersButNotWithWriters) {
-  WriteFileText(temp / "list", "abc");
+  WriteFileAt(temp / "list", "abc");
   {
     UniqueHandle reader(CreateFileA((temp / "list").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, 0, nullptr));
@@ -147,23 +147,23 @@ TEST_F(Win32FileSystemTest, ReplaceAtomicallyCreatesAndReplaces) {
   EXPECT_EQ(ReadFileText(temp / "gridz.tlp"), "first\r\n");
   EXPECT_EQ(files->ReplaceAtomically(temp / "gridz.tlp", ""), WriteResult::Ok);
   EXPECT_EQ(ReadFileText(temp / "gridz.tlp"), "");
-  EXPECT_THAT(NamesIn(temp.path()), ElementsAre("gridz.tlp"));
+  EXPECT_THAT(NamesIn(temp.Path()), ElementsAre("gridz.tlp"));
 }
 
 TEST_F(Win32FileSystemTest, ReplaceAtomicallyInAMissingDirectoryCannotCreate) {
   EXPECT_EQ(files->ReplaceAtomically(temp / "missing\\gridz.tlp", "x"), WriteResult::CannotCreate);
-  EXPECT_THAT(NamesIn(temp.path()), IsEmpty());
+  EXPECT_THAT(NamesIn(temp.Path()), IsEmpty());
 }
 
 TEST_F(Win32FileSystemTest, ReplaceAtomicallyOverADirectoryFailsAndLeavesNoTemporary) {
   CreateDirectoryA((temp / "gridz.tlp").c_str(), nullptr);
   EXPECT_EQ(files->ReplaceAtomically(temp / "gridz.tlp", "x"), WriteResult::CannotCreate);
   EXPECT_TRUE(files->IsDirectory(temp / "gridz.tlp"));
-  EXPECT_THAT(NamesIn(temp.path()), ElementsAre("gridz.tlp"));
+  EXPECT_THAT(NamesIn(temp.Path()), ElementsAre("gridz.tlp"));
 }
 
 TEST_F(Win32FileSystemTest, ReplaceAtomicallyOfAFileInUseKeepsTheOldFile) {
-  WriteFileText(temp / "gridz.tlp", "old\r\n");
+  WriteFileAt(temp / "gridz.tlp", "old\r\n");
   // Another program reads the list and allows no deletion meanwhile.
   UniqueHandle reader(CreateFileA((temp / "gridz.tlp").c_str(), GENERIC_READ, FILE_SHARE_READ,
                                   nullptr, OPEN_EXISTING, 0, nullptr));
@@ -171,7 +171,7 @@ TEST_F(Win32FileSystemTest, ReplaceAtomicallyOfAFileInUseKeepsTheOldFile) {
   EXPECT_NE(files->ReplaceAtomically(temp / "gridz.tlp", "new\r\n"), WriteResult::Ok);
   reader.reset();
   EXPECT_EQ(ReadFileText(temp / "gridz.tlp"), "old\r\n");
-  EXPECT_THAT(NamesIn(temp.path()), ElementsAre("gridz.tlp"));
+  EXPECT_THAT(NamesIn(temp.Path()), ElementsAre("gridz.tlp"));
 }
 
 }  // namespace

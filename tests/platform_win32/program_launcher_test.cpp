@@ -54,7 +54,7 @@ TEST_P(ArgumentsArriveWhole, InAProgramUnderAPathWithBlanksNextToADecoy) {
   RunToEnd(CommandFor(program, GetParam()));
 
   EXPECT_FALSE(PathExists(decoy + ".args")) << "the decoy ran";
-  const std::optional<std::string> received = ReadFileText(program + ".args");
+  const std::optional<std::string> received = ReadFileIfThere(program + ".args");
   ASSERT_TRUE(received.has_value()) << "the program did not run";
   EXPECT_THAT(Pieces(*received, '\0'), ElementsAreArray(GetParam()));
 }
@@ -75,7 +75,7 @@ TEST_F(Win32LauncherTest, StartsInTheGivenCurrentDirectory) {
   const std::string program = PlaceChild(temp / "bin\\echo_args.exe");
   CreateDirectoryA((temp / "work dir").c_str(), nullptr);
   RunToEnd(CommandFor(program, {"where"}, temp / "work dir"));
-  const std::optional<std::string> report = ReadFileText(program + ".where");
+  const std::optional<std::string> report = ReadFileIfThere(program + ".where");
   ASSERT_TRUE(report.has_value());
   const std::vector<std::string> lines = Pieces(*report, '\n');
   ASSERT_EQ(lines.size(), 4u);
@@ -83,7 +83,7 @@ TEST_F(Win32LauncherTest, StartsInTheGivenCurrentDirectory) {
 }
 
 TEST_F(Win32LauncherTest, AProgramThatCannotStartGivesNothing) {
-  WriteFileText(temp / "not a program.exe", "just text");
+  WriteFileAt(temp / "not a program.exe", "just text");
   EXPECT_EQ(launcher->Start(CommandFor(temp / "missing.exe", {"x"})), nullptr);
   EXPECT_EQ(launcher->Start(CommandFor(temp / "not a program.exe", {"x"})), nullptr);
   EXPECT_EQ(launcher->Start(CommandFor("", {"x"})), nullptr);
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Classes, ChildPriority,
 class HandleInheritance : public Win32LauncherTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(HandleInheritance, FollowsTheCommand) {
-  WriteFileText(temp / "shared.txt", "inherited");
+  WriteFileAt(temp / "shared.txt", "inherited");
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   UniqueHandle shared(CreateFileA((temp / "shared.txt").c_str(), GENERIC_READ, FILE_SHARE_READ,
                                   &inheritable, OPEN_EXISTING, 0, nullptr));
@@ -122,7 +122,7 @@ TEST_P(HandleInheritance, FollowsTheCommand) {
       CommandFor(program, {"handle", std::to_string(reinterpret_cast<UINT_PTR>(shared.get()))});
   command.inheritHandles = GetParam();
   RunToEnd(command);
-  const std::optional<std::string> seen = ReadFileText(program + ".handle");
+  const std::optional<std::string> seen = ReadFileIfThere(program + ".handle");
   ASSERT_TRUE(seen.has_value());
   if (GetParam()) {
     EXPECT_EQ(*seen, "inherited");
@@ -219,14 +219,14 @@ class BatchFileTest : public Win32LauncherTest {
     const std::string folder = temp / "batch dir";
     CreateDirectoryA(folder.c_str(), nullptr);
     const std::string batch = folder + "\\run me.bat";
-    WriteFileText(batch, "@echo off\r\n>\"%~dp0bat.out\" echo [%1] [%2] [%3]\r\n");
+    WriteFileAt(batch, "@echo off\r\n>\"%~dp0bat.out\" echo [%1] [%2] [%3]\r\n");
     return batch;
   }
 };
 
 TEST_F(BatchFileTest, GetsItsArgumentsWithoutRunningTheirSpecialCharacters) {
   const std::string batch = PlaceBatch();
-  Command command = CommandFor(batch, {"a b", "x&echo>pwned.txt", ""}, temp.path());
+  Command command = CommandFor(batch, {"a b", "x&echo>pwned.txt", ""}, temp.Path());
   RunToEnd(command);
   EXPECT_EQ(ReadFileText(temp / "batch dir\\bat.out"),
             "[\"a b\"] [\"x&echo>pwned.txt\"] [\"\"]\r\n");

@@ -12,65 +12,9 @@
 #include "core/app_dir.h"
 #include "platform/platform.h"
 #include "platform/win32/windows_api.h"
+#include "support/win32_temp_dir.h"
 
 namespace tallyo::testing {
-
-// A fresh folder under the system's temporary directory, removed with all it
-// holds at the end. Tests running in parallel each get their own.
-class TempDir {
- public:
-  TempDir() {
-    static std::atomic<unsigned> counter{0};
-    char base[MAX_PATH + 1];
-    const DWORD length = GetTempPathA(sizeof(base), base);
-    path_ = std::string(base, length) + "tallyo-" + std::to_string(GetCurrentProcessId()) + "-" +
-            std::to_string(GetTickCount64()) + "-" + std::to_string(++counter);
-    CreateDirectoryA(path_.c_str(), nullptr);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "\\" + name; }
-
- private:
-  std::string path_;
-};
-
-inline void WriteFileText(const std::string& path, const std::string& contents) {
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    return;
-  }
-  DWORD written = 0;
-  WriteFile(file, contents.data(), static_cast<DWORD>(contents.size()), &written, nullptr);
-  CloseHandle(file);
-}
-
-inline std::optional<std::string> ReadFileText(const std::string& path) {
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    return std::nullopt;
-  }
-  std::string contents;
-  char buffer[4096];
-  DWORD read = 0;
-  while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0) {
-    contents.append(buffer, read);
-  }
-  CloseHandle(file);
-  return contents;
-}
-
-inline bool PathExists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
 
 // The names in a folder, "." and ".." left out.
 inline std::vector<std::string> NamesIn(const std::string& directory) {
@@ -109,7 +53,7 @@ inline std::string ChildProgram() {
 // the test after a generous bound instead of hanging it.
 inline std::optional<std::string> AwaitFile(const std::string& path) {
   for (int i = 0; i < 600; ++i) {
-    if (std::optional<std::string> contents = ReadFileText(path)) {
+    if (std::optional<std::string> contents = ReadFileIfThere(path)) {
       return contents;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
