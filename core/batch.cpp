@@ -87,6 +87,9 @@ std::vector<ProjectOutcome> BatchConversion::Run(const std::vector<TProjectRow>&
       const TProjectRow& project = batch[static_cast<std::size_t>(i)];
       windows_.SetProgressNote(BatchProgressText(i + 1, count, project[colName]));
       outcomes.push_back(RunOne(project));
+      if (onOutcome_) {
+        onOutcome_(outcomes.back());
+      }
     }
   } catch (...) {
     windows_.SetProgressNote(std::string());

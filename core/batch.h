@@ -1,8 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/collecting_user_interface.h"
@@ -56,6 +58,10 @@ class BatchConversion {
   std::vector<ProjectOutcome> Run(const std::vector<TProjectRow>& projects);
   bool RunInProgress() const { return running_; }
 
+  // Told of each outcome as soon as it is known, before the next project runs.
+  using OutcomeListener = std::function<void(const ProjectOutcome&)>;
+  void SetOutcomeListener(OutcomeListener listener) { onOutcome_ = std::move(listener); }
+
   void SetExternalTimeLimit(std::chrono::milliseconds limit) {
     conversion_.SetExternalTimeLimit(limit);
   }
@@ -66,6 +72,7 @@ class BatchConversion {
   UserInterface& windows_;
   CollectingUserInterface collecting_;
   Conversion conversion_;
+  OutcomeListener onOutcome_;
   bool running_ = false;
 };
 
