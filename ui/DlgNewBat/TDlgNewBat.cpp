@@ -1,5 +1,6 @@
 #include "ui/DlgNewBat/TDlgNewBat.h"
 
+#include "core/fixed_names.h"
 #include "ui/dialog_look.h"
 #include "ui/file_filters.h"
 #include "ui/single_line_text.h"
@@ -22,6 +23,8 @@ TDlgNewBat::TDlgNewBat(QWidget* parent)
 
   EditName = ui_->EditName;
   EditDescription = ui_->EditDescription;
+  // A description always fits a cell of the list file.
+  EditDescription->setMaxLength(static_cast<int>(kMaxCellCharacters));
   EditCONV = ui_->EditCONV;
   EditArg1 = ui_->EditArg1;
   EditArg2 = ui_->EditArg2;

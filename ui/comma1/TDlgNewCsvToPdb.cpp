@@ -1,5 +1,6 @@
 #include "ui/comma1/TDlgNewCsvToPdb.h"
 
+#include "core/fixed_names.h"
 #include "ui/dialog_look.h"
 #include "ui/file_filters.h"
 #include "ui/single_line_text.h"
@@ -19,6 +20,8 @@ TDlgNewCsvToPdb::TDlgNewCsvToPdb(QWidget* parent)
 
   EditName = ui_->EditName;
   EditDescription = ui_->EditDescription;
+  // A description always fits a cell of the list file.
+  EditDescription->setMaxLength(static_cast<int>(kMaxCellCharacters));
   EditCSV = ui_->EditCSV;
   EditPDB = ui_->EditPDB;
   EditPalmName = ui_->EditPalmName;

@@ -1,5 +1,6 @@
 #include "ui/dlgchoos1/TDlgNewPdbToCsv.h"
 
+#include "core/fixed_names.h"
 #include "ui/dialog_look.h"
 #include "ui/file_filters.h"
 #include "ui/single_line_text.h"
@@ -19,6 +20,8 @@ TDlgNewPdbToCsv::TDlgNewPdbToCsv(QWidget* parent)
 
   EditName = ui_->EditName;
   EditDescription = ui_->EditDescription;
+  // A description always fits a cell of the list file.
+  EditDescription->setMaxLength(static_cast<int>(kMaxCellCharacters));
   EditPDB = ui_->EditPDB;
   EditCSV = ui_->EditCSV;
   OKBtn = ui_->OKBtn;
