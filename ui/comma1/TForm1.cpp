@@ -159,7 +159,8 @@ void TForm1::FormCreate() {
 void TForm1::SGStratSelectCell(int ARow) {
   EditSrc->setText(Text(table_.Cells(colSource, ARow)));
   EditDest->setText(Text(table_.Cells(colDest, ARow)));
-  EditPalmName->setText(Text(table_.Cells(colPalmName, ARow)));
+  palmNameShown_ = table_.Cells(colPalmName, ARow);
+  EditPalmName->setText(Text(palmNameShown_));
   settingDescription_ = true;
   MemoProjectDescription->setPlainText(Text(table_.Cells(colDescription, ARow)));
   settingDescription_ = false;
@@ -301,7 +302,16 @@ void TForm1::About2Click() {
 }
 
 void TForm1::Button4Click() {
-  conversion_.ConvertProject(table_.Project(CurrentRow), Bytes(EditPalmName));
+  conversion_.ConvertProject(table_.Project(CurrentRow), PalmNameBytes());
+}
+
+std::string TForm1::PalmNameBytes() const {
+  // While the field shows what the handler put there, its bytes are the
+  // cell's; only a text set since then is encoded.
+  if (EditPalmName->text() == Text(palmNameShown_)) {
+    return palmNameShown_;
+  }
+  return Bytes(EditPalmName);
 }
 
 void TForm1::Button1Click() {

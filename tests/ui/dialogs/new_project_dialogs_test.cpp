@@ -19,6 +19,7 @@
 #include "ui/dialogs/modal_runner.h"
 #include "ui/dlgchoos1/TDlgNewPdbToCsv.h"
 #include "ui/file_chooser.h"
+#include "ui/message_boxes.h"
 
 namespace tallyo::testing {
 namespace {
@@ -382,6 +383,48 @@ TEST_P(BrowseTest, ACancelledChooserLeavesTheField) {
   QTest::mouseClick(Button(*dialog, c.button), Qt::LeftButton);
   EXPECT_EQ(script.requests.size(), 1u);
   EXPECT_EQ(Field(*dialog, c.target)->text(), before);
+}
+
+TEST_P(BrowseTest, ANameHoldingALineBreakOrNulIsRefusedAndTheFieldKeepsItsText) {
+  const BrowseCase& c = GetParam();
+  const QString kept = QStringLiteral("/data/kept.dat");
+  const struct {
+    QString name;
+    std::string message;
+  } refused[] = {
+      {QStringLiteral("/data/two\nlines.dat"),
+       "The chosen file name holds a line feed, which a project cannot keep"},
+      {QStringLiteral("/data/two\rlines.dat"),
+       "The chosen file name holds a carriage return, which a project cannot keep"},
+      {QStringLiteral("/data/cut") + QChar(0) + QStringLiteral("short.dat"),
+       "The chosen file name holds a NUL character, which a project cannot keep"},
+  };
+  ChooserScript script;
+  script.answers.push_back(FileChooser::Choice{kept, c.filters[0]});
+  for (const auto& r : refused) {
+    script.answers.push_back(FileChooser::Choice{r.name, c.filters[0]});
+  }
+  std::vector<MessageBoxContent> boxes;
+  SetMessageBoxRecorder([&](const MessageBoxContent& box) { boxes.push_back(box); });
+  std::unique_ptr<QDialog> dialog = Make(c.which);
+
+  for (std::size_t use = 0; use < 4; ++use) {
+    QTest::mouseClick(Button(*dialog, c.button), Qt::LeftButton);
+  }
+  SetMessageBoxRecorder({});
+
+  EXPECT_EQ(Field(*dialog, c.target)->text(), kept);
+  ASSERT_EQ(boxes.size(), std::size(refused));
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    EXPECT_EQ(boxes[i].text.toStdString(), refused[i].message);
+    EXPECT_EQ(boxes[i].caption, QStringLiteral("Tallyo"));
+    EXPECT_EQ(boxes[i].icon, QMessageBox::NoIcon);
+  }
+  // The chooser opens again with the last name it could keep.
+  ASSERT_EQ(script.requests.size(), 4u);
+  for (std::size_t use = 1; use < 4; ++use) {
+    EXPECT_EQ(script.requests[use].fileName, kept) << use;
+  }
 }
 
 using Kind = FileChooser::Kind;

@@ -1,6 +1,6 @@
-// Pictures of every window for the documentation. They are taken only when
-// TALLYO_SCREENSHOT_DIR names a directory, and are meant for a real X server
-// (for instance under xvfb-run with QT_QPA_PLATFORM=xcb).
+// Pictures of every window for the documentation, saved in the directory that
+// TALLYO_SCREENSHOT_DIR names. A program of its own rather than a test, meant
+// for a real X server: scripts/screenshots runs it under xvfb-run.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -37,9 +37,7 @@ class ScreenshotTest : public ::testing::TestWithParam<Shot> {};
 
 TEST_P(ScreenshotTest, SavesAPictureOfTheWindow) {
   const QString dir = qEnvironmentVariable("TALLYO_SCREENSHOT_DIR");
-  if (dir.isEmpty()) {
-    GTEST_SKIP() << "TALLYO_SCREENSHOT_DIR is not set";
-  }
+  ASSERT_FALSE(dir.isEmpty()) << "TALLYO_SCREENSHOT_DIR names no directory";
   std::unique_ptr<QWidget> window = GetParam().make();
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
