@@ -32,8 +32,11 @@ QString Text(const std::string& bytes) {
 }
 
 // A field's text as the bytes a cell holds: whole, untrimmed.
+std::string Bytes(const QString& text) {
+  return text.toLocal8Bit().toStdString();
+}
 std::string Bytes(const QLineEdit* field) {
-  return field->text().toLocal8Bit().toStdString();
+  return Bytes(field->text());
 }
 
 // Limits what the user types to `limit` characters. Unlike a maximum length,
@@ -204,9 +207,9 @@ void TForm1::TableChanged() {
 void TForm1::AddPdbToCsvProject() {
   TDlgNewPdbToCsv* dialog = windows_.DlgNewPdbToCsv;
   if (dialog->exec() == QDialog::Accepted) {
-    table_.AppendProject(ProjectTable::PdbToCsvRow(Bytes(dialog->EditName),
-                                                   Bytes(dialog->EditDescription),
-                                                   Bytes(dialog->EditPDB), Bytes(dialog->EditCSV)));
+    const TDlgNewPdbToCsv::Fields entered = dialog->Entered();
+    table_.AppendProject(ProjectTable::PdbToCsvRow(Bytes(entered.name), Bytes(entered.description),
+                                                   Bytes(entered.pdbFile), Bytes(entered.csvFile)));
   }
   SaveProjectList();
 }
@@ -214,9 +217,10 @@ void TForm1::AddPdbToCsvProject() {
 void TForm1::AddCsvToPdbProject() {
   TDlgNewCsvToPdb* dialog = windows_.DlgNewCsvToPdb;
   if (dialog->exec() == QDialog::Accepted) {
-    table_.AppendProject(ProjectTable::CsvToPdbRow(
-        Bytes(dialog->EditName), Bytes(dialog->EditDescription), Bytes(dialog->EditCSV),
-        Bytes(dialog->EditPDB), Bytes(dialog->EditPalmName)));
+    const TDlgNewCsvToPdb::Fields entered = dialog->Entered();
+    table_.AppendProject(ProjectTable::CsvToPdbRow(Bytes(entered.name), Bytes(entered.description),
+                                                   Bytes(entered.csvFile), Bytes(entered.pdbFile),
+                                                   Bytes(entered.palmName)));
   }
   SaveProjectList();
 }
@@ -224,9 +228,10 @@ void TForm1::AddCsvToPdbProject() {
 void TForm1::AddExternalProject() {
   TDlgNewBat* dialog = windows_.DlgNewBat;
   if (dialog->exec() == QDialog::Accepted) {
+    const TDlgNewBat::Fields entered = dialog->Entered();
     table_.AppendProject(ProjectTable::ExternalRow(
-        Bytes(dialog->EditName), Bytes(dialog->EditDescription), Bytes(dialog->EditArg1),
-        Bytes(dialog->EditArg2), Bytes(dialog->EditCONV)));
+        Bytes(entered.name), Bytes(entered.description), Bytes(entered.argument1),
+        Bytes(entered.argument2), Bytes(entered.program)));
   }
   SaveProjectList();
 }
