@@ -9,7 +9,7 @@
 #include "ui/inprogDlg/TprogDlg.h"
 #include "ui/message_boxes.h"
 #include "ui/user_input_drop.h"
-#include "ui/window_set.h"
+#include "ui/window_references.h"
 
 namespace tallyo {
 

@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "app/window_set.h"
 #include "core/comma_text.h"
 #include "platform/platform.h"
 #include "support/posix_temp_dir.h"
 #include "ui/comma1/TForm1.h"
 #include "ui/message_boxes.h"
 #include "ui/qt_user_interface.h"
-#include "ui/window_set.h"
 
 namespace tallyo::testing {
 
@@ -127,7 +127,7 @@ class WaitingRunTest : public ::testing::Test {
   // main window with the project current.
   void Start(const TProjectRow& project) {
     WriteList({ItemsToCommaText(TextList(project.begin(), project.end()))});
-    ASSERT_TRUE(windows.CreateAll({*files, launcher, ui, appDir, platform::OwnPathStyle()}));
+    ASSERT_TRUE(windows.CreateAll(*files, launcher, ui, {appDir, platform::OwnPathStyle()}));
     form = windows.Form1;
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
