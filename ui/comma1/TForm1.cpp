@@ -34,8 +34,11 @@ QString Text(const std::string& bytes) {
 }
 
 // A field's text as the bytes a cell holds: whole, untrimmed.
+std::string Bytes(const QString& text) {
+  return text.toLocal8Bit().toStdString();
+}
 std::string Bytes(const QLineEdit* field) {
-  return field->text().toLocal8Bit().toStdString();
+  return Bytes(field->text());
 }
 
 // Limits what the user types to `limit` characters. Unlike a maximum length,
@@ -162,7 +165,8 @@ void TForm1::FormCreate() {
 void TForm1::SGStratSelectCell(int ARow) {
   EditSrc->setText(Text(table_.Cells(colSource, ARow)));
   EditDest->setText(Text(table_.Cells(colDest, ARow)));
-  EditPalmName->setText(Text(table_.Cells(colPalmName, ARow)));
+  palmNameShown_ = table_.Cells(colPalmName, ARow);
+  EditPalmName->setText(Text(palmNameShown_));
   settingDescription_ = true;
   MemoProjectDescription->setPlainText(Text(table_.Cells(colDescription, ARow)));
   settingDescription_ = false;
@@ -206,9 +210,10 @@ void TForm1::TableChanged() {
 void TForm1::AddPdbToCsvProject() {
   TDlgNewPdbToCsv* dialog = windows_.DlgNewPdbToCsv;
   if (dialog->exec() == QDialog::Accepted) {
-    table_.AppendProject({Bytes(dialog->EditName), Bytes(dialog->EditDescription),
-                          Bytes(dialog->EditPDB), Bytes(dialog->EditCSV), "X",
-                          std::string(pkPdbToCsv), std::string(kConvertorName)});
+    const TDlgNewPdbToCsv::Fields entered = dialog->Entered();
+    table_.AppendProject({Bytes(entered.name), Bytes(entered.description), Bytes(entered.pdbFile),
+                          Bytes(entered.csvFile), "X", std::string(pkPdbToCsv),
+                          std::string(kConvertorName)});
   }
   SaveProjectList();
 }
@@ -216,9 +221,9 @@ void TForm1::AddPdbToCsvProject() {
 void TForm1::AddCsvToPdbProject() {
   TDlgNewCsvToPdb* dialog = windows_.DlgNewCsvToPdb;
   if (dialog->exec() == QDialog::Accepted) {
-    table_.AppendProject({Bytes(dialog->EditName), Bytes(dialog->EditDescription),
-                          Bytes(dialog->EditCSV), Bytes(dialog->EditPDB),
-                          Bytes(dialog->EditPalmName), std::string(pkCsvToPdb),
+    const TDlgNewCsvToPdb::Fields entered = dialog->Entered();
+    table_.AppendProject({Bytes(entered.name), Bytes(entered.description), Bytes(entered.csvFile),
+                          Bytes(entered.pdbFile), Bytes(entered.palmName), std::string(pkCsvToPdb),
                           std::string(kConvertorName)});
   }
   SaveProjectList();
@@ -227,9 +232,10 @@ void TForm1::AddCsvToPdbProject() {
 void TForm1::AddExternalProject() {
   TDlgNewBat* dialog = windows_.DlgNewBat;
   if (dialog->exec() == QDialog::Accepted) {
-    table_.AppendProject({Bytes(dialog->EditName), Bytes(dialog->EditDescription),
-                          Bytes(dialog->EditArg1), Bytes(dialog->EditArg2), std::string(),
-                          std::string(pkExternal), Bytes(dialog->EditCONV)});
+    const TDlgNewBat::Fields entered = dialog->Entered();
+    table_.AppendProject({Bytes(entered.name), Bytes(entered.description), Bytes(entered.argument1),
+                          Bytes(entered.argument2), std::string(), std::string(pkExternal),
+                          Bytes(entered.program)});
   }
   SaveProjectList();
 }
@@ -314,7 +320,16 @@ void TForm1::About2Click() {
 }
 
 void TForm1::Button4Click() {
-  conversion_.ConvertProject(table_.Project(CurrentRow), Bytes(EditPalmName));
+  conversion_.ConvertProject(table_.Project(CurrentRow), PalmNameBytes());
+}
+
+std::string TForm1::PalmNameBytes() const {
+  // While the field shows what the handler put there, its bytes are the
+  // cell's; only a text set since then is encoded.
+  if (EditPalmName->text() == Text(palmNameShown_)) {
+    return palmNameShown_;
+  }
+  return Bytes(EditPalmName);
 }
 
 void TForm1::Button1Click() {

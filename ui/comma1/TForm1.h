@@ -113,6 +113,8 @@ class TForm1 : public QMainWindow {
   void LimitTypedDescription();
   // The grid shows the table's current row after every change of the table.
   void TableChanged();
+  // The text of EditPalmName as the bytes the convertor is given.
+  std::string PalmNameBytes() const;
 
   std::unique_ptr<Ui::TForm1> ui_;
   WindowSet& windows_;
@@ -124,6 +126,10 @@ class TForm1 : public QMainWindow {
   // Whether Memo1 and Memo2 show the scratch lists' present contents.
   bool scratchListsShown_ = false;
   bool settingDescription_ = false;
+  // The Palm name cell as the handler last put it into EditPalmName: cells
+  // are bytes, and a name that is not valid text in the locale's code page
+  // would not survive a decode and encode.
+  std::string palmNameShown_;
 };
 
 }  // namespace tallyo

@@ -24,6 +24,7 @@
 #include "core/comma_text.h"
 #include "platform/platform.h"
 #include "support/posix_temp_dir.h"
+#include "support/qt_controls.h"
 #include "ui/ErrDlg/TConvErrorDialog.h"
 #include "ui/comma1/TForm1.h"
 #include "ui/comma1/project_grid_view.h"
@@ -169,8 +170,10 @@ class ConvertFileTest : public ::testing::Test {
   void AnswerErrorReports() {
     QTimer::singleShot(5, &timerOwner, [this] {
       if (QApplication::activeModalWidget() == windows.ConvErrorDialog) {
-        reports.push_back({Bytes(windows.ConvErrorDialog->Memo1->toPlainText()), boxes.size()});
-        QTest::mouseClick(windows.ConvErrorDialog->OKBtn, Qt::LeftButton);
+        const TConvErrorDialog& report = *windows.ConvErrorDialog;
+        reports.push_back(
+            {Bytes(ControlOf<QPlainTextEdit>(report, "Memo1")->toPlainText()), boxes.size()});
+        QTest::mouseClick(ControlOf<QPushButton>(report, "OKBtn"), Qt::LeftButton);
       }
       AnswerErrorReports();
     });

@@ -14,6 +14,7 @@
 #include <memory>
 #include <ostream>
 
+#include "support/qt_controls.h"
 #include "ui/About1/TAboutBox.h"
 #include "ui/DlgNewBat/TDlgNewBat.h"
 #include "ui/ErrDlg/TConvErrorDialog.h"
@@ -53,11 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
         Shot{"dlg_csv_to_pdb.png",
              [] {
                auto dialog = std::make_unique<TDlgNewCsvToPdb>();
-               dialog->EditName->setText("Stock list");
-               dialog->EditDescription->setText("Warehouse stock for the handheld");
-               dialog->EditCSV->setText("/home/anna/data/stock.csv");
-               dialog->EditPDB->setText("/home/anna/palm/stock.PDB");
-               dialog->EditPalmName->setText("Stock");
+               ControlOf<QLineEdit>(*dialog, "EditName")->setText("Stock list");
+               ControlOf<QLineEdit>(*dialog, "EditDescription")
+                   ->setText("Warehouse stock for the handheld");
+               ControlOf<QLineEdit>(*dialog, "EditCSV")->setText("/home/anna/data/stock.csv");
+               ControlOf<QLineEdit>(*dialog, "EditPDB")->setText("/home/anna/palm/stock.PDB");
+               ControlOf<QLineEdit>(*dialog, "EditPalmName")->setText("Stock");
                return dialog;
              }},
         Shot{"dlg_pdb_to_csv.png", [] { return std::make_unique<TDlgNewPdbToCsv>(); }},
@@ -66,14 +68,14 @@ INSTANTIATE_TEST_SUITE_P(
         Shot{"progress_exporting.png",
              [] {
                auto window = std::make_unique<TprogDlg>();
-               window->Panel3->hide();
-               window->Panel2->hide();
+               ControlOf<QFrame>(*window, "Panel3")->hide();
+               ControlOf<QFrame>(*window, "Panel2")->hide();
                return window;
              }},
         Shot{"progress_importing.png",
              [] {
                auto window = std::make_unique<TprogDlg>();
-               window->Panel3->hide();
+               ControlOf<QFrame>(*window, "Panel3")->hide();
                return window;
              }},
         Shot{"progress_waiting.png", [] { return std::make_unique<TprogDlg>(); }},

@@ -18,6 +18,7 @@
 
 #include "support/fake_file_system.h"
 #include "support/fake_program_launcher.h"
+#include "support/qt_controls.h"
 #include "ui/comma1/TForm1.h"
 #include "ui/comma1/project_grid_view.h"
 #include "ui/message_boxes.h"
