@@ -4,6 +4,7 @@
 
 #include "ui/comma1/TForm1.h"
 #include "ui/message_boxes.h"
+#include "ui/program_icon.h"
 #include "ui/qt_user_interface.h"
 #include "ui/window_set.h"
 
@@ -12,6 +13,8 @@ namespace tallyo {
 TallyoApplication::TallyoApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // Only the name: a display name would be appended to every window title.
   setApplicationName(QString::fromLatin1(kApplicationTitle));
+  // Every window, message box and file chooser shows the program's icon.
+  setWindowIcon(ProgramWindowIcon());
 }
 
 bool TallyoApplication::notify(QObject* receiver, QEvent* event) {
