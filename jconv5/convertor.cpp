@@ -37,45 +37,41 @@ std::uint32_t PalmTime(std::time_t now) {
 }
 
 bool ReadInput(const std::string& path, std::string& bytes, ErrorLog& log) {
-  std::string problem;
-  if (ReadWholeFile(PathFromUtf8(path), bytes, problem))
-    return true;
-  log.Add("cannot read the input file " + Named(path) + ": " + problem);
-  return false;
+  return ReadWholeFile(PathFromUtf8(path), "the input file " + Named(path), bytes, log);
 }
 
 void WriteOutput(const std::string& path, std::initializer_list<std::string_view> parts,
                  ErrorLog& log) {
-  std::string problem;
-  if (!WriteWholeFile(PathFromUtf8(path), parts, problem)) {
-    log.Add("cannot write the output file " + Named(path) + ": " + problem);
-  }
+  WriteWholeFile(PathFromUtf8(path), "the output file " + Named(path), parts, log);
 }
 
 void CsvToPdb(const std::vector<std::string>& args, std::time_t now, ErrorLog& log) {
-  const std::string& palm_name = args[3];
-  const std::string& ifo_path = args[4];
+  const std::string& palmName = args[3];
+  const std::string& ifoPath = args[4];
   std::string csv;
-  if (!ReadInput(args[1], csv, log))
+  if (!ReadInput(args[1], csv, log)) {
     return;
+  }
 
   std::vector<FieldSpec> description;
   bool described = false;
   std::error_code error;
-  if (!ifo_path.empty() && std::filesystem::exists(PathFromUtf8(ifo_path), error)) {
-    std::string ifo, problem;
-    if (!ReadWholeFile(PathFromUtf8(ifo_path), ifo, problem)) {
-      log.Add("cannot read the field description " + Named(ifo_path) + ": " + problem);
+  if (!ifoPath.empty() && std::filesystem::exists(PathFromUtf8(ifoPath), error)) {
+    std::string ifo;
+    if (!ReadWholeFile(PathFromUtf8(ifoPath), "the field description " + Named(ifoPath), ifo,
+                       log)) {
       return;
     }
-    if (!ReadFieldDescription(ifo, description, log))
+    if (!ReadFieldDescription(ifo, description, log)) {
       return;
+    }
     described = true;
   }
 
   JFileDatabase db;
-  if (!ConvertCsvToPdb(csv, described ? &description : nullptr, palm_name, db, log))
+  if (!ConvertCsvToPdb(csv, described ? &description : nullptr, palmName, db, log)) {
     return;
+  }
   db.created = PalmTime(now);
   const std::string prefix = PdbPrefix(db);
   WriteOutput(args[2], {prefix, db.records}, log);
@@ -83,53 +79,56 @@ void CsvToPdb(const std::vector<std::string>& args, std::time_t now, ErrorLog& l
 
 void PdbToCsv(const std::vector<std::string>& args, ErrorLog& log) {
   std::string pdb;
-  if (!ReadInput(args[1], pdb, log))
+  if (!ReadInput(args[1], pdb, log)) {
     return;
+  }
   std::string csv;
-  if (!ConvertPdbToCsv(pdb, csv, log))
+  if (!ConvertPdbToCsv(pdb, csv, log)) {
     return;
+  }
   WriteOutput(args[2], {csv}, log);
 }
 
-void WriteLog(const ErrorLog& log, const std::filesystem::path& log_directory, std::ostream& err) {
+void WriteLog(const ErrorLog& log, const std::filesystem::path& logDirectory, std::ostream& err) {
   const std::string text = log.Text();
   err << text;
-  std::string problem;
   const std::filesystem::path path =
-      log_directory.empty() ? std::filesystem::path(kLogName) : log_directory / kLogName;
-  if (!WriteWholeFile(path, {text}, problem)) {
-    err << "jconv5: cannot write " << kLogName << ": " << problem << "\n";
+      logDirectory.empty() ? std::filesystem::path(kLogName) : logDirectory / kLogName;
+  ErrorLog unwritten;
+  if (!WriteWholeFile(path, kLogName, {text}, unwritten)) {
+    err << "jconv5: " << unwritten.Text();
   }
 }
 
 }  // namespace
 
-int RunConvertor(const std::vector<std::string>& args, const std::filesystem::path& log_directory,
+int RunConvertor(const std::vector<std::string>& args, const std::filesystem::path& logDirectory,
                  std::time_t now, std::ostream& out, std::ostream& err) {
   if (args.size() == 1 && args[0] == "--help") {
     out << kUsage;
     return kExitSuccess;
   }
-  const bool csv_to_pdb = args.size() == 5 && args[0] == "1";
+  const bool csvToPdb = args.size() == 5 && args[0] == "1";
   // In mode 2 a blank Palm name may stand before the field description.
-  const bool pdb_to_csv = !args.empty() && args[0] == "2" &&
-                          (args.size() == 4 || (args.size() == 5 && IsBlankText(args[3])));
-  if (!csv_to_pdb && !pdb_to_csv) {
+  const bool pdbToCsv = !args.empty() && args[0] == "2" &&
+                        (args.size() == 4 || (args.size() == 5 && IsBlankText(args[3])));
+  if (!csvToPdb && !pdbToCsv) {
     err << kUsage;
     ErrorLog log;
     log.Add("usage error: expected \"1 INPUT OUTPUT PALMNAME IFO\" or \"2 INPUT OUTPUT IFO\"");
-    WriteLog(log, log_directory, err);
+    WriteLog(log, logDirectory, err);
     return kExitUsage;
   }
   ErrorLog log;
-  if (csv_to_pdb) {
+  if (csvToPdb) {
     CsvToPdb(args, now, log);
   } else {
     PdbToCsv(args, log);
   }
-  if (log.empty())
+  if (log.Empty()) {
     return kExitSuccess;
-  WriteLog(log, log_directory, err);
+  }
+  WriteLog(log, logDirectory, err);
   return kExitFailure;
 }
 

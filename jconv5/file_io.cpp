@@ -4,55 +4,61 @@
 #include <system_error>
 
 namespace tallyo::jconv5 {
+namespace {
+
+bool Fail(std::string_view verb, std::string_view what, std::string_view why, ErrorLog& log) {
+  log.Add("cannot " + std::string(verb) + " " + std::string(what) + ": " + std::string(why));
+  return false;
+}
+
+}  // namespace
 
 std::filesystem::path PathFromUtf8(std::string_view utf8) {
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& problem) {
+bool ReadWholeFile(const std::filesystem::path& path, std::string_view what, std::string& bytes,
+                   ErrorLog& log) {
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) {
-    problem = "it is a directory";
-    return false;
+    return Fail("read", what, "it is a directory", log);
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    problem = std::filesystem::exists(path, error) ? "it cannot be opened" : "it does not exist";
-    return false;
+    return Fail("read", what,
+                std::filesystem::exists(path, error) ? "it cannot be opened" : "it does not exist",
+                log);
   }
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
   in.seekg(0, std::ios::beg);
   if (size < 0) {
-    problem = "its size cannot be found";
-    return false;
+    return Fail("read", what, "its size cannot be found", log);
   }
   bytes.resize(static_cast<std::size_t>(size));
   if (!in.read(bytes.data(), size) || in.gcount() != size) {
-    problem = "it could not be read to its end";
-    return false;
+    return Fail("read", what, "it could not be read to its end", log);
   }
   return true;
 }
 
-bool WriteWholeFile(const std::filesystem::path& path,
-                    std::initializer_list<std::string_view> parts, std::string& problem) {
+bool WriteWholeFile(const std::filesystem::path& path, std::string_view what,
+                    std::initializer_list<std::string_view> parts, ErrorLog& log) {
   std::filesystem::path temporary = path;
   temporary += ".jconv5-part";
   std::error_code error;
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out) {
-      problem = "the temporary file beside it cannot be created";
-      return false;
+      return Fail("write", what, "the temporary file beside it cannot be created", log);
     }
-    for (std::string_view part : parts)
+    for (std::string_view part : parts) {
       out.write(part.data(), static_cast<std::streamsize>(part.size()));
+    }
     out.close();
     if (!out) {
       std::filesystem::remove(temporary, error);
-      problem = "writing failed (is the disk full?)";
-      return false;
+      return Fail("write", what, "writing failed (is the disk full?)", log);
     }
   }
   std::filesystem::rename(temporary, path, error);
@@ -65,8 +71,7 @@ bool WriteWholeFile(const std::filesystem::path& path,
   }
   if (error) {
     std::filesystem::remove(temporary, error);
-    problem = "the finished file could not be put in place";
-    return false;
+    return Fail("write", what, "the finished file could not be put in place", log);
   }
   return true;
 }

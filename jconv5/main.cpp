@@ -17,13 +17,15 @@ static std::vector<std::string> Arguments(int, char**) {
   std::vector<std::string> args;
   int count = 0;
   LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (wide == nullptr)
+  if (wide == nullptr) {
     return args;
+  }
   for (int i = 1; i < count; ++i) {
     const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
     std::string arg(bytes > 0 ? bytes - 1 : 0, '\0');
-    if (bytes > 1)
+    if (bytes > 1) {
       WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), bytes, nullptr, nullptr);
+    }
     args.push_back(arg);
   }
   LocalFree(wide);

@@ -18,27 +18,28 @@ constexpr std::uint32_t kPalmEpochOffset = 2082844800u;
 class ProgramTest : public ::testing::Test {
  protected:
   ProgramTest() {
-    std::filesystem::create_directories(app());
-    std::filesystem::create_directories(dest());
+    std::filesystem::create_directories(App());
+    std::filesystem::create_directories(Dest());
   }
-  std::filesystem::path app() const { return dir_ / "app"; }
-  std::filesystem::path dest() const { return dir_ / "dest"; }
-  std::string Staged(const char* name) const { return (app() / name).string(); }
+  std::filesystem::path App() const { return dir / "app"; }
+  std::filesystem::path Dest() const { return dir / "dest"; }
+  std::string Staged(const char* name) const { return (App() / name).string(); }
 
   ProcessResult Run(const std::vector<std::string>& args) {
-    return RunProgram(JCONV5_EXE, args, dest());
+    return RunProgram(JCONV5_EXE, args, Dest());
   }
 
-  ProcessResult CsvToPdb(std::string_view csv, std::string_view ifo, const std::string& palm_name) {
-    WriteFile(app() / "input.tmp", csv);
-    if (!ifo.empty())
-      WriteFile(app() / "ifo.tmp", ifo);
-    return Run({"1", Staged("input.tmp"), Staged("out.tmp"), palm_name, Staged("ifo.tmp")});
+  ProcessResult CsvToPdb(std::string_view csv, std::string_view ifo, const std::string& palmName) {
+    WriteFile(App() / "input.tmp", csv);
+    if (!ifo.empty()) {
+      WriteFile(App() / "ifo.tmp", ifo);
+    }
+    return Run({"1", Staged("input.tmp"), Staged("out.tmp"), palmName, Staged("ifo.tmp")});
   }
 
-  std::string Log() const { return ReadFile(dest() / "jconv5.err"); }
+  std::string Log() const { return ReadFile(Dest() / "jconv5.err"); }
 
-  TempDir dir_;
+  TempDir dir;
 };
 
 std::uint32_t PalmNow() {
@@ -49,8 +50,9 @@ std::uint32_t PalmNow() {
 
 std::uint32_t U32At(const std::string& bytes, std::size_t at) {
   std::uint32_t v = 0;
-  for (std::size_t i = 0; i < 4; ++i)
+  for (std::size_t i = 0; i < 4; ++i) {
     v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+  }
   return v;
 }
 
@@ -59,17 +61,17 @@ TEST_F(ProgramTest, ConvertsBothWaysWithoutALog) {
   const std::uint32_t before = PalmNow();
   const ProcessResult mode1 = CsvToPdb(csv, "Item,string\nQty,integer,40\n", "My Palm DB");
   const std::uint32_t after = PalmNow();
-  ASSERT_EQ(mode1.exit_code, 0) << mode1.err;
-  EXPECT_EQ(ListDirectory(dest()), Names{});
-  EXPECT_EQ(ListDirectory(app()), (Names{"ifo.tmp", "input.tmp", "out.tmp"}));
-  const std::string pdb = ReadFile(app() / "out.tmp");
+  ASSERT_EQ(mode1.exitCode, 0) << mode1.err;
+  EXPECT_EQ(ListDirectory(Dest()), Names{});
+  EXPECT_EQ(ListDirectory(App()), (Names{"ifo.tmp", "input.tmp", "out.tmp"}));
+  const std::string pdb = ReadFile(App() / "out.tmp");
   EXPECT_EQ(pdb.substr(0, 11), std::string("My Palm DB\0", 11));
   for (std::size_t at : {36u, 40u}) {  // creation and modification: now, since 1904
     EXPECT_GE(U32At(pdb, at), before);
     EXPECT_LE(U32At(pdb, at), after);
   }
 
-  std::filesystem::rename(app() / "out.tmp", app() / "input.tmp");
+  std::filesystem::rename(App() / "out.tmp", App() / "input.tmp");
   // Tallyo passes a blank Palm name before the field description in mode 2;
   // the four-argument form means the same.
   for (const auto& args :
@@ -77,27 +79,28 @@ TEST_F(ProgramTest, ConvertsBothWaysWithoutALog) {
                                  Staged("ifo.tmp")},
         std::vector<std::string>{"2", Staged("input.tmp"), Staged("out.tmp"), Staged("ifo.tmp")}}) {
     const ProcessResult mode2 = Run(args);
-    ASSERT_EQ(mode2.exit_code, 0) << mode2.err;
-    EXPECT_EQ(ReadFile(app() / "out.tmp"), csv);
-    EXPECT_EQ(ListDirectory(dest()), Names{});
-    std::filesystem::remove(app() / "out.tmp");
+    ASSERT_EQ(mode2.exitCode, 0) << mode2.err;
+    EXPECT_EQ(ReadFile(App() / "out.tmp"), csv);
+    EXPECT_EQ(ListDirectory(Dest()), Names{});
+    std::filesystem::remove(App() / "out.tmp");
   }
 }
 
 TEST_F(ProgramTest, SuccessLeavesALogItDidNotWriteAlone) {
-  WriteFile(dest() / "jconv5.err", "from another run\n");
-  ASSERT_EQ(CsvToPdb("A\r\n1\r\n", "", "DB").exit_code, 0);
+  WriteFile(Dest() / "jconv5.err", "from another run\n");
+  ASSERT_EQ(CsvToPdb("A\r\n1\r\n", "", "DB").exitCode, 0);
   EXPECT_EQ(Log(), "from another run\n");
 }
 
 TEST_F(ProgramTest, FailureWritesTheLogAndNoOutput) {
   std::string csv = "Qty,When\r\n";
-  for (int i = 0; i < 120; ++i)
+  for (int i = 0; i < 120; ++i) {
     csv += "x" + std::to_string(i) + ",2023-02-30\r\n";
+  }
   const ProcessResult result = CsvToPdb(csv, "Qty,integer\nWhen,date\n", "DB");
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(ListDirectory(app()), (Names{"ifo.tmp", "input.tmp"}));
-  EXPECT_EQ(ListDirectory(dest()), Names{"jconv5.err"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(ListDirectory(App()), (Names{"ifo.tmp", "input.tmp"}));
+  EXPECT_EQ(ListDirectory(Dest()), Names{"jconv5.err"});
   const std::string log = Log();
   EXPECT_TRUE(
       log.starts_with("line 2, field \"Qty\": \"x0\" is not an integer\n"
@@ -139,10 +142,11 @@ TEST_F(ProgramTest, EachKindOfFailureIsLogged) {
        "Palm name \"\xCE\xA9\": character \"\xCE\xA9\" (U+03A9) is not in Windows-1252\n"},
   };
   for (const Case& c : cases) {
-    std::filesystem::remove(app() / "ifo.tmp");
-    WriteFile(app() / "input.tmp", c.input);
-    if (!c.ifo.empty())
-      WriteFile(app() / "ifo.tmp", c.ifo);
+    std::filesystem::remove(App() / "ifo.tmp");
+    WriteFile(App() / "input.tmp", c.input);
+    if (!c.ifo.empty()) {
+      WriteFile(App() / "ifo.tmp", c.ifo);
+    }
     std::vector<std::string> args;
     for (const std::string& arg : c.args) {
       args.push_back(arg == "IN"     ? Staged("input.tmp")
@@ -152,8 +156,8 @@ TEST_F(ProgramTest, EachKindOfFailureIsLogged) {
                                      : arg);
     }
     const ProcessResult result = Run(args);
-    EXPECT_EQ(result.exit_code, 1) << c.what;
-    EXPECT_FALSE(std::filesystem::exists(app() / "out.tmp")) << c.what;
+    EXPECT_EQ(result.exitCode, 1) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(App() / "out.tmp")) << c.what;
     EXPECT_EQ(Log(), c.log) << c.what;
   }
 }
@@ -170,20 +174,20 @@ TEST_F(ProgramTest, UsageErrorsExitWith2) {
   };
   for (const auto& args : cases) {
     const ProcessResult result = Run(args);
-    EXPECT_EQ(result.exit_code, 2) << ::testing::PrintToString(args);
+    EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(args);
     EXPECT_TRUE(result.err.starts_with("usage: jconv5.exe 1 INPUT.csv OUTPUT.pdb PALMNAME IFO\n"))
         << result.err;
     EXPECT_EQ(Log(),
               "usage error: expected \"1 INPUT OUTPUT PALMNAME IFO\" or \"2 INPUT OUTPUT IFO\"\n");
   }
-  EXPECT_EQ(ListDirectory(app()), Names{});
+  EXPECT_EQ(ListDirectory(App()), Names{});
 }
 
 TEST_F(ProgramTest, HelpPrintsTheUsage) {
   const ProcessResult result = Run({"--help"});
-  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.exitCode, 0);
   EXPECT_TRUE(result.out.starts_with("usage: jconv5.exe 1 INPUT.csv OUTPUT.pdb PALMNAME IFO\n"));
-  EXPECT_EQ(ListDirectory(dest()), Names{});
+  EXPECT_EQ(ListDirectory(Dest()), Names{});
 }
 
 }  // namespace
