@@ -93,33 +93,6 @@ inline bool AllDigits(const char* p, std::size_t size) {
   return (marked | NonDigitBytes(Load8(end - 8))) == 0;
 }
 
-// Index of the first marked byte (in memory order) of a nonzero marker word.
-inline unsigned FirstMarked(std::uint64_t markers) {
-  if constexpr (std::endian::native == std::endian::little) {
-    return static_cast<unsigned>(std::countr_zero(markers)) / 8;
-  } else {
-    return static_cast<unsigned>(std::countl_zero(markers)) / 8;
-  }
-}
-
-// First byte in [p, end) equal to a or b, or end.
-inline const char* FindEither(const char* p, const char* end, char a, char b) {
-  const std::uint64_t wa = kOnes * static_cast<unsigned char>(a);
-  const std::uint64_t wb = kOnes * static_cast<unsigned char>(b);
-  while (end - p >= 8) {
-    const std::uint64_t word = Load8(p);
-    const std::uint64_t markers = ZeroBytes(word ^ wa) | ZeroBytes(word ^ wb);
-    if (markers != 0) {
-      return p + FirstMarked(markers);
-    }
-    p += 8;
-  }
-  while (p != end && *p != a && *p != b) {
-    ++p;
-  }
-  return p;
-}
-
 // True when every byte in [p, p + size) is ASCII (below 0x80).
 inline bool AllAscii(const char* p, std::size_t size) {
   const char* end = p + size;

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "app/tallyo_application.h"
 #include "main_window_fixture.h"
 #include "ui/About1/TAboutBox.h"
 #include "ui/DlgNewBat/TDlgNewBat.h"
@@ -17,7 +18,6 @@
 #include "ui/dlgchoos1/TDlgNewPdbToCsv.h"
 #include "ui/inprogDlg/TprogDlg.h"
 #include "ui/program_icon.h"
-#include "ui/tallyo_application.h"
 
 namespace tallyo::testing {
 namespace {

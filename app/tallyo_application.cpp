@@ -1,12 +1,9 @@
-#include "ui/tallyo_application.h"
+#include "app/tallyo_application.h"
 
 #include <exception>
 
-#include "ui/comma1/TForm1.h"
 #include "ui/message_boxes.h"
 #include "ui/program_icon.h"
-#include "ui/qt_user_interface.h"
-#include "ui/window_set.h"
 
 namespace tallyo {
 
@@ -24,21 +21,6 @@ bool TallyoApplication::notify(QObject* receiver, QEvent* event) {
     ShowErrorBox(mainWindow_, error.what());
     return true;
   }
-}
-
-int RunTallyo(TallyoApplication& application, const StartupEnvironment& environment) {
-  WindowSet windows;
-  QtUserInterface ui(windows);
-  const ProgramServices services{environment.files, environment.launcher, ui, environment.appDir,
-                                 environment.pathStyle};
-  if (!windows.CreateAll(services)) {
-    return 0;
-  }
-  application.SetMainWindow(windows.Form1);
-  windows.Form1->show();
-  application.exec();
-  application.SetMainWindow(nullptr);
-  return 0;
 }
 
 }  // namespace tallyo
