@@ -7,14 +7,14 @@
 
 namespace tallyo {
 
-class WindowSet;
+struct WindowReferences;
 
 // The user port on Qt: the boxes go through ui/message_boxes, the progress
-// window and the Error Report are the window set's progDlg and
+// window and the Error Report are the program's progDlg and
 // ConvErrorDialog. Boxes stand over the main window once it exists.
 class QtUserInterface : public UserInterface {
  public:
-  explicit QtUserInterface(WindowSet& windows) : windows_(windows) {}
+  explicit QtUserInterface(WindowReferences& windows) : windows_(windows) {}
 
   void ShowMessage(const std::string& text) override;
   void ShowResult(ResultType type, const std::string& text) override;
@@ -28,12 +28,13 @@ class QtUserInterface : public UserInterface {
   // Sleeps in the event loop until an event arrives or `limit` passes, and
   // processes what arrived; it never spins.
   void WaitForEvents(std::chrono::milliseconds limit) override;
-  // Processes pending events except user input: the windows are repainted,
-  // clicks and keys wait.
+  // Processes pending events and drops the user input among them: the
+  // windows are repainted, clicks and keys are lost.
   void RepaintWithoutInput() override;
+  void DropPendingInput() override;
 
  private:
-  WindowSet& windows_;
+  WindowReferences& windows_;
 };
 
 }  // namespace tallyo

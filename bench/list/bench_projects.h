@@ -47,6 +47,7 @@ class SilentUserInterface : public UserInterface {
   void ShowErrorReport(const std::string&) override {}
   void WaitForEvents(std::chrono::milliseconds) override {}
   void RepaintWithoutInput() override {}
+  void DropPendingInput() override {}
 };
 
 // The least, the middle and the greatest of some measurements.

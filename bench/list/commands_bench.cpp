@@ -25,12 +25,13 @@
 #include <string>
 #include <vector>
 
+#include "app/window_set.h"
 #include "bench/list/bench_projects.h"
+#include "core/program_place.h"
 #include "platform/platform.h"
 #include "ui/comma1/TForm1.h"
 #include "ui/dlgchoos1/TDlgNewPdbToCsv.h"
 #include "ui/qt_user_interface.h"
-#include "ui/window_set.h"
 
 namespace {
 
@@ -133,7 +134,8 @@ int Measure(int argc, char** argv) {
   const auto launcher = tallyo::platform::MakeProgramLauncher();
   tallyo::WindowSet windows;
   tallyo::QtUserInterface ui(windows);
-  if (!windows.CreateAll({*files, *launcher, ui, dir.string(), tallyo::platform::OwnPathStyle()})) {
+  const tallyo::ProgramPlace place{dir.string(), tallyo::platform::OwnPathStyle()};
+  if (!windows.CreateAll(*files, *launcher, ui, place)) {
     throw std::runtime_error("the windows could not be created");
   }
   tallyo::TForm1* form = windows.Form1;
