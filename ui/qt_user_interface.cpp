@@ -8,7 +8,7 @@
 #include "ui/comma1/TForm1.h"
 #include "ui/inprogDlg/TprogDlg.h"
 #include "ui/message_boxes.h"
-#include "ui/window_set.h"
+#include "ui/window_references.h"
 
 namespace tallyo {
 

@@ -1,5 +1,6 @@
 #include "ui/DlgNewBat/TDlgNewBat.h"
 
+#include "core/fixed_names.h"
 #include "ui/file_filters.h"
 #include "ui/single_line_text.h"
 #include "ui_TDlgNewBat.h"
@@ -17,6 +18,9 @@ TDlgNewBat::TDlgNewBat(QWidget* parent)
   ui_->Label5->hide();
   ui_->EditPalmName->hide();
   KeepOnOneLine({ui_->EditName, ui_->EditDescription});
+
+  // A description always fits a cell of the list file.
+  ui_->EditDescription->setMaxLength(static_cast<int>(kMaxCellCharacters));
 
   connect(ui_->OKBtn, &QPushButton::clicked, this, &QDialog::accept);
   connect(ui_->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);

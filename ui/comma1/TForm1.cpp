@@ -7,9 +7,8 @@
 #include <QTextCursor>
 #include <QValidator>
 
-#include <utility>
-#include <vector>
-
+#include "core/fixed_names.h"
+#include "core/list_file_format.h"
 #include "ui/About1/TAboutBox.h"
 #include "ui/DlgNewBat/TDlgNewBat.h"
 #include "ui/comma1/TDlgNewCsvToPdb.h"
@@ -23,10 +22,9 @@ namespace tallyo {
 
 namespace {
 
-constexpr char kListFileName[] = "gridz.tlp";
 // Typing into EditConvertor and MemoProjectDescription stops here, so that what is typed always
 // fits a cell.
-constexpr int kTypedFieldLimit = 4096;
+constexpr int kTypedFieldLimit = static_cast<int>(kMaxCellCharacters);
 constexpr int kPalmNameLimit = 20;
 
 QString Text(const std::string& bytes) {
@@ -56,15 +54,14 @@ class TypingLimit : public QValidator {
 
 }  // namespace
 
-TForm1::TForm1(WindowSet& windows, const ProgramServices& services, QWidget* parent)
+TForm1::TForm1(WindowReferences& windows, FileSystem& files, ProgramLauncher& launcher,
+               UserInterface& ui, const ProgramPlace& place, QWidget* parent)
     : QMainWindow(parent),
-      AppDir(services.appDir),
+      AppDir(place.appDir),
       ui_(std::make_unique<Ui::TForm1>()),
       windows_(windows),
-      list_(services.files, services.ui, table_,
-            NameInDir(services.appDir, services.pathStyle, kListFileName)),
-      conversion_(services.files, services.launcher, services.ui,
-                  ProgramPlace{services.appDir, services.pathStyle}) {
+      list_(files, ui, table_, place.InAppDir(kListFileName)),
+      conversion_(files, launcher, ui, place) {
   ui_->setupUi(this);
   GroupBox1 = ui_->GroupBox1;
   SGStrat = ui_->SGStrat;
@@ -211,9 +208,8 @@ void TForm1::AddPdbToCsvProject() {
   TDlgNewPdbToCsv* dialog = windows_.DlgNewPdbToCsv;
   if (dialog->exec() == QDialog::Accepted) {
     const TDlgNewPdbToCsv::Fields entered = dialog->Entered();
-    table_.AppendProject({Bytes(entered.name), Bytes(entered.description), Bytes(entered.pdbFile),
-                          Bytes(entered.csvFile), "X", std::string(pkPdbToCsv),
-                          std::string(kConvertorName)});
+    table_.AppendProject(ProjectTable::PdbToCsvRow(Bytes(entered.name), Bytes(entered.description),
+                                                   Bytes(entered.pdbFile), Bytes(entered.csvFile)));
   }
   SaveProjectList();
 }
@@ -222,9 +218,9 @@ void TForm1::AddCsvToPdbProject() {
   TDlgNewCsvToPdb* dialog = windows_.DlgNewCsvToPdb;
   if (dialog->exec() == QDialog::Accepted) {
     const TDlgNewCsvToPdb::Fields entered = dialog->Entered();
-    table_.AppendProject({Bytes(entered.name), Bytes(entered.description), Bytes(entered.csvFile),
-                          Bytes(entered.pdbFile), Bytes(entered.palmName), std::string(pkCsvToPdb),
-                          std::string(kConvertorName)});
+    table_.AppendProject(ProjectTable::CsvToPdbRow(Bytes(entered.name), Bytes(entered.description),
+                                                   Bytes(entered.csvFile), Bytes(entered.pdbFile),
+                                                   Bytes(entered.palmName)));
   }
   SaveProjectList();
 }
@@ -233,9 +229,9 @@ void TForm1::AddExternalProject() {
   TDlgNewBat* dialog = windows_.DlgNewBat;
   if (dialog->exec() == QDialog::Accepted) {
     const TDlgNewBat::Fields entered = dialog->Entered();
-    table_.AppendProject({Bytes(entered.name), Bytes(entered.description), Bytes(entered.argument1),
-                          Bytes(entered.argument2), std::string(), std::string(pkExternal),
-                          Bytes(entered.program)});
+    table_.AppendProject(ProjectTable::ExternalRow(
+        Bytes(entered.name), Bytes(entered.description), Bytes(entered.argument1),
+        Bytes(entered.argument2), Bytes(entered.program)));
   }
   SaveProjectList();
 }
@@ -243,16 +239,7 @@ void TForm1::AddExternalProject() {
 void TForm1::DeleteCurrentProject() {
   // The project the user sees in the current row goes, whatever the file's
   // lines looked like when it was read.
-  if (CurrentRow >= 1 && CurrentRow < table_.RowCount()) {
-    std::vector<TProjectRow> rest;
-    rest.reserve(static_cast<std::size_t>(table_.ProjectCount()));
-    for (int row = 1; row < table_.RowCount(); ++row) {
-      if (row != CurrentRow) {
-        rest.push_back(table_.Project(row));
-      }
-    }
-    table_.ReplaceProjects(std::move(rest));
-  }
+  table_.DeleteProject(CurrentRow);
   SaveProjectList();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/dlgchoos1/TDlgNewPdbToCsv.h"
 
+#include "core/fixed_names.h"
 #include "ui/file_filters.h"
 #include "ui/single_line_text.h"
 #include "ui_TDlgNewPdbToCsv.h"
@@ -14,6 +15,9 @@ TDlgNewPdbToCsv::TDlgNewPdbToCsv(QWidget* parent)
   ui_->setupUi(this);
   FinishForm();
   KeepOnOneLine({ui_->EditName, ui_->EditDescription});
+
+  // A description always fits a cell of the list file.
+  ui_->EditDescription->setMaxLength(static_cast<int>(kMaxCellCharacters));
 
   connect(ui_->OKBtn, &QPushButton::clicked, this, &QDialog::accept);
   connect(ui_->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);

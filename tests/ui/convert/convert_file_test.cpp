@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window_set.h"
 #include "core/comma_text.h"
 #include "platform/platform.h"
 #include "support/posix_temp_dir.h"
@@ -31,7 +32,6 @@
 #include "ui/inprogDlg/TprogDlg.h"
 #include "ui/message_boxes.h"
 #include "ui/qt_user_interface.h"
-#include "ui/window_set.h"
 
 namespace tallyo::testing {
 namespace {
@@ -145,7 +145,7 @@ class ConvertFileTest : public ::testing::Test {
       list += ItemsToCommaText(TextList(project.begin(), project.end())) + "\r\n";
     }
     WriteFileBytes(InApp("gridz.tlp"), list);
-    ASSERT_TRUE(windows.CreateAll({*files, *launcher, ui, appDir, platform::OwnPathStyle()}));
+    ASSERT_TRUE(windows.CreateAll(*files, *launcher, ui, {appDir, platform::OwnPathStyle()}));
     form = windows.Form1;
     ASSERT_EQ(form->Table().RowCount(), static_cast<int>(projects.size()) + 1);
     form->show();

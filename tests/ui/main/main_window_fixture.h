@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window_set.h"
 #include "support/fake_file_system.h"
 #include "support/fake_program_launcher.h"
 #include "support/qt_controls.h"
@@ -26,7 +27,6 @@
 #include "ui/comma1/project_grid_view.h"
 #include "ui/message_boxes.h"
 #include "ui/qt_user_interface.h"
-#include "ui/window_set.h"
 
 namespace tallyo::testing {
 
@@ -112,7 +112,7 @@ class ProgramTest : public ::testing::Test {
     StartWithoutList();
   }
   void StartWithoutList() {
-    ASSERT_TRUE(windows.CreateAll({files, launcher, ui, kAppDir, kPosixPaths}));
+    ASSERT_TRUE(windows.CreateAll(files, launcher, ui, {kAppDir, kPosixPaths}));
     form = windows.Form1;
     // Every test also checks that the grid's model keeps the rules that views
     // rely on, through all the changes the test makes to the table.
