@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "core/list_file_format.h"
+#include "core/list_file_reader.h"
 
 namespace tallyo {
 
@@ -15,17 +16,6 @@ std::string UnreadableAtLoadMessage(const std::string& fileName) {
          " could not be read at start-up and was left unchanged; changes are not saved";
 }
 
-// Every cell of the table's project rows, row after row.
-TextList CellsOf(const ProjectTable& table) {
-  TextList cells;
-  cells.reserve(static_cast<std::size_t>(table.ProjectCount()) * kColumnCount);
-  for (int row = 1; row < table.RowCount(); ++row) {
-    const TProjectRow& project = table.Project(row);
-    cells.insert(cells.end(), project.begin(), project.end());
-  }
-  return cells;
-}
-
 }  // namespace
 
 ProjectList::ProjectList(FileSystem& files, UserInterface& ui, ProjectTable& table,
@@ -34,12 +24,11 @@ ProjectList::ProjectList(FileSystem& files, UserInterface& ui, ProjectTable& tab
 
 void ProjectList::LoadProjectList() {
   scratch_.Clear();
-  std::string text;
-  std::optional<std::string> bytes = files_.ReadAll(fileName_);
+  std::optional<ByteBuffer> bytes = files_.ReadBytes(fileName_);
+  ListFileRows read;
   if (bytes) {
     unreadableAtLoad_ = false;
-    text = std::move(*bytes);
-    text.resize(ListFileText(text).size());
+    read = ReadListFile(std::move(*bytes));
   } else {
     ui_.ShowMessage("EFOpenError" + std::string(FileOpenError(fileName_).what()));
     // A missing file is the first run; one that is there but could not be
@@ -48,8 +37,15 @@ void ProjectList::LoadProjectList() {
   }
   bytes.reset();
 
-  // The lists are made from the text when they are first asked for.
-  table_.ReplaceRows(ListFileRows(scratch_.KeepReadText(std::move(text))));
+  table_.ReplaceRows(std::move(read.rows));
+  // The lists are made when they are first asked for: from the rows, which
+  // a save would write as the very lines that were read, or else from the
+  // text, which is kept only then.
+  if (read.text) {
+    scratch_.KeepReadText(std::move(*read.text));
+  } else {
+    scratch_.FromRows(table_);
+  }
 
   // Through row 0, so that the first project's selection runs even when
   // row 1 was current already.
@@ -60,20 +56,18 @@ void ProjectList::LoadProjectList() {
 }
 
 void ProjectList::SaveProjectList() {
-  // The file's text is written straight from the rows, into the room the
-  // text of the last load or save already has; the lines are made from it
-  // when they are asked for. The written values read back as the cells they
-  // came from unless a cell had to be cut; only then are the items kept apart.
-  ScratchLists::WrittenText& written = scratch_.StartWrittenText();
-  if (AppendListFileText(table_, written.text, written.lineEnds)) {
-    scratch_.KeepItems(CellsOf(table_));
-  }
+  // The file's text is written straight from the rows in one pass, and kept
+  // only while it is written; the lists are made from the rows as they are
+  // now when they are asked for.
+  scratch_.FromRows(table_);
+  ByteBuffer text;
+  AppendListFileText(table_, text);
 
   if (unreadableAtLoad_) {
     throw TallyoError(UnreadableAtLoadMessage(fileName_));
   }
 
-  switch (files_.ReplaceAtomically(fileName_, written.text)) {
+  switch (files_.ReplaceAtomically(fileName_, text.View())) {
     case FileSystem::WriteResult::Ok:
       return;
     case FileSystem::WriteResult::CannotCreate:

@@ -22,6 +22,7 @@ class PosixFileSystem : public FileSystem {
   std::string ShortForm(const std::string& path) override;
 
   std::optional<std::string> ReadAll(const std::string& path) override;
+  std::optional<ByteBuffer> ReadBytes(const std::string& path) override;
   WriteResult ReplaceAtomically(const std::string& path, std::string_view contents) override;
 };
 

@@ -27,7 +27,7 @@ namespace {
 constexpr int kTypedFieldLimit = static_cast<int>(kMaxCellCharacters);
 constexpr int kPalmNameLimit = 20;
 
-QString Text(const std::string& bytes) {
+QString Text(std::string_view bytes) {
   return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
@@ -122,7 +122,7 @@ TForm1::TForm1(WindowReferences& windows, FileSystem& files, ProgramLauncher& la
   SGStrat->setModel(model_);
   SGStrat->SetUpColumns();
   SGStrat->ShowCurrentRow(table_.Row());
-  table_.SetChangeListener([this] { TableChanged(); });
+  table_.SetChangeListener([this](const TableChange& change) { TableChanged(change); });
   table_.SetSelectCellHandler([this](int row) { SGStratSelectCell(row); });
   // Clicks run the handler even for the current row; moves only when the row changes.
   connect(SGStrat, &ProjectGridView::rowClicked, this, [this](int row) { table_.ClickRow(row); });
@@ -169,7 +169,7 @@ void TForm1::SGStratSelectCell(int ARow) {
   settingDescription_ = false;
   EditConvertor->setText(Text(table_.Cells(colConvertor, ARow)));
   CurrentRow = ARow;
-  const std::string& kind = table_.Cells(colKind, ARow);
+  const std::string_view kind = table_.Cells(colKind, ARow);
   if (kind == pkCsvToPdb) {
     PanelPDBStuff->show();
     LabelProjectType->setText(QStringLiteral("Convert CSV file To a PDB File"));
@@ -199,9 +199,11 @@ void TForm1::LimitTypedDescription() {
   settingDescription_ = false;
 }
 
-void TForm1::TableChanged() {
-  model_->TableChanged();
-  SGStrat->ShowCurrentRow(table_.Row());
+void TForm1::TableChanged(const TableChange& change) {
+  model_->TableChanged(change);
+  if (change.stage == TableChange::Stage::After) {
+    SGStrat->ShowCurrentRow(table_.Row());
+  }
 }
 
 void TForm1::AddPdbToCsvProject() {
