@@ -89,9 +89,27 @@ std::size_t FirstNeedingQuotes(const char* p, std::size_t at, std::size_t stop) 
   return at;
 }
 
+// Copies n bytes from `from` to `to`, which do not overlap; short copies,
+// the most common ones, need no call.
+void CopyShort(char* to, const char* from, std::size_t n) {
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) {
+      to[i] = from[i];
+    }
+  }
+}
+
 // Writes the rest of a value that needs quotes, from p, each quote doubled,
-// and the closing quote.
-char* WriteQuotedRest(const char* p, const char* end, char* out) {
+// and the closing quote. `start` is where the whole value starts.
+char* WriteQuotedRest(const char* start, const char* p, const char* end, char* out) {
   for (; end - p >= 8;) {
     std::memcpy(out, p, 8);
     const std::uint64_t quotes = BytesEqual(Load(p), '"');
@@ -105,6 +123,14 @@ char* WriteQuotedRest(const char* p, const char* end, char* out) {
     *out++ = '"';
     *out++ = '"';
     p += at + 1;
+  }
+  const auto left = static_cast<std::size_t>(end - p);
+  // The last word of a long value, overlapping the bytes before: when its
+  // new bytes hold no quote they are copied as they stand.
+  if (left > 0 && end - start >= 8 && (BytesEqual(Load(end - 8), '"') >> (8 * (8 - left))) == 0) {
+    CopyShort(out, p, left);
+    out += left;
+    p = end;
   }
   for (; p != end; ++p) {
     *out++ = *p;
@@ -158,17 +184,11 @@ char* WriteValue(std::string_view value, char* out) {
   }
   return out + n;
 quoted:
-  // The opening quote goes before the bytes copied so far, which are few as
-  // a rule.
-  if (i > 16) {
-    std::memmove(out + 1, out, i);
-  } else {
-    for (std::size_t k = i; k > 0; --k) {
-      out[k] = out[k - 1];
-    }
-  }
+  // The opening quote goes before the bytes copied so far, which are copied
+  // again one place on.
   out[0] = '"';
-  return WriteQuotedRest(p + i, p + n, out + 1 + i);
+  CopyShort(out + 1, p, i);
+  return WriteQuotedRest(p, p + i, p + n, out + 1 + i);
 }
 
 }  // namespace

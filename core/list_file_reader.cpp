@@ -27,6 +27,35 @@ constexpr bool IsBlank(char c) {
   return b >= 1 && b <= 32 && !EndsLine(c);
 }
 
+// Copies n bytes down from `from` to `to` (to <= from, the two may overlap),
+// loading each part before it is stored; short copies, the most common ones,
+// need no call.
+void MoveDown(char* to, const char* from, std::size_t n) {
+  if (n > 16) {
+    std::memmove(to, from, n);
+    return;
+  }
+  if (n >= 8) {
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    std::uint32_t head;
+    std::uint32_t tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) {
+      to[i] = from[i];
+    }
+  }
+}
+
 // Reads the values of the text one at a time and puts each group of seven
 // into a row. While every line read so far is a row as a save writes it
 // (seven values, each written as a save writes it, joined by single commas),
@@ -314,16 +343,22 @@ class Reader {
       if (column < count_) {
         const Value& value = row_[column];
         const char* from = value.decoded ? decoded_.data() + value.decodedAt : value.at;
-        if (value.size > 0) {
-          std::memmove(base_ + placed_, from, value.size);
-        }
+        MoveDown(base_ + placed_, from, value.size);
         placed_ += value.size;
       }
       ends[column] = static_cast<std::uint32_t>(placed_ - start);
     }
+    if (result_.rows.Size() == kRowsBeforeEstimate) {
+      // Room for the rows the rest of the bytes will hold at this rate, so
+      // that the rows are not moved again and again as they grow.
+      const auto read = static_cast<double>(p_ - base_);
+      result_.rows.Reserve(static_cast<std::size_t>(kRowsBeforeEstimate * 1.1 * size_ / read));
+    }
     result_.rows.AppendShared(start, ends);
     count_ = 0;
   }
+
+  static constexpr std::size_t kRowsBeforeEstimate = 1024;
 
   const std::size_t size_;
   ListFileRows result_;

@@ -20,6 +20,7 @@ class Win32FileSystem : public FileSystem {
   bool CreateDirectories(const std::string& path) override;
   std::string ShortForm(const std::string& path) override;
   std::optional<std::string> ReadAll(const std::string& path) override;
+  std::optional<ByteBuffer> ReadBytes(const std::string& path) override;
   WriteResult ReplaceAtomically(const std::string& path, std::string_view contents) override;
 };
 

@@ -150,5 +150,27 @@ INSTANTIATE_TEST_SUITE_P(
                  true}),
     CaseName());
 
+// Many rows of cells of every length from empty to past sixteen bytes, some
+// quoted: each row is moved into place whatever its cells' lengths, and the
+// room the reader makes for the rows on the way is enough or grows.
+TEST(ListFileReading, PlacesManyRowsOfEveryLength) {
+  std::string bytes;
+  for (int row = 0; row < 3000; ++row) {
+    for (int column = 0; column < kColumnCount; ++column) {
+      const std::string cell(static_cast<std::size_t>((row + column * 5) % 23),
+                             static_cast<char>('a' + column));
+      bytes += (column > 0 ? "," : "") + (row % 7 == column ? "\"" + cell + " \"\"\"" : cell);
+    }
+    bytes += row % 1000 == 999 ? "\n" : "\r\n";
+  }
+  // A thousand short lines more than the first rows let the reader expect.
+  for (int row = 0; row < 1000; ++row) {
+    bytes += ",,,,,,\r\n";
+  }
+  const ListFileRows read = ReadListFile(ByteBuffer(bytes));
+  EXPECT_EQ(RowsOf(read.rows), RowsStepByStep(bytes));
+  EXPECT_FALSE(read.text.has_value());
+}
+
 }  // namespace
 }  // namespace tallyo
