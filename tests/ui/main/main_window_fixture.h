@@ -89,7 +89,7 @@ class ProgramTest : public ::testing::Test {
     StartWithoutList();
   }
   void StartWithoutList() {
-    ASSERT_TRUE(windows.CreateAll(files, launcher, ui, {kAppDir, kPosixPaths}));
+    ASSERT_TRUE(windows.CreateAll(files, launcher, ui, {kAppDir, kPosixPaths, kAppDir}));
     form = windows.Form1;
     // Menus open only over a window on the screen.
     form->show();
