@@ -1,5 +1,6 @@
 #include "convertor.h"
 
+#include <new>
 #include <ostream>
 #include <system_error>
 
@@ -9,6 +10,7 @@
 #include "file_io.h"
 #include "pdb_format.h"
 #include "pdb_to_csv.h"
+#include "same_file.h"
 
 namespace tallyo::jconv5 {
 namespace {
@@ -89,6 +91,30 @@ void PdbToCsv(const std::vector<std::string>& args, ErrorLog& log) {
   WriteOutput(args[2], {csv}, log);
 }
 
+// What the convertor writes must be none of the files it reads, and no two
+// results may share a file: a write would destroy what is still needed.
+bool CheckDistinctFiles(const std::vector<std::string>& args, bool csvToPdb, ErrorLog& log) {
+  const std::string& input = args[1];
+  const std::string& output = args[2];
+  const std::string& ifo = args.back();
+  const auto same = [](const std::string& a, const std::string& b) {
+    return SameFile(PathFromUtf8(a), PathFromUtf8(b));
+  };
+  if (same(output, input)) {
+    log.Add("the output file is the same file as the input file; nothing was written");
+    return false;
+  }
+  if (!ifo.empty() && same(output, ifo)) {
+    log.Add("the output file is the same file as the field description; nothing was written");
+    return false;
+  }
+  if (!csvToPdb && !ifo.empty() && same(ifo, input)) {
+    log.Add("the field description is the same file as the input file; nothing was written");
+    return false;
+  }
+  return true;
+}
+
 void WriteLog(const ErrorLog& log, const std::filesystem::path& logDirectory, std::ostream& err) {
   const std::string text = log.Text();
   err << text;
@@ -100,10 +126,9 @@ void WriteLog(const ErrorLog& log, const std::filesystem::path& logDirectory, st
   }
 }
 
-}  // namespace
-
-int RunConvertor(const std::vector<std::string>& args, const std::filesystem::path& logDirectory,
-                 std::time_t now, std::ostream& out, std::ostream& err) {
+// Reads the arguments and runs the conversion they ask for.
+int Run(const std::vector<std::string>& args, const std::filesystem::path& logDirectory,
+        std::time_t now, std::ostream& out, std::ostream& err) {
   if (args.size() == 1 && args[0] == "--help") {
     out << kUsage;
     return kExitSuccess;
@@ -120,16 +145,49 @@ int RunConvertor(const std::vector<std::string>& args, const std::filesystem::pa
     return kExitUsage;
   }
   ErrorLog log;
-  if (csvToPdb) {
-    CsvToPdb(args, now, log);
-  } else {
-    PdbToCsv(args, log);
+  if (CheckDistinctFiles(args, csvToPdb, log)) {
+    if (csvToPdb) {
+      CsvToPdb(args, now, log);
+    } else {
+      PdbToCsv(args, log);
+    }
   }
   if (log.Empty()) {
     return kExitSuccess;
   }
   WriteLog(log, logDirectory, err);
   return kExitFailure;
+}
+
+// Ends a run that an exception stopped: the log says so, whatever else fails.
+int Stopped(const std::string& problem, const std::filesystem::path& logDirectory,
+            std::ostream& err) {
+  try {
+    ErrorLog log;
+    log.Add(problem);
+    WriteLog(log, logDirectory, err);
+  } catch (...) {
+    err << "jconv5: " << problem << "\n";
+  }
+  return kExitStopped;
+}
+
+}  // namespace
+
+int RunConvertor(const std::vector<std::string>& args, const std::filesystem::path& logDirectory,
+                 std::time_t now, std::ostream& out, std::ostream& err) {
+  // The buffers of the conversion are gone once the exception has left it,
+  // so the log can still be written.
+  try {
+    return Run(args, logDirectory, now, out, err);
+  } catch (const std::bad_alloc&) {
+    return Stopped("not enough memory to convert the file", logDirectory, err);
+  } catch (const std::exception& e) {
+    return Stopped(std::string("the conversion stopped on an unexpected error: ") + e.what(),
+                   logDirectory, err);
+  } catch (...) {
+    return Stopped("the conversion stopped on an unexpected error", logDirectory, err);
+  }
 }
 
 }  // namespace tallyo::jconv5

@@ -1,5 +1,16 @@
 // The built jconv5.exe as Tallyo starts it: arguments, exit codes, the output
 // file and the jconv5.err log in the current directory.
+#ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+#endif
+
 #include <chrono>
 
 #include <gtest/gtest.h>
@@ -189,6 +200,170 @@ TEST_F(ProgramTest, HelpPrintsTheUsage) {
   EXPECT_TRUE(result.out.starts_with("usage: jconv5.exe 1 INPUT.csv OUTPUT.pdb PALMNAME IFO\n"));
   EXPECT_EQ(ListDirectory(Dest()), Names{});
 }
+
+// What the convertor would write is a file it reads, or both results would
+// land in one file: it refuses before it writes anything.
+struct SameFileCase {
+  const char* name;
+  std::vector<std::string> args;  // names in the program's directory, or "-" for the mode
+  std::string log;
+};
+
+void PrintTo(const SameFileCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SameFileTest : public ProgramTest, public ::testing::WithParamInterface<SameFileCase> {};
+
+TEST_P(SameFileTest, RefusesAndLeavesEveryFileAsItWas) {
+  const std::string csv = "A,B\r\n1,2\r\n";
+  WriteFile(App() / "in.csv", csv);
+  WriteFile(App() / "in.ifo", "A,integer\nB,integer\n");
+  WriteFile(App() / "in.pdb", ReadFile(App() / "in.csv"));  // stands in for a database
+  std::filesystem::create_hard_link(App() / "in.csv", App() / "link.csv");
+  const Names before = ListDirectory(App());
+  std::vector<std::string> args = GetParam().args;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] != "DB" && args[i] != " ") {
+      args[i] = Staged(args[i].c_str());
+    }
+  }
+
+  const ProcessResult result = Run(args);
+
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(Log(), GetParam().log + "\n");
+  EXPECT_EQ(ListDirectory(App()), before);
+  EXPECT_EQ(ReadFile(App() / "in.csv"), csv);
+  EXPECT_EQ(ReadFile(App() / "in.pdb"), csv);
+  EXPECT_EQ(ReadFile(App() / "in.ifo"), "A,integer\nB,integer\n");
+}
+
+const char* const kOutputIsInput =
+    "the output file is the same file as the input file; nothing was written";
+const char* const kOutputIsIfo =
+    "the output file is the same file as the field description; nothing was written";
+const char* const kIfoIsInput =
+    "the field description is the same file as the input file; nothing was written";
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, SameFileTest,
+    ::testing::Values(
+        SameFileCase{"CsvOverItself", {"1", "in.csv", "in.csv", "DB", "in.ifo"}, kOutputIsInput},
+        SameFileCase{"CsvOverItselfByAnotherPath",
+                     {"1", "in.csv", "../app/in.csv", "DB", "in.ifo"},
+                     kOutputIsInput},
+        SameFileCase{
+            "CsvOverAHardLinkToIt", {"1", "in.csv", "link.csv", "DB", "in.ifo"}, kOutputIsInput},
+        SameFileCase{"DatabaseOverTheIfo", {"1", "in.csv", "in.ifo", "DB", "in.ifo"}, kOutputIsIfo},
+        SameFileCase{"PdbOverItself", {"2", "in.pdb", "in.pdb", "in.ifo"}, kOutputIsInput},
+        SameFileCase{"IfoOverThePdb", {"2", "in.pdb", "out.csv", " ", "in.pdb"}, kIfoIsInput},
+        SameFileCase{"CsvAndIfoInOneFile", {"2", "in.pdb", "new.csv", "new.csv"}, kOutputIsIfo}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+#ifndef _WIN32
+// The exits the convertor can see on POSIX: a pipe or device as input, a
+// memory or file-size limit, a signal that ends it. None hangs, none ends
+// without a word, and none leaves its temporary output behind.
+
+// Runs the convertor under the shell's limit command ("ulimit -v 40000").
+ProcessResult RunLimited(const std::string& limit, const std::vector<std::string>& args,
+                         const std::filesystem::path& cwd) {
+  std::vector<std::string> shellArgs = {"-c", limit + " && exec \"$0\" \"$@\"", JCONV5_EXE};
+  shellArgs.insert(shellArgs.end(), args.begin(), args.end());
+  return RunProgram("/bin/sh", shellArgs, cwd);
+}
+
+std::string ManyRecords(int count) {
+  std::string csv = "Name,Note\r\n";
+  for (int i = 0; i < count; ++i) {
+    csv += "name " + std::to_string(i) + ",a note of some length\r\n";
+  }
+  return csv;
+}
+
+TEST_F(ProgramTest, RefusesAPipeAsInputAtOnce) {
+  ASSERT_EQ(mkfifo(Staged("input.tmp").c_str(), 0600), 0);
+  const ProcessResult result =
+      Run({"1", Staged("input.tmp"), Staged("out.tmp"), "DB", Staged("ifo.tmp")});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(Log(), "cannot read the input file \"" + Staged("input.tmp") +
+                       "\": it is not a regular file\n");
+  EXPECT_EQ(ListDirectory(App()), Names{"input.tmp"});
+}
+
+TEST_F(ProgramTest, RefusesAPipeAsFieldDescriptionAtOnce) {
+  WriteFile(App() / "input.tmp", "A\r\n1\r\n");
+  ASSERT_EQ(mkfifo(Staged("ifo.tmp").c_str(), 0600), 0);
+  const ProcessResult result =
+      Run({"1", Staged("input.tmp"), Staged("out.tmp"), "DB", Staged("ifo.tmp")});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(Log(), "cannot read the field description \"" + Staged("ifo.tmp") +
+                       "\": it is not a regular file\n");
+}
+
+TEST_F(ProgramTest, AFileSizeLimitFailsTheWriteAndLeavesNoTemporaryFile) {
+  WriteFile(App() / "input.tmp", ManyRecords(2000));
+  // 16 blocks of 512 bytes: the log fits, the database does not.
+  const ProcessResult result =
+      RunLimited("ulimit -f 16",
+                 {"1", Staged("input.tmp"), Staged("out.tmp"), "DB", Staged("ifo.tmp")}, Dest());
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_EQ(Log(), "cannot write the output file \"" + Staged("out.tmp") +
+                       "\": writing failed (is the disk full?)\n");
+  EXPECT_EQ(ListDirectory(App()), Names{"input.tmp"});
+}
+
+TEST_F(ProgramTest, RunningOutOfMemoryEndsWithALogLineAndExitCode2) {
+#ifdef JCONV5_SANITIZED
+  GTEST_SKIP() << "the sanitizers' allocator ends the program instead of throwing, and their "
+                  "shadow memory does not start under an address-space limit";
+#endif
+  // 48 MB of CSV under a 64 MB address space: reading fits, converting not.
+  std::string csv = "Name\r\n";
+  csv.reserve(48 << 20);
+  while (csv.size() < (48u << 20)) {
+    csv += "a value of forty bytes, more or less...\r\n";
+  }
+  WriteFile(App() / "input.tmp", csv);
+  csv.clear();
+  const ProcessResult result =
+      RunLimited("ulimit -v 65536",
+                 {"1", Staged("input.tmp"), Staged("out.tmp"), "DB", Staged("ifo.tmp")}, Dest());
+  EXPECT_EQ(result.exitCode, 2) << result.err;
+  EXPECT_EQ(Log(), "not enough memory to convert the file\n");
+  EXPECT_EQ(ListDirectory(App()), Names{"input.tmp"});
+}
+
+TEST_F(ProgramTest, ASignalThatEndsTheRunRemovesTheTemporaryOutput) {
+  WriteFile(App() / "input.tmp", ManyRecords(20000));
+  // The temporary output is a pipe here, so that the run is caught while it
+  // writes: the open waits for this test to read, and the write then fills
+  // the pipe and waits again.
+  const std::filesystem::path part = App() / "out.tmp.jconv5-part";
+  ASSERT_EQ(mkfifo(part.c_str(), 0600), 0);
+  std::vector<std::string> pieces = {JCONV5_EXE,        "1",  Staged("input.tmp"),
+                                     Staged("out.tmp"), "DB", Staged("ifo.tmp")};
+  std::vector<char*> argv;
+  for (std::string& piece : pieces) {
+    argv.push_back(piece.data());
+  }
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, JCONV5_EXE, nullptr, nullptr, argv.data(), environ), 0);
+  const int reader = open(part.c_str(), O_RDONLY);
+  ASSERT_GE(reader, 0);
+  char first = 0;
+  EXPECT_EQ(read(reader, &first, 1), 1);  // the database has begun
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  close(reader);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(ListDirectory(App()), Names{"input.tmp"});
+}
+#endif
 
 }  // namespace
 }  // namespace tallyo::testing
