@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/batch.h"
 #include "core/conversion.h"
 #include "core/program_place.h"
 #include "core/project_list.h"
@@ -70,6 +71,10 @@ class TForm1 : public QMainWindow {
   void DeleteCurrentProject1Click();
   void NewExternal1Click();
   void About2Click();
+  // Convert All Projects, View Source and View Output.
+  void ConvertAllProjectsClick();
+  void ViewSourceClick();
+  void ViewOutputClick();
   void Button4Click();
   void EditPalmNameClick() {}
   // Developer buttons on the hidden Panel2.
@@ -97,6 +102,7 @@ class TForm1 : public QMainWindow {
   QMenuBar* MainMenu1;
   QMenu *New1, *About1;
   QAction *New2, *NewCSVtoPDB1, *DeleteCurrentProject1, *NewExternal1, *About2;
+  QAction *ConvertAllProjects, *ViewSource, *ViewOutput;
 
   // The program's own directory, set once by the constructor.
   const std::string AppDir;
@@ -124,6 +130,8 @@ class TForm1 : public QMainWindow {
   ProjectTable table_;
   ProjectList list_;
   Conversion conversion_;
+  FileSystem& files_;
+  BatchConversion batch_;
   ProjectTableModel* model_ = nullptr;
   bool shownBefore_ = false;
   // Whether Memo1 and Memo2 show the scratch lists' present contents.

@@ -51,8 +51,12 @@ TEST_F(CommandsTest, TheMenusHoldTheirItemsInOrder) {
     return items;
   };
   EXPECT_EQ(form->New1->title(), "Projects");
+  // The four project commands first, then the commands that act on many
+  // projects or look into their files.
   EXPECT_EQ(texts(form->New1), (QStringList{"New PDB to CSV Project", "New CSV to PDB Project",
-                                            "Delete Current Project", "New External"}));
+                                            "Delete Current Project", "New External",
+                                            "Convert All Projects", "View Source", "View Output"}));
+  EXPECT_EQ(form->ConvertAllProjects->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+A")));
   EXPECT_EQ(form->About1->title(), "Help");
   EXPECT_EQ(texts(form->About1), QStringList{"About"});
   EXPECT_EQ(form->MainMenu1->actions(),
