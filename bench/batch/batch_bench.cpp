@@ -74,8 +74,9 @@ void Report(benchmark::State& state, double seconds) {
 void RunBatch(benchmark::State& state, tallyo::UserInterface& ui, const Workplace& place) {
   const std::unique_ptr<tallyo::FileSystem> files = tallyo::platform::MakeFileSystem();
   const std::unique_ptr<tallyo::ProgramLauncher> launcher = tallyo::platform::MakeProgramLauncher();
-  tallyo::BatchConversion batch(*files, *launcher, ui,
-                                {place.dir.string(), tallyo::platform::OwnPathStyle()});
+  tallyo::BatchConversion batch(
+      *files, *launcher, ui,
+      {place.dir.string(), tallyo::platform::OwnPathStyle(), place.dir.string()});
   double seconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
@@ -95,8 +96,9 @@ void BM_BatchInTheWindowProgram(benchmark::State& state) {
   std::ofstream(place.dir / "gridz.tlp").flush();
   tallyo::WindowSet windows;
   tallyo::QtUserInterface ui(windows);
-  if (!windows.CreateAll(*files, *launcher, ui,
-                         {place.dir.string(), tallyo::platform::OwnPathStyle()})) {
+  if (!windows.CreateAll(
+          *files, *launcher, ui,
+          {place.dir.string(), tallyo::platform::OwnPathStyle(), place.dir.string()})) {
     state.SkipWithError("the windows could not be created");
     return;
   }
