@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -92,7 +93,7 @@ class ConvertAllTest : public ::testing::Test {
       report->close();
     };
     QTimer::singleShot(5, &timerOwner, look);
-    form->ConvertAllProjects->trigger();
+    ControlOf<QAction>(*form, "ConvertAllProjects")->trigger();
     EXPECT_TRUE(seen);
   }
 
@@ -148,7 +149,7 @@ TEST_F(ConvertAllTest, ViewOutputShowsTheDatabaseTheBatchWrote) {
   Start({{"Good", "", InData("good.csv"), InData("good.pdb"), "Good", "1", "jconv5.exe"}});
   ConvertAll([](BatchReportWindow&) {});
 
-  form->ViewOutput->trigger();
+  ControlOf<QAction>(*form, "ViewOutput")->trigger();
 
   auto* viewer = form->findChild<RecordViewerWindow*>();
   ASSERT_NE(viewer, nullptr);
