@@ -316,6 +316,11 @@ std::optional<std::string> PosixFileSystem::ReadAll(const std::string& path) {
 FileSystem::WriteResult PosixFileSystem::ReplaceAtomically(const std::string& path,
                                                            std::string_view contents) {
   const std::string target = ResolveLinkedTarget(path);
+  // The rename below needs only the directory's permission; a list file the
+  // user may not write is refused instead of replaced behind its back.
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+    return WriteResult::CannotCreate;
+  }
   TempFile temp;
   if (!CreateTempBeside(target, 0666, temp)) {
     return WriteResult::CannotCreate;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "support/ordinary_user.h"
 #include "support/posix_temp_dir.h"
 
 namespace tallyo {
@@ -243,12 +244,12 @@ INSTANTIATE_TEST_SUITE_P(Paths, UnopenableTest,
                          ::testing::Values("missing", "dir", "file/under-a-file", "pipe"),
                          [](const auto& info) { return NameFrom(info.param); });
 
-TEST_F(FileSystemTest, ReadAllGivesNothingWithoutReadPermission) {
-  if (::geteuid() == 0) {
-    GTEST_SKIP() << "permissions do not stop root from reading";
-  }
-  const std::string path = dir.Write("secret", "x", 0000);
-  EXPECT_EQ(files->ReadAll(path), std::nullopt);
+TEST(FileSystemPermissions, ReadAllGivesNothingWithoutReadPermission) {
+  testing::AsOrdinaryUser([] {
+    TempDir dir;
+    const std::string path = dir.Write("secret", "x", 0000);
+    EXPECT_EQ(platform::MakeFileSystem()->ReadAll(path), std::nullopt);
+  });
 }
 
 // --- ReplaceAtomically --------------------------------------------------
@@ -315,16 +316,55 @@ TEST_F(FileSystemTest, ReplaceAtomicallyThatCannotWriteLeavesTheOldFile) {
   EXPECT_THAT(dir.Names(), ElementsAre("gridz.tlp"));
 }
 
-TEST_F(FileSystemTest, ReplaceAtomicallyInAReadOnlyDirectoryLeavesTheOldFile) {
-  if (::geteuid() == 0) {
-    GTEST_SKIP() << "a read-only directory does not stop root";
-  }
-  const std::string path = dir.Write("gridz.tlp", "old");
-  ::chmod(dir.Path().c_str(), 0555);
-  const WriteResult result = files->ReplaceAtomically(path, "new");
-  ::chmod(dir.Path().c_str(), 0755);
-  EXPECT_EQ(result, WriteResult::CannotCreate);
-  EXPECT_EQ(ReadFileText(path), "old");
+// What the user may not write stays as it was, to the byte and the mode,
+// with no temporary file left beside it.
+struct ReadOnlyCase {
+  const char* name;
+  mode_t fileMode;
+  mode_t directoryMode;
+};
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* out) {
+  *out << '"' << c.name << '"';
+}
+
+class ReadOnlyListTest : public ::testing::TestWithParam<ReadOnlyCase> {};
+
+TEST_P(ReadOnlyListTest, CannotCreateAndLeavesTheOldFile) {
+  const ReadOnlyCase c = GetParam();
+  testing::AsOrdinaryUser([&c] {
+    TempDir dir;
+    const std::string path = dir.Write("gridz.tlp", "old list\r\n", c.fileMode);
+    ::chmod(dir.Path().c_str(), c.directoryMode);
+    const WriteResult result = platform::MakeFileSystem()->ReplaceAtomically(path, "new\r\n");
+    ::chmod(dir.Path().c_str(), 0755);
+
+    EXPECT_EQ(result, WriteResult::CannotCreate);
+    EXPECT_EQ(ReadFileText(path), "old list\r\n");
+    struct stat status;
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, c.fileMode);
+    EXPECT_THAT(dir.Names(), ElementsAre("gridz.tlp"));
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ReadOnlyListTest,
+                         ::testing::Values(ReadOnlyCase{"ReadOnlyFile", 0444, 0755},
+                                           ReadOnlyCase{"ReadOnlyDirectory", 0644, 0555},
+                                           ReadOnlyCase{"Both", 0444, 0555}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file the user owns but may not write, behind a link, stays too.
+TEST(FileSystemPermissions, ReplaceAtomicallyRefusesAReadOnlyFileBehindALink) {
+  testing::AsOrdinaryUser([] {
+    TempDir dir;
+    dir.MakeDir("real");
+    const std::string real = dir.Write("real/gridz.tlp", "old", 0444);
+    ::symlink(real.c_str(), (dir / "gridz.tlp").c_str());
+    EXPECT_EQ(platform::MakeFileSystem()->ReplaceAtomically(dir / "gridz.tlp", "new"),
+              WriteResult::CannotCreate);
+    EXPECT_EQ(ReadFileText(real), "old");
+  });
 }
 
 }  // namespace
