@@ -75,9 +75,9 @@ void Conversion::RunConvertorProject(const TProjectRow& project, const std::stri
   const std::string destination = project[colDest];
   // The .ifo file lies beside the project's CSV file.
   if (kind == pkCsvToPdb) {
-    ConvertCsvToPdb(source, destination, IfoPathFor(source), palmName);
+    ConvertCsvToPdb(source, destination, IfoPathFor(source, place_.style), palmName);
   } else if (kind == pkPdbToCsv) {
-    ConvertPdbToCsv(source, destination, IfoPathFor(destination));
+    ConvertPdbToCsv(source, destination, IfoPathFor(destination, place_.style));
   }
 }
 
@@ -96,7 +96,7 @@ bool Conversion::Transfer(std::string_view mode, const std::string& source,
                           const std::string& destination, const std::string& ifoPath,
                           const std::string& palmName) {
   const TransferTexts& texts = mode == kToPdb.mode ? kToPdb : kToCsv;
-  const std::string directory = SplitPath(destination).directoryPart;
+  const std::string directory = SplitPath(destination, place_.style).directoryPart;
 
   if (!files_.IsFile(source)) {
     ui_.ShowMessage("The source file does not exist");
@@ -174,7 +174,7 @@ void Conversion::RunConvertor(const std::string& mode, const std::string& source
   }
   // The convertor writes its log into its current directory, which must be
   // the destination's directory, where the log is looked for.
-  command.currentDirectory = SplitPath(destination).directoryPart;
+  command.currentDirectory = SplitPath(destination, place_.style).directoryPart;
   command.priority = Priority::High;
   command.inheritHandles = false;
 
@@ -204,12 +204,20 @@ void Conversion::RunExternalProject(const TProjectRow& project) {
 
 void Conversion::CallExternal(const std::string& program, const std::string& argument1,
                               const std::string& argument2) {
-  const std::string logDirectory = SplitPath(argument2).directoryPart;
+  // Argument 2 is handed to the program as it stands and need not be a path
+  // at all: one too long to be a path has no directory to look for a log in,
+  // and the program runs all the same.
+  const bool logLookedFor = argument2.size() <= place_.style.maxPathBytes;
+  const std::string logDirectory =
+      logLookedFor ? SplitPath(argument2, place_.style).directoryPart : std::string();
   if (!files_.IsFile(program)) {
     ui_.ShowMessage("External Convertor not found!");
     return;
   }
   RunExternalProgram(program, argument1, argument2);
+  if (!logLookedFor) {
+    return;
+  }
   // Nothing clears this log before an external run, so one left by an
   // earlier run is shown again.
   ReportErrorLog(logDirectory);

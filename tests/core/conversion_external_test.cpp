@@ -63,7 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"Plain", "/in.csv", "/out/x.csv", "/out/jconv5.err"},
         ArgumentCase{"Blanks", "/in dir/a b.csv", "/out dir/x y.csv", "/out dir/jconv5.err"},
         ArgumentCase{"EmptySecond", "/in dir/a b.csv", "", "jconv5.err"},
-        ArgumentCase{"WindowsPaths", R"(C:\in.csv)", R"(C:\out\x.csv)", R"(C:\out\jconv5.err)"}),
+        // On POSIX a backslash is part of a name: this argument has no directory.
+        ArgumentCase{"BackslashesInNames", R"(C:\in.csv)", R"(C:\out\x.csv)", "jconv5.err"},
+        ArgumentCase{"BackslashAfterASlash", "/in.csv", R"(/out/a\x.csv)", "/out/jconv5.err"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class MissingProgram : public ExternalRun, public ::testing::WithParamInterface<const char*> {};
@@ -157,6 +159,19 @@ TEST_F(ExternalRun, AProgramThatCannotStartStillHasItsLogLookedFor) {
 
   EXPECT_THAT(ui.events, ElementsAre("progress: WaitingForExternal", "progress hidden",
                                      "error report: left by the convertor"));
+}
+
+// Argument 2 need not be a path: one too long for a path still reaches the
+// program whole; only the log, which has no directory then, is not looked for.
+TEST_F(ExternalRun, AnOverLongSecondArgumentRunsAndSkipsOnlyTheLogLookup) {
+  const std::string argument2(kPosixPaths.maxPathBytes + 1, 'x');
+  files.files["jconv5.err"] = "would be shown if looked for";
+
+  conversion.ConvertProject(Project("3", kSource, argument2, kProgram), "");
+
+  ASSERT_EQ(launcher.started.size(), 1u);
+  EXPECT_THAT(launcher.started[0].arguments, ElementsAre(kSource, argument2));
+  EXPECT_THAT(ui.events, ElementsAre("progress: WaitingForExternal", "progress hidden"));
 }
 
 TEST_F(ExternalRun, RunsOnlyProjectsOfKindThree) {

@@ -97,6 +97,18 @@ TEST_F(ExternalEndToEnd, ALeftoverLogIsShownAgainAndStays) {
   EXPECT_EQ(ReadFileText(outDir + "/jconv5.err"), "left by the convertor\n");
 }
 
+// Argument 2 need not be a path: however long, the program gets it whole.
+TEST_F(ExternalEndToEnd, AnOverLongSecondArgumentStillRuns) {
+  const std::string program = WriteScript("tool dir/conv tool.sh", kRecorder);
+  const std::string argument2 = "key=" + std::string(5000, 'v');
+  root.Write("jconv5.err", "not looked at");
+
+  Run(program, "in.csv", argument2);
+
+  EXPECT_THAT(Lines(ReadFileText(toolDir + "/args.txt")), ElementsAre("in.csv", argument2));
+  EXPECT_THAT(ui.events, ElementsAre("progress: WaitingForExternal", "progress hidden"));
+}
+
 TEST_F(ExternalEndToEnd, AProgramThatEndsInTimeGetsNoMessage) {
   const std::string program = WriteScript("tool dir/quick.sh", "exit 3\n");
 
