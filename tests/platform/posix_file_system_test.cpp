@@ -1,9 +1,13 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -216,6 +220,139 @@ TEST_F(FileSystemTest, CreateDirectoriesRefusesTheEmptyPath) {
 TEST_F(FileSystemTest, ShortFormIsThePathItself) {
   EXPECT_EQ(files->ShortForm("/some dir/with blanks/file.csv"), "/some dir/with blanks/file.csv");
 }
+
+// --- SameFile -----------------------------------------------------------
+
+struct SameFileCase {
+  const char* a;  // under the temporary directory, or absolute when it starts with '/'
+  const char* b;
+  bool same;
+};
+
+void PrintTo(const SameFileCase& c, std::ostream* out) {
+  *out << '"' << c.a << "\" and \"" << c.b << '"';
+}
+
+class SameFileTest : public FileSystemTest, public ::testing::WithParamInterface<SameFileCase> {
+ protected:
+  void SetUp() override {
+    dir.MakeDir("data");
+    dir.Write("data/stock.csv", "Name\n");
+    dir.Write("data/copy.csv", "Name\n");
+    dir.Write("data/a\\b.csv", "Name\n");
+    ::link((dir / "data/stock.csv").c_str(), (dir / "hard-link.csv").c_str());
+    ::symlink((dir / "data/stock.csv").c_str(), (dir / "soft-link.csv").c_str());
+    ::symlink((dir / "data").c_str(), (dir / "data-link").c_str());
+  }
+  // Relative names are taken from the temporary directory.
+  void TearDown() override { std::filesystem::current_path(startDirectory_); }
+  std::filesystem::path startDirectory_ = std::filesystem::current_path();
+};
+
+TEST_P(SameFileTest, ComparesAsTheSystemResolves) {
+  const SameFileCase& c = GetParam();
+  std::filesystem::current_path(dir.Path());
+  EXPECT_EQ(files->SameFile(c.a, c.b), c.same);
+  EXPECT_EQ(files->SameFile(c.b, c.a), c.same);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SameFileTest,
+    ::testing::Values(SameFileCase{"data/stock.csv", "data/stock.csv", true},
+                      SameFileCase{"data/stock.csv", "data/./stock.csv", true},
+                      SameFileCase{"data/stock.csv", "data//stock.csv", true},
+                      SameFileCase{"data/stock.csv", "hard-link.csv", true},
+                      SameFileCase{"data/stock.csv", "soft-link.csv", true},
+                      SameFileCase{"data/stock.csv", "data-link/stock.csv", true},
+                      // "missing" would be created as a directory, and then
+                      // name the source.
+                      SameFileCase{"data/stock.csv", "missing/../data/stock.csv", true},
+                      SameFileCase{"data/stock.csv", "data/copy.csv", false},
+                      SameFileCase{"data/stock.csv", "data/Stock.csv", false},
+                      SameFileCase{"data/stock.csv", "data/missing.csv", false},
+                      // A backslash is part of the name on POSIX.
+                      SameFileCase{"data/a\\b.csv", "data/a/b.csv", false},
+                      SameFileCase{"data/stock.csv", "", false}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(FileSystemTest, SameFileKnowsARelativeNameFromItsFullName) {
+  const std::string full = dir.Write("stock.csv", "x");
+  const std::filesystem::path start = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  const bool same = files->SameFile("stock.csv", full);
+  std::filesystem::current_path(start);
+  EXPECT_TRUE(same);
+}
+
+// --- StampOf ------------------------------------------------------------
+
+// Sets a file's times back by days, as a file left by an earlier run has them.
+void AgeByDays(const std::string& path, int days) {
+  struct stat status;
+  ASSERT_EQ(::stat(path.c_str(), &status), 0);
+  timespec times[2] = {status.st_atim, status.st_mtim};
+  times[0].tv_sec -= days * 86400;
+  times[1].tv_sec -= days * 86400;
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+TEST_F(FileSystemTest, StampOfANameWithoutAFileIsNothing) {
+  EXPECT_EQ(files->StampOf(dir / "missing"), std::nullopt);
+  EXPECT_EQ(files->StampOf(""), std::nullopt);
+}
+
+TEST_F(FileSystemTest, StampStaysWhileNothingWritesTheFile) {
+  const std::string path = dir.Write("jconv5.err", "line 1\n");
+  AgeByDays(path, 3);
+  const auto before = files->StampOf(path);
+  ASSERT_TRUE(before);
+  EXPECT_TRUE(files->ReadAll(path));
+  EXPECT_EQ(files->StampOf(path), before);
+}
+
+struct WriteCase {
+  const char* name;
+  std::function<void(const std::string& path)> write;
+};
+
+void PrintTo(const WriteCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class StampChangeTest : public FileSystemTest, public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(StampChangeTest, ChangesWithEveryWayOfWriting) {
+  const std::string path = dir.Write("jconv5.err", "line 1\n");
+  AgeByDays(path, 3);
+  const auto before = files->StampOf(path);
+  ASSERT_TRUE(before);
+
+  GetParam().write(path);
+
+  const auto after = files->StampOf(path);
+  ASSERT_TRUE(after);
+  EXPECT_NE(*after, *before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, StampChangeTest,
+                         ::testing::Values(WriteCase{"SameTextWrittenOver",
+                                                     [](const std::string& path) {
+                                                       std::ofstream(path, std::ios::trunc)
+                                                           << "line 1\n";
+                                                     }},
+                                           WriteCase{"Appended",
+                                                     [](const std::string& path) {
+                                                       std::ofstream(path, std::ios::app)
+                                                           << "line 2\n";
+                                                     }},
+                                           WriteCase{"ReplacedByAnotherFile",
+                                                     [](const std::string& path) {
+                                                       const std::string other = path + ".new";
+                                                       std::ofstream(other) << "line 1\n";
+                                                       AgeByDays(other, 3);
+                                                       ::rename(other.c_str(), path.c_str());
+                                                     }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- ReadAll ------------------------------------------------------------
 
