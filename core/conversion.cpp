@@ -1,7 +1,9 @@
 #include "core/conversion.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "core/errors.h"
@@ -106,6 +108,12 @@ bool Conversion::Transfer(std::string_view mode, const std::string& source,
     ui_.ShowMessage("Jconv5.exe not found!");
     return false;
   }
+  // The destination is deleted before the run; when it is the source under
+  // any name, that would delete the user's only copy.
+  if (files_.SameFile(source, destination)) {
+    ui_.ShowMessage("The source and the destination are the same file");
+    return false;
+  }
   if (!files_.IsDirectory(directory)) {
     ui_.ShowMessage("Destination directory Had to be created");
     if (directory.empty()) {
@@ -159,11 +167,7 @@ void Conversion::RunConvertor(const std::string& mode, const std::string& source
   const std::string ifo = NameInDir(shortDir, place_.style, kIfoTmpName);
   const std::string output = NameInDir(shortDir, place_.style, kOutTmpName);
 
-  // Without this, a CSV that has no .ifo would get the field description of
-  // an earlier, unrelated run.
-  files_.Remove(ifo);
-  files_.Copy(source, input);
-  files_.Copy(ifoPath, ifo);
+  const bool staged = Stage(source, ifoPath, input, ifo, output);
 
   Command command;
   command.program = OwnName(kConvertorName);
@@ -178,18 +182,44 @@ void Conversion::RunConvertor(const std::string& mode, const std::string& source
   command.priority = Priority::High;
   command.inheritHandles = false;
 
-  if (std::unique_ptr<RunningProgram> program = launcher_.Start(command)) {
-    // No time limit: the convertor ends by itself. Between checks the
-    // windows stay alive and the process sleeps instead of spinning.
-    while (!program->WaitFor(milliseconds(0))) {
-      ui_.WaitForEvents(kConvertorPollInterval);
+  if (staged) {
+    if (std::unique_ptr<RunningProgram> program = launcher_.Start(command)) {
+      // No time limit: the convertor ends by itself. Between checks the
+      // windows stay alive and the process sleeps instead of spinning.
+      while (!program->WaitFor(milliseconds(0))) {
+        ui_.WaitForEvents(kConvertorPollInterval);
+      }
     }
   }
   ui_.HideProgress();
 
-  files_.Copy(output, destination);
+  // Only a run that started from fresh staging files has an output of its
+  // own; otherwise no destination is made and the verdict says so.
+  if (staged) {
+    files_.Copy(output, destination);
+  }
   files_.Remove(input);
   files_.Remove(output);
+}
+
+bool Conversion::Stage(const std::string& source, const std::string& ifoPath,
+                       const std::string& input, const std::string& ifo,
+                       const std::string& output) {
+  // Files of an earlier run, killed before it cleared up, must never pass
+  // for this run's input, output or field description (a CSV without an
+  // .ifo would otherwise get the one of an unrelated run).
+  for (const std::string* name : {&input, &output, &ifo}) {
+    files_.Remove(*name);
+    if (files_.Exists(*name)) {
+      return false;
+    }
+  }
+  if (!files_.Copy(source, input)) {
+    return false;
+  }
+  // A CSV may come without an .ifo; one that is there must reach the
+  // convertor.
+  return files_.Copy(ifoPath, ifo) || !files_.IsFile(ifoPath);
 }
 
 void Conversion::RunExternalProject(const TProjectRow& project) {
@@ -214,12 +244,19 @@ void Conversion::CallExternal(const std::string& program, const std::string& arg
     ui_.ShowMessage("External Convertor not found!");
     return;
   }
+  // Nothing clears this log before an external run; one that the run did
+  // not write is an earlier run's, stays where it is and is not shown.
+  const std::string logPath = logDirectory + std::string(kErrorLogName);
+  const std::optional<FileSystem::FileStamp> before =
+      logLookedFor ? files_.StampOf(logPath) : std::nullopt;
   RunExternalProgram(program, argument1, argument2);
   if (!logLookedFor) {
     return;
   }
-  // Nothing clears this log before an external run, so one left by an
-  // earlier run is shown again.
+  const std::optional<FileSystem::FileStamp> after = files_.StampOf(logPath);
+  if (before && after && *before == *after) {
+    return;
+  }
   ReportErrorLog(logDirectory);
 }
 

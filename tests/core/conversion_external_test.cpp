@@ -41,7 +41,9 @@ class ExternalArguments : public ExternalRun, public ::testing::WithParamInterfa
 
 TEST_P(ExternalArguments, PassesBothArgumentsWholeAndLooksForTheLogBesideTheSecond) {
   const ArgumentCase& c = GetParam();
-  files.files[c.logPath] = "log of " + std::string(c.name);
+  launcher.onStart = [&](const Command&) {
+    files.files[c.logPath] = "log of " + std::string(c.name);
+  };
 
   conversion.ConvertProject(Project("3", c.argument1, c.argument2, kProgram), "ignored");
 
@@ -138,27 +140,75 @@ TEST_F(ExternalRun, AProgramThatEndsInTimeGetsNoMessage) {
   EXPECT_EQ(ui.waits, 0);
 }
 
-TEST_F(ExternalRun, ALeftoverLogIsShownAfterEveryRunAndStays) {
-  files.files[kLog] = "left by the convertor";
+// A log is shown after the run that wrote it, made anew or written over,
+// and never after a run that left it alone; it stays where it is.
+struct LogCase {
+  const char* name;
+  const char* before;  // the log before the run, or nullptr
+  const char* during;  // what the run writes to it, or nullptr
+  bool shown;
+};
 
-  conversion.CallExternal(kProgram, kSource, kDestination);
-  conversion.CallExternal(kProgram, kSource, kDestination);
-
-  EXPECT_THAT(ui.events,
-              ElementsAre("progress: WaitingForExternal", "progress hidden",
-                          "error report: left by the convertor", "progress: WaitingForExternal",
-                          "progress hidden", "error report: left by the convertor"));
-  EXPECT_TRUE(files.IsFile(kLog));
+void PrintTo(const LogCase& c, std::ostream* os) {
+  *os << '"' << c.name << '"';
 }
 
-TEST_F(ExternalRun, AProgramThatCannotStartStillHasItsLogLookedFor) {
+class ExternalLog : public ExternalRun, public ::testing::WithParamInterface<LogCase> {};
+
+TEST_P(ExternalLog, IsShownOnlyWhenTheRunWroteIt) {
+  const LogCase& c = GetParam();
+  if (c.before != nullptr) {
+    files.files[kLog] = c.before;
+  }
+  launcher.onStart = [&](const Command&) {
+    if (c.during != nullptr) {
+      files.files[kLog] = c.during;
+    }
+  };
+
+  conversion.CallExternal(kProgram, kSource, kDestination);
+
+  std::vector<std::string> expected = {"progress: WaitingForExternal", "progress hidden"};
+  if (c.shown) {
+    expected.push_back("error report: " + std::string(c.during));
+  }
+  EXPECT_THAT(ui.events, ::testing::ElementsAreArray(expected));
+  EXPECT_EQ(files.IsFile(kLog), c.before != nullptr || c.during != nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ExternalLog,
+    ::testing::Values(LogCase{"LeftByAnEarlierRun", "left by the convertor", nullptr, false},
+                      LogCase{"WrittenByThisRun", nullptr, "line 1: bad", true},
+                      LogCase{"WrittenOverByThisRun", "left by the convertor", "line 1: bad", true},
+                      LogCase{"NoLogAtAll", nullptr, nullptr, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ExternalRun, ALogIsShownAfterTheRunThatWroteItOnly) {
+  int starts = 0;
+  launcher.onStart = [&](const Command&) {
+    if (++starts == 1) {
+      files.files[kLog] = "line 1: bad";
+    }
+  };
+
+  conversion.CallExternal(kProgram, kSource, kDestination);
+  conversion.CallExternal(kProgram, kSource, kDestination);
+
+  EXPECT_THAT(ui.events, ElementsAre("progress: WaitingForExternal", "progress hidden",
+                                     "error report: line 1: bad", "progress: WaitingForExternal",
+                                     "progress hidden"));
+  EXPECT_EQ(files.files[kLog], "line 1: bad");
+}
+
+TEST_F(ExternalRun, AProgramThatCannotStartShowsNoLeftoverLog) {
   launcher.failToStart = true;
   files.files[kLog] = "left by the convertor";
 
   conversion.CallExternal(kProgram, kSource, kDestination);
 
-  EXPECT_THAT(ui.events, ElementsAre("progress: WaitingForExternal", "progress hidden",
-                                     "error report: left by the convertor"));
+  EXPECT_THAT(ui.events, ElementsAre("progress: WaitingForExternal", "progress hidden"));
+  EXPECT_TRUE(files.IsFile(kLog));
 }
 
 // Argument 2 need not be a path: one too long for a path still reaches the
