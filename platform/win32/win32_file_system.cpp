@@ -262,6 +262,12 @@ std::optional<std::string> Win32FileSystem::ReadAll(const std::string& path) {
 
 FileSystem::WriteResult Win32FileSystem::ReplaceAtomically(const std::string& path,
                                                            std::string_view contents) {
+  // A read-only list is not replaced behind the user's back; not every
+  // implementation of the rename refuses it by itself.
+  const DWORD attributes = Attributes(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return WriteResult::CannotCreate;
+  }
   std::string temporary;
   UniqueHandle file;
   for (int attempt = 0; attempt < 8 && !file; ++attempt) {

@@ -192,8 +192,8 @@ TEST_F(Win32FileSystemTest, ReplaceAtomicallyOfAReadOnlyListCannotCreateAndKeeps
 
 TEST_F(Win32FileSystemTest, SameFileComparesAsTheSystemResolves) {
   temp.MakeDir("data");
-  const std::string source = WriteFileAt(temp / "data\stock.csv", "Name\n");
-  WriteFileAt(temp / "data\copy.csv", "Name\n");
+  const std::string source = WriteFileAt(temp / "data\\stock.csv", "Name\n");
+  WriteFileAt(temp / "data\\copy.csv", "Name\n");
   const bool linked = CreateHardLinkA((temp / "hard-link.csv").c_str(), source.c_str(), nullptr);
   struct Case {
     std::string other;
@@ -201,14 +201,14 @@ TEST_F(Win32FileSystemTest, SameFileComparesAsTheSystemResolves) {
   };
   std::vector<Case> cases = {
       {source, true},
-      {temp / "data\STOCK.CSV", true},
+      {temp / "data\\STOCK.CSV", true},
       {temp / "data/stock.csv", true},
-      {temp / "data\.\stock.csv", true},
-      {temp / "data\\stock.csv", true},
+      {temp / "data\\.\\stock.csv", true},
+      {temp / "data\\\\stock.csv", true},
       // "missing" would be created as a directory, and then name the source.
-      {temp / "missing\..\data\stock.csv", true},
-      {temp / "data\copy.csv", false},
-      {temp / "data\missing.csv", false},
+      {temp / "missing\\..\\data\\stock.csv", true},
+      {temp / "data\\copy.csv", false},
+      {temp / "data\\missing.csv", false},
       {"", false},
   };
   if (linked) {
