@@ -3,10 +3,12 @@
 #include <exception>
 #include <memory>
 
+#include "app/run_tallyo.h"
+#include "app/tallyo_application.h"
 #include "core/app_dir.h"
+#include "core/program_place.h"
 #include "platform/platform.h"
 #include "ui/message_boxes.h"
-#include "ui/tallyo_application.h"
 
 int main(int argc, char** argv) {
   // Before anything can write: a save under a file-size limit must fail
@@ -18,8 +20,9 @@ int main(int argc, char** argv) {
     const std::unique_ptr<tallyo::ProgramLauncher> launcher =
         tallyo::platform::MakeProgramLauncher();
     const tallyo::PathStyle style = tallyo::platform::OwnPathStyle();
-    const std::string appDir = tallyo::AppDirOf(tallyo::platform::ExecutablePath(), style);
-    tallyo::RunTallyo(application, {*files, *launcher, appDir, style});
+    const tallyo::ProgramPlace place{tallyo::AppDirOf(tallyo::platform::ExecutablePath(), style),
+                                     style};
+    tallyo::RunTallyo(application, *files, *launcher, place);
   } catch (const std::exception& error) {
     tallyo::ShowErrorBox(nullptr, error.what());
   }

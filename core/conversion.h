@@ -4,29 +4,19 @@
 #include <string>
 #include <string_view>
 
-#include "core/app_dir.h"
+#include "core/fixed_names.h"
 #include "core/ports/file_system.h"
 #include "core/ports/program_launcher.h"
 #include "core/ports/user_interface.h"
+#include "core/program_place.h"
 #include "core/project_table.h"
 
 namespace tallyo {
 
-inline constexpr std::string_view kConvertorName = "jconv5.exe";
-inline constexpr std::string_view kErrorLogName = "jconv5.err";
-inline constexpr std::string_view kInputTmpName = "input.tmp";
-inline constexpr std::string_view kIfoTmpName = "ifo.tmp";
-inline constexpr std::string_view kOutTmpName = "out.tmp";
 // The longest an external program may run before it is terminated.
 inline constexpr std::chrono::milliseconds kExternalProgramTimeLimit{30000};
 // How long the convertor wait sleeps at most before it looks at the process again.
 inline constexpr std::chrono::milliseconds kConvertorPollInterval{50};
-
-// Where the program lives and how it writes its own paths.
-struct ProgramPlace {
-  std::string appDir;
-  PathStyle style;
-};
 
 // The conversion sequences: the convertor run, the CSV and PDB transfers,
 // the external program run and the Convert File command.

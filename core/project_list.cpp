@@ -1,256 +1,45 @@
 #include "core/project_list.h"
 
-#include <algorithm>
-#include <cstring>
+#include <optional>
 #include <utility>
-#include <vector>
 
 #include "core/errors.h"
+#include "core/list_file_format.h"
 
 namespace tallyo {
 
 namespace {
-
-// The length in bytes of the character starting at p: a well-formed UTF-8
-// sequence of two to four bytes is one character; any other byte is one
-// character by itself.
-std::size_t CharacterBytes(const unsigned char* p, std::size_t available) {
-  const unsigned char lead = p[0];
-  if (lead < 0x80) {
-    return 1;
-  }
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead == 0xE0) {
-    length = 3;
-    low = 0xA0;  // no overlong forms
-  } else if (lead == 0xED) {
-    length = 3;
-    high = 0x9F;  // no surrogates
-  } else if (lead >= 0xE1 && lead <= 0xEF) {
-    length = 3;
-  } else if (lead == 0xF0) {
-    length = 4;
-    low = 0x90;
-  } else if (lead >= 0xF1 && lead <= 0xF3) {
-    length = 4;
-  } else if (lead == 0xF4) {
-    length = 4;
-    high = 0x8F;  // nothing above U+10FFFF
-  } else {
-    return 1;
-  }
-  if (available < length || p[1] < low || p[1] > high) {
-    return 1;
-  }
-  for (std::size_t i = 2; i < length; ++i) {
-    if (p[i] < 0x80 || p[i] > 0xBF) {
-      return 1;
-    }
-  }
-  return length;
-}
-
-// The first `count` characters of a text, as a view into it.
-std::string_view CutView(std::string_view text, std::size_t count) {
-  // A character is at least one byte, so a short text is whole.
-  if (text.size() <= count) {
-    return text;
-  }
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  std::size_t at = 0;
-  for (std::size_t characters = 0; characters < count && at < text.size(); ++characters) {
-    at += CharacterBytes(bytes + at, text.size() - at);
-  }
-  return text.substr(0, at);
-}
-
-// The next byte `c` at or after p, or end when there is none.
-const char* Find(const char* p, const char* end, char c) {
-  if (p == end) {
-    return end;
-  }
-  const void* found = std::memchr(p, c, static_cast<std::size_t>(end - p));
-  return found == nullptr ? end : static_cast<const char*>(found);
-}
 
 std::string UnreadableAtLoadMessage(const std::string& fileName) {
   return "The project list " + fileName +
          " could not be read at start-up and was left unchanged; changes are not saved";
 }
 
-}  // namespace
-
-std::string CutToCharacters(std::string_view text, std::size_t count) {
-  return std::string(CutView(text, count));
-}
-
-namespace {
-
-// The text of a list file's bytes: it ends at their first NUL byte.
-std::string_view TextOf(std::string_view bytes) {
-  return bytes.substr(0, bytes.find('\0'));
-}
-
-// The lines of a text one at a time: CR LF, a lone CR and a lone LF each end
-// a line; a final break starts no line.
-class LineSplitter {
- public:
-  explicit LineSplitter(std::string_view text)
-      : p_(text.data()),
-        end_(p_ + text.size()),
-        cr_(Find(p_, end_, '\r')),
-        lf_(Find(p_, end_, '\n')) {}
-
-  // The next line, or false when the text holds no more.
-  bool Next(std::string_view& line) {
-    if (p_ == end_) {
-      return false;
-    }
-    // The next CR and the next LF, each found again only once passed, so the
-    // text is scanned for each of them once in all.
-    if (cr_ < p_) {
-      cr_ = Find(p_, end_, '\r');
-    }
-    if (lf_ < p_) {
-      lf_ = Find(p_, end_, '\n');
-    }
-    const char* stop = std::min(cr_, lf_);
-    line = std::string_view(p_, static_cast<std::size_t>(stop - p_));
-    p_ = stop;
-    if (p_ != end_ && *p_ == '\r') {
-      ++p_;
-    }
-    if (p_ != end_ && *p_ == '\n') {
-      ++p_;
-    }
-    return true;
+// Every cell of the table's project rows, row after row.
+TextList CellsOf(const ProjectTable& table) {
+  TextList cells;
+  cells.reserve(static_cast<std::size_t>(table.ProjectCount()) * kColumnCount);
+  for (int row = 1; row < table.RowCount(); ++row) {
+    const TProjectRow& project = table.Project(row);
+    cells.insert(cells.end(), project.begin(), project.end());
   }
-
- private:
-  const char* p_;
-  const char* end_;
-  const char* cr_;
-  const char* lf_;
-};
-
-// How many times c stands in text.
-std::size_t CountOf(std::string_view text, char c) {
-  std::size_t count = 0;
-  const char* const end = text.data() + text.size();
-  for (const char* p = Find(text.data(), end, c); p != end; p = Find(p + 1, end, c)) {
-    ++count;
-  }
-  return count;
+  return cells;
 }
 
 }  // namespace
-
-TextList SplitListFileText(std::string_view bytes) {
-  TextList lines;
-  LineSplitter splitter(TextOf(bytes));
-  for (std::string_view line; splitter.Next(line);) {
-    lines.emplace_back(line);
-  }
-  return lines;
-}
-
-void LinesToItems(const TextList& lines, TextList& items) {
-  items.clear();
-  items.reserve(lines.size() * kColumnCount);
-  for (const std::string& line : lines) {
-    AppendCommaTextItems(line, items);
-  }
-}
-
-namespace {
-
-// Writes one comma-text line for each group of items into lines[first],
-// lines[first + 1] ..., reusing the room those texts already have.
-void WriteGroups(const TextList& items, std::size_t group, TextList& lines, std::size_t first) {
-  lines.resize(first + items.size() / group);
-  std::vector<std::string_view> values(group);
-  std::string* line = lines.data() + first;
-  for (std::size_t start = 0; start < items.size(); start += group, ++line) {
-    for (std::size_t i = 0; i < group; ++i) {
-      values[i] = CutView(items[start + i], kMaxCellCharacters);
-    }
-    line->clear();
-    AppendCommaText(values.data(), group, *line);
-  }
-}
-
-}  // namespace
-
-void RowsToLines(const TextList& items, TextList& lines, int n) {
-  if (n <= 0 || items.size() % static_cast<std::size_t>(n) != 0) {
-    throw ConvertError();
-  }
-  WriteGroups(items, static_cast<std::size_t>(n), lines, lines.size());
-}
-
-void ItemsToGrid(const TextList& items, ProjectTable& table) {
-  const std::size_t rows = (items.size() + kColumnCount - 1) / kColumnCount;
-  // Row 0 stands in for the header row.
-  std::vector<TProjectRow> projects(1);
-  projects.reserve(rows + 1);
-  for (std::size_t start = 0; start < items.size(); start += kColumnCount) {
-    TProjectRow& project = projects.emplace_back();
-    const std::size_t cells = std::min<std::size_t>(kColumnCount, items.size() - start);
-    for (std::size_t column = 0; column < cells; ++column) {
-      project[column] = CutView(items[start + column], kMaxCellCharacters);
-    }
-  }
-  table.ReplaceRows(std::move(projects));
-}
-
-void ListFileTextToGrid(std::string_view bytes, ProjectTable& table) {
-  const std::string_view text = TextOf(bytes);
-  // A list file holds one project a line as a rule, and most end their lines
-  // in LF. Row 0 stands in for the header row.
-  std::size_t expectedRows = CountOf(text, '\n');
-  if (expectedRows == 0) {
-    expectedRows = CountOf(text, '\r');
-  }
-  std::vector<TProjectRow> rows;
-  rows.reserve(expectedRows + 2);
-  rows.emplace_back();
-
-  constexpr std::size_t kColumns = kColumnCount;
-  std::size_t column = 0;
-  LineSplitter splitter(text);
-  for (std::string_view line; splitter.Next(line);) {
-    for (CommaTextReader reader(line); !reader.AtEnd(); column = (column + 1) % kColumns) {
-      if (column == 0) {
-        rows.emplace_back();
-      }
-      std::string& cell = rows.back()[column];
-      reader.Read(cell);
-      if (cell.size() > kMaxCellCharacters) {
-        cell.resize(CutView(cell, kMaxCellCharacters).size());
-      }
-    }
-  }
-  table.ReplaceRows(std::move(rows));
-}
 
 ProjectList::ProjectList(FileSystem& files, UserInterface& ui, ProjectTable& table,
                          std::string fileName)
     : files_(files), ui_(ui), table_(table), fileName_(std::move(fileName)) {}
 
 void ProjectList::LoadProjectList() {
-  lineList_.clear();
-  itemList_.clear();
-  lineEnds_.clear();
-  text_.clear();
+  scratch_.Clear();
+  std::string text;
   std::optional<std::string> bytes = files_.ReadAll(fileName_);
   if (bytes) {
     unreadableAtLoad_ = false;
-    text_ = std::move(*bytes);
-    text_.resize(TextOf(text_).size());
+    text = std::move(*bytes);
+    text.resize(ListFileText(text).size());
   } else {
     ui_.ShowMessage("EFOpenError" + std::string(FileOpenError(fileName_).what()));
     // A missing file is the first run; one that is there but could not be
@@ -260,9 +49,7 @@ void ProjectList::LoadProjectList() {
   bytes.reset();
 
   // The lists are made from the text when they are first asked for.
-  linesFrom_ = LinesFrom::ReadText;
-  itemsFromLines_ = true;
-  ListFileTextToGrid(text_, table_);
+  table_.ReplaceRows(ListFileRows(scratch_.KeepReadText(std::move(text))));
 
   // Through row 0, so that the first project's selection runs even when
   // row 1 was current already.
@@ -272,97 +59,21 @@ void ProjectList::LoadProjectList() {
   }
 }
 
-void ProjectList::MakeLines() const {
-  switch (linesFrom_) {
-    case LinesFrom::List:
-      return;
-    case LinesFrom::ReadText:
-      lineList_ = SplitListFileText(text_);
-      break;
-    case LinesFrom::WrittenText: {
-      lineList_.resize(lineEnds_.size());
-      std::size_t start = 0;
-      for (std::size_t line = 0; line < lineEnds_.size(); ++line) {
-        lineList_[line].assign(text_, start, lineEnds_[line] - start);
-        start = lineEnds_[line] + 2;  // past its CR LF
-      }
-      break;
-    }
-  }
-  linesFrom_ = LinesFrom::List;
-  // The lines hold it all now.
-  text_ = std::string();
-  lineEnds_ = std::vector<std::size_t>();
-}
-
-void ProjectList::MakeItems() const {
-  MakeLines();
-  if (itemsFromLines_) {
-    LinesToItems(lineList_, itemList_);
-    itemsFromLines_ = false;
-  }
-}
-
-TextList& ProjectList::LineList() {
-  // The lines may be changed through the reference; the items must stay
-  // those of the lines as they are now.
-  MakeItems();
-  return lineList_;
-}
-
-TextList& ProjectList::ItemList() {
-  MakeItems();
-  return itemList_;
-}
-
-const TextList& ProjectList::LineList() const {
-  MakeLines();
-  return lineList_;
-}
-
-const TextList& ProjectList::ItemList() const {
-  MakeItems();
-  return itemList_;
-}
-
 void ProjectList::SaveProjectList() {
   // The file's text is written straight from the rows, into the room the
   // text of the last load or save already has; the lines are made from it
   // when they are asked for. The written values read back as the cells they
   // came from unless a cell had to be cut; only then are the items kept apart.
-  lineList_.clear();
-  itemList_.clear();
-  text_.clear();
-  lineEnds_.clear();
-  const int rowCount = table_.RowCount();
-  lineEnds_.reserve(static_cast<std::size_t>(rowCount - 1));
-  bool cut = false;
-  std::string_view values[kColumnCount];
-  for (int row = 1; row < rowCount; ++row) {
-    const TProjectRow& project = table_.Project(row);
-    for (std::size_t column = 0; column < project.size(); ++column) {
-      values[column] = CutView(project[column], kMaxCellCharacters);
-      cut = cut || values[column].size() != project[column].size();
-    }
-    AppendCommaText(values, project.size(), text_);
-    lineEnds_.push_back(text_.size());
-    text_ += "\r\n";
-  }
-  linesFrom_ = LinesFrom::WrittenText;
-  itemsFromLines_ = !cut;
-  if (cut) {
-    itemList_.reserve(static_cast<std::size_t>(rowCount - 1) * kColumnCount);
-    for (int row = 1; row < rowCount; ++row) {
-      const TProjectRow& project = table_.Project(row);
-      itemList_.insert(itemList_.end(), project.begin(), project.end());
-    }
+  ScratchLists::WrittenText& written = scratch_.StartWrittenText();
+  if (AppendListFileText(table_, written.text, written.lineEnds)) {
+    scratch_.KeepItems(CellsOf(table_));
   }
 
   if (unreadableAtLoad_) {
     throw TallyoError(UnreadableAtLoadMessage(fileName_));
   }
 
-  switch (files_.ReplaceAtomically(fileName_, text_)) {
+  switch (files_.ReplaceAtomically(fileName_, written.text)) {
     case FileSystem::WriteResult::Ok:
       return;
     case FileSystem::WriteResult::CannotCreate:

@@ -1,6 +1,9 @@
 #include "core/project_table.h"
 
+#include <utility>
+
 #include "core/errors.h"
+#include "core/fixed_names.h"
 
 namespace tallyo {
 
@@ -52,6 +55,58 @@ void ProjectTable::ClickRow(int row) {
 void ProjectTable::AppendProject(TProjectRow project) {
   rows_.push_back(std::move(project));
   RowCountChanged();
+}
+
+void ProjectTable::DeleteProject(int row) {
+  if (row < 1 || row >= RowCount()) {
+    return;
+  }
+  rows_.erase(rows_.begin() + row);
+  RowCountChanged();
+}
+
+namespace {
+
+// A new project's row: the cells every kind fills the same way.
+TProjectRow NewRow(std::string name, std::string description, std::string source,
+                   std::string destination, std::string_view kind) {
+  TProjectRow row;
+  row[colName] = std::move(name);
+  row[colDescription] = std::move(description);
+  row[colSource] = std::move(source);
+  row[colDest] = std::move(destination);
+  row[colKind] = kind;
+  return row;
+}
+
+}  // namespace
+
+TProjectRow ProjectTable::CsvToPdbRow(std::string name, std::string description, std::string csv,
+                                      std::string pdb, std::string palmName) {
+  TProjectRow row =
+      NewRow(std::move(name), std::move(description), std::move(csv), std::move(pdb), pkCsvToPdb);
+  row[colPalmName] = std::move(palmName);
+  row[colConvertor] = kConvertorName;
+  return row;
+}
+
+TProjectRow ProjectTable::PdbToCsvRow(std::string name, std::string description, std::string pdb,
+                                      std::string csv) {
+  TProjectRow row =
+      NewRow(std::move(name), std::move(description), std::move(pdb), std::move(csv), pkPdbToCsv);
+  // The Palm name cell of this kind only ever shows "X".
+  row[colPalmName] = "X";
+  row[colConvertor] = kConvertorName;
+  return row;
+}
+
+TProjectRow ProjectTable::ExternalRow(std::string name, std::string description,
+                                      std::string argument1, std::string argument2,
+                                      std::string program) {
+  TProjectRow row = NewRow(std::move(name), std::move(description), std::move(argument1),
+                           std::move(argument2), pkExternal);
+  row[colConvertor] = std::move(program);
+  return row;
 }
 
 void ProjectTable::ReplaceProjects(std::vector<TProjectRow> projects) {

@@ -63,12 +63,25 @@ class ProjectTable {
 
   // Rule 3 for an add: one more row at the end holding `project`.
   void AppendProject(TProjectRow project);
+  // Rule 3 for a delete: the project in `row` goes and the ones after it
+  // move up. Row 0, or a row outside the table, removes nothing and runs
+  // nothing.
+  void DeleteProject(int row);
   // Rule 3 for a rebuild: the project rows become exactly `projects`.
   void ReplaceProjects(std::vector<TProjectRow> projects);
   // The same for a caller that builds the rows itself: `rows` begins with one
   // row that stands in for the header row and gives way to it, so that no
   // project has to move. Empty `rows` holds no projects.
   void ReplaceRows(std::vector<TProjectRow> rows);
+
+  // The row of each kind of new project, from the texts of its dialog's
+  // fields, whole and unchanged.
+  static TProjectRow CsvToPdbRow(std::string name, std::string description, std::string csv,
+                                 std::string pdb, std::string palmName);
+  static TProjectRow PdbToCsvRow(std::string name, std::string description, std::string pdb,
+                                 std::string csv);
+  static TProjectRow ExternalRow(std::string name, std::string description, std::string argument1,
+                                 std::string argument2, std::string program);
 
   void SetSelectCellHandler(SelectCellHandler handler) { onSelectCell_ = std::move(handler); }
   // Called after any change of cells or rows, before the handler runs, so a

@@ -13,33 +13,36 @@ namespace tallyo::jconv5 {
 
 class ByteBuffer {
  public:
-  char* data() { return bytes_.get(); }
-  const char* data() const { return bytes_.get(); }
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  std::string_view view() const { return {bytes_.get(), size_}; }
-  operator std::string_view() const { return view(); }
+  char* Data() { return bytes_.get(); }
+  const char* Data() const { return bytes_.get(); }
+  std::size_t Size() const { return size_; }
+  bool Empty() const { return size_ == 0; }
+  std::string_view View() const { return {bytes_.get(), size_}; }
+  operator std::string_view() const { return View(); }
 
-  void clear() { size_ = 0; }
+  void Clear() { size_ = 0; }
 
   // Makes room for at least capacity bytes, keeping the ones there are.
-  void reserve(std::size_t capacity) {
-    if (capacity > capacity_)
+  void Reserve(std::size_t capacity) {
+    if (capacity > capacity_) {
       Reallocate(capacity);
+    }
   }
 
   // Sets the size; bytes beyond the old size are unset.
-  void resize(std::size_t size) {
-    if (size > capacity_)
+  void Resize(std::size_t size) {
+    if (size > capacity_) {
       Reallocate(std::max(size, 2 * capacity_));
+    }
     size_ = size;
   }
 
  private:
   void Reallocate(std::size_t capacity) {
     auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
-    if (size_ > 0)
+    if (size_ > 0) {
       std::memcpy(bytes.get(), bytes_.get(), size_);
+    }
     bytes_ = std::move(bytes);
     capacity_ = capacity;
   }

@@ -70,8 +70,8 @@ inline std::uint64_t LoadLittlePadded(const char* p, std::size_t size, char fill
     word = 0;
   }
   // Two shifts, since one by 64 bits (size 8) is undefined.
-  const std::uint64_t fill_word = kOnes * static_cast<unsigned char>(fill);
-  return word | ((fill_word << (4 * size)) << (4 * size));
+  const std::uint64_t fillWord = kOnes * static_cast<unsigned char>(fill);
+  return word | ((fillWord << (4 * size)) << (4 * size));
 }
 
 // The high bit of each byte of word that is not an ASCII digit, and no other bit.
@@ -82,48 +82,27 @@ inline std::uint64_t NonDigitBytes(std::uint64_t word) {
 
 // True when every byte in [p, p + size) is an ASCII digit.
 inline bool AllDigits(const char* p, std::size_t size) {
-  if (size <= 8)
+  if (size <= 8) {
     return NonDigitBytes(LoadLittlePadded(p, size, '0')) == 0;
+  }
   const char* const end = p + size;
   std::uint64_t marked = 0;
-  for (; end - p > 8; p += 8)
+  for (; end - p > 8; p += 8) {
     marked |= NonDigitBytes(Load8(p));
+  }
   return (marked | NonDigitBytes(Load8(end - 8))) == 0;
-}
-
-// Index of the first marked byte (in memory order) of a nonzero marker word.
-inline unsigned FirstMarked(std::uint64_t markers) {
-  if constexpr (std::endian::native == std::endian::little) {
-    return static_cast<unsigned>(std::countr_zero(markers)) / 8;
-  } else {
-    return static_cast<unsigned>(std::countl_zero(markers)) / 8;
-  }
-}
-
-// First byte in [p, end) equal to a or b, or end.
-inline const char* FindEither(const char* p, const char* end, char a, char b) {
-  const std::uint64_t wa = kOnes * static_cast<unsigned char>(a);
-  const std::uint64_t wb = kOnes * static_cast<unsigned char>(b);
-  while (end - p >= 8) {
-    const std::uint64_t word = Load8(p);
-    const std::uint64_t markers = ZeroBytes(word ^ wa) | ZeroBytes(word ^ wb);
-    if (markers != 0)
-      return p + FirstMarked(markers);
-    p += 8;
-  }
-  while (p != end && *p != a && *p != b)
-    ++p;
-  return p;
 }
 
 // True when every byte in [p, p + size) is ASCII (below 0x80).
 inline bool AllAscii(const char* p, std::size_t size) {
   const char* end = p + size;
   std::uint64_t high = 0;
-  for (; end - p >= 8; p += 8)
+  for (; end - p >= 8; p += 8) {
     high |= Load8(p);
-  for (; p != end; ++p)
+  }
+  for (; p != end; ++p) {
     high |= static_cast<unsigned char>(*p);
+  }
   return (high & kHigh) == 0;
 }
 
@@ -171,10 +150,12 @@ inline char* CopyBytes(char* out, const char* in, std::size_t size) {
 
 // True when a byte in [p, p + size) is NUL.
 inline bool HasNul(const char* p, std::size_t size) {
-  if (size <= 8)
+  if (size <= 8) {
     return ZeroBytes(LoadLittlePadded(p, size, '\x01')) != 0;
-  if (size <= 16)
+  }
+  if (size <= 16) {
     return (ZeroBytes(Load8(p)) | ZeroBytes(Load8(p + size - 8))) != 0;
+  }
   return std::memchr(p, '\0', size) != nullptr;
 }
 
@@ -185,19 +166,22 @@ inline bool HasCsvSpecial(const char* p, std::size_t size) {
     return ZeroBytes(word ^ (kOnes * ',')) | ZeroBytes(word ^ (kOnes * '"')) |
            ZeroBytes(word ^ (kOnes * '\r')) | ZeroBytes(word ^ (kOnes * '\n'));
   };
-  if (size <= 8)
+  if (size <= 8) {
     return marks(LoadLittlePadded(p, size, '\0')) != 0;  // NUL is none of them
+  }
   const char* const end = p + size;
   std::uint64_t marked = 0;
-  for (; end - p > 8; p += 8)
+  for (; end - p > 8; p += 8) {
     marked |= marks(Load8(p));
+  }
   return (marked | marks(Load8(end - 8))) != 0;
 }
 
 // AllAscii for values of any length, short ones from one padded word.
 inline bool AllAsciiShort(const char* p, std::size_t size) {
-  if (size <= 8)
+  if (size <= 8) {
     return (LoadLittlePadded(p, size, '\0') & kHigh) == 0;
+  }
   return AllAscii(p, size);
 }
 

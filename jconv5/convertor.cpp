@@ -1,5 +1,6 @@
 #include "convertor.h"
 
+#include <new>
 #include <ostream>
 #include <system_error>
 
@@ -9,6 +10,7 @@
 #include "file_io.h"
 #include "pdb_format.h"
 #include "pdb_to_csv.h"
+#include "same_file.h"
 
 namespace tallyo::jconv5 {
 namespace {
@@ -37,45 +39,41 @@ std::uint32_t PalmTime(std::time_t now) {
 }
 
 bool ReadInput(const std::string& path, std::string& bytes, ErrorLog& log) {
-  std::string problem;
-  if (ReadWholeFile(PathFromUtf8(path), bytes, problem))
-    return true;
-  log.Add("cannot read the input file " + Named(path) + ": " + problem);
-  return false;
+  return ReadWholeFile(PathFromUtf8(path), "the input file " + Named(path), bytes, log);
 }
 
 void WriteOutput(const std::string& path, std::initializer_list<std::string_view> parts,
                  ErrorLog& log) {
-  std::string problem;
-  if (!WriteWholeFile(PathFromUtf8(path), parts, problem)) {
-    log.Add("cannot write the output file " + Named(path) + ": " + problem);
-  }
+  WriteWholeFile(PathFromUtf8(path), "the output file " + Named(path), parts, log);
 }
 
 void CsvToPdb(const std::vector<std::string>& args, std::time_t now, ErrorLog& log) {
-  const std::string& palm_name = args[3];
-  const std::string& ifo_path = args[4];
+  const std::string& palmName = args[3];
+  const std::string& ifoPath = args[4];
   std::string csv;
-  if (!ReadInput(args[1], csv, log))
+  if (!ReadInput(args[1], csv, log)) {
     return;
+  }
 
   std::vector<FieldSpec> description;
   bool described = false;
   std::error_code error;
-  if (!ifo_path.empty() && std::filesystem::exists(PathFromUtf8(ifo_path), error)) {
-    std::string ifo, problem;
-    if (!ReadWholeFile(PathFromUtf8(ifo_path), ifo, problem)) {
-      log.Add("cannot read the field description " + Named(ifo_path) + ": " + problem);
+  if (!ifoPath.empty() && std::filesystem::exists(PathFromUtf8(ifoPath), error)) {
+    std::string ifo;
+    if (!ReadWholeFile(PathFromUtf8(ifoPath), "the field description " + Named(ifoPath), ifo,
+                       log)) {
       return;
     }
-    if (!ReadFieldDescription(ifo, description, log))
+    if (!ReadFieldDescription(ifo, description, log)) {
       return;
+    }
     described = true;
   }
 
   JFileDatabase db;
-  if (!ConvertCsvToPdb(csv, described ? &description : nullptr, palm_name, db, log))
+  if (!ConvertCsvToPdb(csv, described ? &description : nullptr, palmName, db, log)) {
     return;
+  }
   db.created = PalmTime(now);
   const std::string prefix = PdbPrefix(db);
   WriteOutput(args[2], {prefix, db.records}, log);
@@ -83,54 +81,113 @@ void CsvToPdb(const std::vector<std::string>& args, std::time_t now, ErrorLog& l
 
 void PdbToCsv(const std::vector<std::string>& args, ErrorLog& log) {
   std::string pdb;
-  if (!ReadInput(args[1], pdb, log))
+  if (!ReadInput(args[1], pdb, log)) {
     return;
+  }
   std::string csv;
-  if (!ConvertPdbToCsv(pdb, csv, log))
+  if (!ConvertPdbToCsv(pdb, csv, log)) {
     return;
+  }
   WriteOutput(args[2], {csv}, log);
 }
 
-void WriteLog(const ErrorLog& log, const std::filesystem::path& log_directory, std::ostream& err) {
+// What the convertor writes must be none of the files it reads, and no two
+// results may share a file: a write would destroy what is still needed.
+bool CheckDistinctFiles(const std::vector<std::string>& args, bool csvToPdb, ErrorLog& log) {
+  const std::string& input = args[1];
+  const std::string& output = args[2];
+  const std::string& ifo = args.back();
+  const auto same = [](const std::string& a, const std::string& b) {
+    return SameFile(PathFromUtf8(a), PathFromUtf8(b));
+  };
+  if (same(output, input)) {
+    log.Add("the output file is the same file as the input file; nothing was written");
+    return false;
+  }
+  if (!ifo.empty() && same(output, ifo)) {
+    log.Add("the output file is the same file as the field description; nothing was written");
+    return false;
+  }
+  if (!csvToPdb && !ifo.empty() && same(ifo, input)) {
+    log.Add("the field description is the same file as the input file; nothing was written");
+    return false;
+  }
+  return true;
+}
+
+void WriteLog(const ErrorLog& log, const std::filesystem::path& logDirectory, std::ostream& err) {
   const std::string text = log.Text();
   err << text;
-  std::string problem;
   const std::filesystem::path path =
-      log_directory.empty() ? std::filesystem::path(kLogName) : log_directory / kLogName;
-  if (!WriteWholeFile(path, {text}, problem)) {
-    err << "jconv5: cannot write " << kLogName << ": " << problem << "\n";
+      logDirectory.empty() ? std::filesystem::path(kLogName) : logDirectory / kLogName;
+  ErrorLog unwritten;
+  if (!WriteWholeFile(path, kLogName, {text}, unwritten)) {
+    err << "jconv5: " << unwritten.Text();
   }
 }
 
-}  // namespace
-
-int RunConvertor(const std::vector<std::string>& args, const std::filesystem::path& log_directory,
-                 std::time_t now, std::ostream& out, std::ostream& err) {
+// Reads the arguments and runs the conversion they ask for.
+int Run(const std::vector<std::string>& args, const std::filesystem::path& logDirectory,
+        std::time_t now, std::ostream& out, std::ostream& err) {
   if (args.size() == 1 && args[0] == "--help") {
     out << kUsage;
     return kExitSuccess;
   }
-  const bool csv_to_pdb = args.size() == 5 && args[0] == "1";
+  const bool csvToPdb = args.size() == 5 && args[0] == "1";
   // In mode 2 a blank Palm name may stand before the field description.
-  const bool pdb_to_csv = !args.empty() && args[0] == "2" &&
-                          (args.size() == 4 || (args.size() == 5 && IsBlankText(args[3])));
-  if (!csv_to_pdb && !pdb_to_csv) {
+  const bool pdbToCsv = !args.empty() && args[0] == "2" &&
+                        (args.size() == 4 || (args.size() == 5 && IsBlankText(args[3])));
+  if (!csvToPdb && !pdbToCsv) {
     err << kUsage;
     ErrorLog log;
     log.Add("usage error: expected \"1 INPUT OUTPUT PALMNAME IFO\" or \"2 INPUT OUTPUT IFO\"");
-    WriteLog(log, log_directory, err);
+    WriteLog(log, logDirectory, err);
     return kExitUsage;
   }
   ErrorLog log;
-  if (csv_to_pdb) {
-    CsvToPdb(args, now, log);
-  } else {
-    PdbToCsv(args, log);
+  if (CheckDistinctFiles(args, csvToPdb, log)) {
+    if (csvToPdb) {
+      CsvToPdb(args, now, log);
+    } else {
+      PdbToCsv(args, log);
+    }
   }
-  if (log.empty())
+  if (log.Empty()) {
     return kExitSuccess;
-  WriteLog(log, log_directory, err);
+  }
+  WriteLog(log, logDirectory, err);
   return kExitFailure;
+}
+
+// Ends a run that an exception stopped: the log says so, whatever else fails.
+int Stopped(const std::string& problem, const std::filesystem::path& logDirectory,
+            std::ostream& err) {
+  try {
+    ErrorLog log;
+    log.Add(problem);
+    WriteLog(log, logDirectory, err);
+  } catch (...) {
+    err << "jconv5: " << problem << "\n";
+  }
+  return kExitStopped;
+}
+
+}  // namespace
+
+int RunConvertor(const std::vector<std::string>& args, const std::filesystem::path& logDirectory,
+                 std::time_t now, std::ostream& out, std::ostream& err) {
+  // The buffers of the conversion are gone once the exception has left it,
+  // so the log can still be written.
+  try {
+    return Run(args, logDirectory, now, out, err);
+  } catch (const std::bad_alloc&) {
+    return Stopped("not enough memory to convert the file", logDirectory, err);
+  } catch (const std::exception& e) {
+    return Stopped(std::string("the conversion stopped on an unexpected error: ") + e.what(),
+                   logDirectory, err);
+  } catch (...) {
+    return Stopped("the conversion stopped on an unexpected error", logDirectory, err);
+  }
 }
 
 }  // namespace tallyo::jconv5

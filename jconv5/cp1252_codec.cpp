@@ -17,13 +17,16 @@ constexpr std::array<char32_t, 32> kHighCharacters = {
 
 // Byte of a code point in Windows-1252, or -1 when it has none.
 int Cp1252Byte(char32_t cp) {
-  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
     return static_cast<int>(cp);
-  if (cp < 0x100)
+  }
+  if (cp < 0x100) {
     return -1;  // C1 controls have no byte of their own
+  }
   for (std::size_t i = 0; i < kHighCharacters.size(); ++i) {
-    if (kHighCharacters[i] == cp)
+    if (kHighCharacters[i] == cp) {
       return static_cast<int>(0x80 + i);
+    }
   }
   return -1;
 }
@@ -41,28 +44,34 @@ std::size_t DecodeSequence(std::string_view text, std::size_t pos, char32_t& cp)
   } else if (lead >= 0xE0 && lead <= 0xEF) {
     length = 3;
     cp = lead & 0x0F;
-    if (lead == 0xE0)
+    if (lead == 0xE0) {
       low = 0xA0;  // overlong
-    if (lead == 0xED)
+    }
+    if (lead == 0xED) {
       high = 0x9F;  // surrogates
+    }
   } else if (lead >= 0xF0 && lead <= 0xF4) {
     length = 4;
     cp = lead & 0x07;
-    if (lead == 0xF0)
+    if (lead == 0xF0) {
       low = 0x90;  // overlong
-    if (lead == 0xF4)
+    }
+    if (lead == 0xF4) {
       high = 0x8F;  // above U+10FFFF
+    }
   } else {
     return 0;
   }
-  if (text.size() - pos < length)
+  if (text.size() - pos < length) {
     return 0;
+  }
   for (std::size_t i = 1; i < length; ++i) {
     const std::uint8_t b = byte(pos + i);
     const std::uint8_t lo = i == 1 ? low : 0x80;
     const std::uint8_t hi = i == 1 ? high : 0xBF;
-    if (b < lo || b > hi)
+    if (b < lo || b > hi) {
       return 0;
+    }
     cp = (cp << 6) | (b & 0x3F);
   }
   return length;
@@ -84,32 +93,40 @@ void AppendUtf8(char32_t cp, std::string& out) {
 // Length of the run of ASCII bytes at the start of text.
 std::size_t AsciiRun(std::string_view text) {
   std::size_t i = 0;
-  while (i < text.size() && static_cast<std::uint8_t>(text[i]) < 0x80)
+  while (i < text.size() && static_cast<std::uint8_t>(text[i]) < 0x80) {
     ++i;
+  }
   return i;
 }
 
 }  // namespace
 
-EncodeResult AppendUtf8AsCp1252(std::string_view utf8, std::string& out) {
+bool AppendUtf8AsCp1252(std::string_view utf8, std::string& out, std::string_view where,
+                        ErrorLog& log) {
   std::size_t pos = 0;
   while (pos < utf8.size()) {
     const std::size_t run = AsciiRun(utf8.substr(pos));
     out.append(utf8.data() + pos, run);
     pos += run;
-    if (pos == utf8.size())
+    if (pos == utf8.size()) {
       break;
+    }
     char32_t cp = 0;
     const std::size_t length = DecodeSequence(utf8, pos, cp);
-    if (length == 0)
-      return {EncodeStatus::kInvalidUtf8, pos, 0, 0};
+    if (length == 0) {
+      log.Add(std::string(where) + "the value is not valid UTF-8");
+      return false;
+    }
     const int b = Cp1252Byte(cp);
-    if (b < 0)
-      return {EncodeStatus::kNotInCp1252, pos, cp, length};
+    if (b < 0) {
+      log.Add(std::string(where) + "character \"" + std::string(utf8.substr(pos, length)) + "\" (" +
+              CodePointName(cp) + ") is not in Windows-1252");
+      return false;
+    }
     out += static_cast<char>(b);
     pos += length;
   }
-  return {};
+  return true;
 }
 
 char* WriteUtf8AsCp1252(std::string_view utf8, char* out) {
@@ -124,30 +141,37 @@ char* WriteUtf8AsCp1252(std::string_view utf8, char* out) {
     char32_t cp = 0;
     const std::size_t length = DecodeSequence(utf8, pos, cp);
     const int b = length == 0 ? -1 : Cp1252Byte(cp);
-    if (b < 0)
+    if (b < 0) {
       return nullptr;
+    }
     *out++ = static_cast<char>(b);
     pos += length;
   }
   return out;
 }
 
-std::size_t AppendCp1252AsUtf8(std::string_view cp1252, std::string& out) {
+bool AppendCp1252AsUtf8(std::string_view cp1252, std::string& out, std::string_view where,
+                        ErrorLog& log) {
   std::size_t pos = 0;
   while (pos < cp1252.size()) {
     const std::size_t run = AsciiRun(cp1252.substr(pos));
     out.append(cp1252.data() + pos, run);
     pos += run;
-    if (pos == cp1252.size())
+    if (pos == cp1252.size()) {
       break;
+    }
     const std::uint8_t b = static_cast<std::uint8_t>(cp1252[pos]);
     const char32_t cp = b < 0xA0 ? kHighCharacters[b - 0x80] : b;
-    if (cp == 0)
-      return pos;
+    if (cp == 0) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      log.Add(std::string(where) + "byte 0x" + kHex[b >> 4] + kHex[b & 0xF] +
+              " is no character in Windows-1252");
+      return false;
+    }
     AppendUtf8(cp, out);
     ++pos;
   }
-  return std::string_view::npos;
+  return true;
 }
 
 bool IsValidUtf8(std::string_view text) {
@@ -159,17 +183,18 @@ bool IsValidUtf8(std::string_view text) {
     }
     char32_t cp = 0;
     const std::size_t length = DecodeSequence(text, pos, cp);
-    if (length == 0)
+    if (length == 0) {
       return false;
+    }
     pos += length;
   }
   return true;
 }
 
-std::string CodePointName(char32_t code_point) {
+std::string CodePointName(char32_t codePoint) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string digits;
-  for (char32_t v = code_point; v != 0 || digits.size() < 4; v >>= 4) {
+  for (char32_t v = codePoint; v != 0 || digits.size() < 4; v >>= 4) {
     digits.insert(digits.begin(), kHex[v & 0xF]);
   }
   return "U+" + digits;

@@ -7,35 +7,32 @@
 #include <string>
 #include <string_view>
 
+#include "error_log.h"
+
 namespace tallyo::jconv5 {
 
-enum class EncodeStatus { kOk, kInvalidUtf8, kNotInCp1252 };
-
-struct EncodeResult {
-  EncodeStatus status = EncodeStatus::kOk;
-  std::size_t offset = 0;   // byte offset in the input where the fault starts
-  char32_t code_point = 0;  // the character, for kNotInCp1252
-  std::size_t length = 0;   // its length in bytes, for kNotInCp1252
-};
-
-// Appends the Windows-1252 form of valid UTF-8 text to out. On a fault, out
-// holds the bytes encoded before it.
-EncodeResult AppendUtf8AsCp1252(std::string_view utf8, std::string& out);
+// Appends the Windows-1252 form of UTF-8 text to out. On a fault, out holds
+// the bytes encoded before it, and where followed by the problem goes to
+// log: "the value is not valid UTF-8" or "character "Ω" (U+03A9) is not in
+// Windows-1252".
+bool AppendUtf8AsCp1252(std::string_view utf8, std::string& out, std::string_view where,
+                        ErrorLog& log);
 
 // Writes the Windows-1252 form of UTF-8 text to out, which has room for
 // utf8.size() bytes. Returns the end of what was written, or nullptr when the
 // text is not valid UTF-8 or holds a character Windows-1252 cannot hold.
 char* WriteUtf8AsCp1252(std::string_view utf8, char* out);
 
-// Appends the UTF-8 form of Windows-1252 text to out. Returns the offset of the
-// first byte that is no character in Windows-1252 (0x81, 0x8D, 0x8F, 0x90,
-// 0x9D), or npos when every byte was converted.
-std::size_t AppendCp1252AsUtf8(std::string_view cp1252, std::string& out);
+// Appends the UTF-8 form of Windows-1252 text to out. At a byte that is no
+// character in Windows-1252 (0x81, 0x8D, 0x8F, 0x90, 0x9D) it stops, and where
+// followed by "byte 0x81 is no character in Windows-1252" goes to log.
+bool AppendCp1252AsUtf8(std::string_view cp1252, std::string& out, std::string_view where,
+                        ErrorLog& log);
 
 // True when text is well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValidUtf8(std::string_view text);
 
 // "U+03A9" for a code point.
-std::string CodePointName(char32_t code_point);
+std::string CodePointName(char32_t codePoint);
 
 }  // namespace tallyo::jconv5

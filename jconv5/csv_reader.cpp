@@ -10,18 +10,19 @@
 namespace tallyo::jconv5 {
 
 CsvReader::CsvReader(std::string_view data) : data_(data) {
-  if (data_.substr(0, 3) == "\xEF\xBB\xBF")
+  if (data_.substr(0, 3) == "\xEF\xBB\xBF") {
     pos_ = 3;
+  }
 }
 
-CsvReader::Result CsvReader::Fail(std::string message) {
+bool CsvReader::Fail(std::string message, ErrorLog& log) {
   failed_ = true;
-  error_ = std::move(message);
-  return Result::kError;
+  log.Add(std::move(message));
+  return false;
 }
 
 void CsvReader::Keep(const Piece& piece, CsvRecord& record) {
-  if (piece.in_scratch) {
+  if (piece.inScratch) {
     pieces_.push_back(Piece{true, piece.offset, piece.length, record.values.size()});
     record.values.emplace_back();
   } else {
@@ -47,9 +48,10 @@ namespace {
 
 }  // namespace
 
-CsvReader::Result CsvReader::Next(CsvRecord& record) {
-  if (failed_)
-    return Result::kError;
+bool CsvReader::Next(CsvRecord& record, ErrorLog& log) {
+  if (failed_) {
+    return false;
+  }
   // Empty lines separate nothing and hold nothing.
   const std::size_t size = data_.size();
   for (;;) {
@@ -62,8 +64,9 @@ CsvReader::Result CsvReader::Next(CsvRecord& record) {
     }
     ++line_;
   }
-  if (pos_ >= data_.size())
-    return Result::kEnd;
+  if (pos_ >= data_.size()) {
+    return false;
+  }
 
   record.line = line_;
   record.values.clear();
@@ -76,7 +79,7 @@ CsvReader::Result CsvReader::Next(CsvRecord& record) {
   const char* resume = resume_;
   std::uint64_t separators = separators_;
   const char* p = begin + pos_;  // where the next value starts
-  const char* const record_start = p;
+  const char* const recordStart = p;
   for (;;) {
     if (p == end) {
       // The record ended in a comma: its last value is empty.
@@ -85,15 +88,16 @@ CsvReader::Result CsvReader::Next(CsvRecord& record) {
     }
     if (*p == '"') {
       pos_ = static_cast<std::size_t>(p - begin);
-      const std::size_t opened_on = line_;
+      const std::size_t openedOn = line_;
       Piece piece{};
       if (!ReadQuoted(piece)) {
-        return Fail("line " + std::to_string(opened_on) + ": a quoted value is not closed");
+        return Fail("line " + std::to_string(openedOn) + ": a quoted value is not closed", log);
       }
       Keep(piece, record);
       p = begin + pos_;
-      if (p == end)
+      if (p == end) {
         break;
+      }
       const char next = *p;
       if (next == ',') {
         ++p;
@@ -104,8 +108,9 @@ CsvReader::Result CsvReader::Next(CsvRecord& record) {
         ++line_;
         break;
       }
-      return Fail("line " + std::to_string(line_) +
-                  ": text after the closing double quote of a value");
+      return Fail(
+          "line " + std::to_string(line_) + ": text after the closing double quote of a value",
+          log);
     }
     // An unquoted value runs to the next comma or line end. Unless it starts
     // just after the last separator found, the scan starts a new word here.
@@ -143,13 +148,14 @@ CsvReader::Result CsvReader::Next(CsvRecord& record) {
       continue;
     }
     // The CR of a CR LF line end is no part of the value.
-    if (length > 0 && stop[-1] == '\r')
+    if (length > 0 && stop[-1] == '\r') {
       --length;
+    }
     record.values.emplace_back(value, length);
     ++line_;
     break;
   }
-  record.text_size = static_cast<std::size_t>(p - record_start);
+  record.textSize = static_cast<std::size_t>(p - recordStart);
   pos_ = static_cast<std::size_t>(p - begin);
   word_ = word;
   resume_ = resume;
@@ -158,26 +164,27 @@ CsvReader::Result CsvReader::Next(CsvRecord& record) {
   for (const Piece& piece : pieces_) {
     record.values[piece.index] = std::string_view(scratch_.data() + piece.offset, piece.length);
   }
-  return Result::kRecord;
+  return true;
 }
 
 bool CsvReader::ReadQuoted(Piece& piece) {
   ++pos_;  // opening quote
   std::size_t start = pos_;
   bool escaped = false;
-  std::size_t scratch_start = scratch_.size();
+  std::size_t scratchStart = scratch_.size();
   for (;;) {
     const char* begin = data_.data() + pos_;
     const void* found = std::memchr(begin, '"', data_.size() - pos_);
-    if (found == nullptr)
+    if (found == nullptr) {
       return false;
+    }
     const std::size_t quote = static_cast<const char*>(found) - data_.data();
     line_ += std::count(begin, static_cast<const char*>(found), '\n');
     if (quote + 1 < data_.size() && data_[quote + 1] == '"') {
       // A doubled quote: the value needs its own copy without the second one.
       if (!escaped) {
         escaped = true;
-        scratch_start = scratch_.size();
+        scratchStart = scratch_.size();
       }
       scratch_.append(data_.data() + start, quote + 1 - start);
       pos_ = quote + 2;
@@ -187,7 +194,7 @@ bool CsvReader::ReadQuoted(Piece& piece) {
     pos_ = quote + 1;
     if (escaped) {
       scratch_.append(data_.data() + start, quote - start);
-      piece = Piece{true, scratch_start, scratch_.size() - scratch_start, 0};
+      piece = Piece{true, scratchStart, scratch_.size() - scratchStart, 0};
     } else {
       piece = Piece{false, start, quote - start, 0};
     }

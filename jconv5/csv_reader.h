@@ -10,31 +10,32 @@
 #include <string_view>
 #include <vector>
 
+#include "error_log.h"
+
 namespace tallyo::jconv5 {
 
 struct CsvRecord {
   std::size_t line = 0;                  // line where the record starts, from 1
   std::vector<std::string_view> values;  // valid until the next call of Next
-  std::size_t text_size = 0;             // bytes of its text in the data, at least the values' sum
+  std::size_t textSize = 0;              // bytes of its text in the data, at least the values' sum
 };
 
 class CsvReader {
  public:
-  enum class Result { kRecord, kEnd, kError };
-
   // data must outlive the reader.
   explicit CsvReader(std::string_view data);
 
-  // Reads the next record. After kError, error() says what and where, and
-  // every later call returns kError again.
-  Result Next(CsvRecord& record);
-  const std::string& error() const { return error_; }
+  // Reads the next record. Returns false when there is none: at the end of
+  // the data, or at a fault, which goes to log ("line 3: a quoted value is
+  // not closed"); after a fault every later call returns false at once.
+  bool Next(CsvRecord& record, ErrorLog& log);
+  bool Failed() const { return failed_; }
 
  private:
   // Where one value's bytes are: in the data or in the scratch buffer (a
   // quoted value with doubled quotes).
   struct Piece {
-    bool in_scratch;
+    bool inScratch;
     std::size_t offset;
     std::size_t length;
     std::size_t index;  // the value's place in its record, for scratch values
@@ -42,13 +43,12 @@ class CsvReader {
 
   bool ReadQuoted(Piece& piece);
   void Keep(const Piece& piece, CsvRecord& record);
-  Result Fail(std::string message);
+  bool Fail(std::string message, ErrorLog& log);
 
   std::string_view data_;
   std::size_t pos_ = 0;
   std::size_t line_ = 1;
   bool failed_ = false;
-  std::string error_;
   std::string scratch_;
   std::vector<Piece> pieces_;  // the values of this record in scratch_
   // The commas and line feeds of the eight bytes from word_ on, as marker

@@ -19,14 +19,14 @@ std::string LineText(std::size_t line) {
   return "line " + std::to_string(line);
 }
 
-void CheckPalmName(std::string_view palm_name, JFileDatabase& db, ErrorLog& log) {
+void CheckPalmName(std::string_view palmName, JFileDatabase& db, ErrorLog& log) {
   db.name.clear();
-  if (palm_name.empty()) {
+  if (palmName.empty()) {
     log.Add("Palm name is empty");
-  } else if (const auto problem = AppendAsCp1252(palm_name, db.name)) {
-    log.Add("Palm name " + Shown(palm_name) + ": " + *problem);
+  } else if (!AppendAsCp1252(palmName, db.name, "Palm name " + Shown(palmName) + ": ", log)) {
+    return;
   } else if (db.name.size() > pdb::kMaxNameBytes) {
-    log.Add("Palm name " + Shown(palm_name) + " is " + std::to_string(db.name.size()) +
+    log.Add("Palm name " + Shown(palmName) + " is " + std::to_string(db.name.size()) +
             " bytes in Windows-1252, more than " + std::to_string(pdb::kMaxNameBytes));
   }
 }
@@ -65,15 +65,13 @@ bool ReadHeader(const CsvRecord& header, const std::vector<FieldSpec>* descripti
   for (std::size_t i = 0; i < count; ++i) {
     FieldSpec field;
     field.name = std::string(header.values[i]);
-    const std::string problem = CheckFieldName(field.name, field.pdb_name);
+    const std::string fieldWhere = where + ", field " + std::to_string(i + 1) + ": ";
     const bool used = std::any_of(fields.begin(), fields.end(),
                                   [&](const FieldSpec& f) { return f.name == field.name; });
-    if (!problem.empty()) {
-      log.Add(where + ", field " + std::to_string(i + 1) + ": " + problem);
+    if (!CheckFieldName(field.name, field.pdbName, fieldWhere, log)) {
       fine = false;
     } else if (used) {
-      log.Add(where + ", field " + std::to_string(i + 1) + ": field name " + Shown(field.name) +
-              " is used twice");
+      log.Add(fieldWhere + "field name " + Shown(field.name) + " is used twice");
       fine = false;
     }
     fields.push_back(std::move(field));
@@ -81,16 +79,20 @@ bool ReadHeader(const CsvRecord& header, const std::vector<FieldSpec>* descripti
   return fine;
 }
 
-// Why a value cannot be stored, for a value the fast path refused.
-std::string ValueProblem(const FieldSpec& field, std::string_view value) {
+// Says why a value the fast path refused cannot be stored.
+void ReportValue(const FieldSpec& field, std::string_view value, const std::string& where,
+                 ErrorLog& log) {
   if (field.type == FieldType::kString) {
     std::string ignored;
-    if (auto problem = AppendAsCp1252(value, ignored))
-      return *std::move(problem);
+    if (!AppendAsCp1252(value, ignored, where, log)) {
+      return;
+    }
   }
-  if (!IsValidUtf8(value))
-    return "the value is not valid UTF-8";
-  return Shown(value) + " is not " + std::string(ExpectedValueText(field.type));
+  if (!IsValidUtf8(value)) {
+    log.Add(where + "the value is not valid UTF-8");
+    return;
+  }
+  log.Add(where + Shown(value) + " is not " + std::string(ExpectedValueText(field.type)));
 }
 
 // Writes one value in its stored form to out, which has room for
@@ -100,8 +102,9 @@ char* WriteValue(const FieldSpec& field, std::string_view value, char* out) {
   if (field.type == FieldType::kString) {
     // Most text is ASCII without NULs, the same bytes in both encodings; any
     // other text is written again over the copy.
-    if (scan::CopyAsciiText(out, value.data(), value.size()))
+    if (scan::CopyAsciiText(out, value.data(), value.size())) {
       return out + value.size();
+    }
     return WriteAsCp1252(value, out);
   }
   return WriteCanonicalValue(field.type, value, out);  // a canonical value is ASCII
@@ -111,76 +114,67 @@ char* WriteValue(const FieldSpec& field, std::string_view value, char* out) {
 // bytes (no more than the record's text), one more for a float's leading "0",
 // and the NUL.
 std::size_t RecordBound(const CsvRecord& record) {
-  return record.text_size + 4 * record.values.size();
+  return record.textSize + 4 * record.values.size();
 }
 
 }  // namespace
 
 bool ConvertCsvToPdb(std::string_view csv, const std::vector<FieldSpec>* description,
-                     std::string_view palm_name, JFileDatabase& db, ErrorLog& log) {
-  const std::size_t problems_before = log.count();
-  const auto failed = [&] { return log.count() != problems_before; };
+                     std::string_view palmName, JFileDatabase& db, ErrorLog& log) {
+  const std::size_t problemsBefore = log.Count();
+  const auto failed = [&] { return log.Count() != problemsBefore; };
   db.fields.clear();
-  db.records.clear();
-  db.record_sizes.clear();
-  CheckPalmName(palm_name, db, log);
+  db.records.Clear();
+  db.recordSizes.clear();
+  CheckPalmName(palmName, db, log);
 
   CsvReader reader(csv);
   CsvRecord record;
-  switch (reader.Next(record)) {
-    case CsvReader::Result::kEnd:
+  if (!reader.Next(record, log)) {
+    if (!reader.Failed()) {
       log.Add("line 1: the file has no header line");
-      return false;
-    case CsvReader::Result::kError:
-      log.Add(reader.error());
-      return false;
-    case CsvReader::Result::kRecord:
-      break;
-  }
-  if (!ReadHeader(record, description, db.fields, log))
+    }
     return false;
+  }
+  if (!ReadHeader(record, description, db.fields, log)) {
+    return false;
+  }
 
-  const std::size_t field_count = db.fields.size();
+  const std::size_t fieldCount = db.fields.size();
   // The records are written straight into db.records, whose size stays
   // ahead of what they fill (used); the room reserved is about two bytes per
   // value more than the CSV, so that it rarely has to move.
   ByteBuffer& out = db.records;
-  out.resize(csv.size() + csv.size() / 2 + kGrowthStep);
+  out.Resize(csv.size() + csv.size() / 2 + kGrowthStep);
   std::size_t used = 0;
-  bool too_many_reported = false;
-  for (;;) {
-    const CsvReader::Result result = reader.Next(record);
-    if (result == CsvReader::Result::kEnd)
-      break;
-    if (result == CsvReader::Result::kError) {
-      log.Add(reader.error());
-      break;
-    }
+  bool tooManyReported = false;
+  while (reader.Next(record, log)) {
     const auto where = [&] { return LineText(record.line); };
-    if (record.values.size() != field_count) {
+    if (record.values.size() != fieldCount) {
       log.Add(where() + ": " + std::to_string(record.values.size()) + " values, expected " +
-              std::to_string(field_count));
+              std::to_string(fieldCount));
       continue;
     }
-    if (db.record_sizes.size() == pdb::kMaxRecords) {
-      if (!too_many_reported) {
+    if (db.recordSizes.size() == pdb::kMaxRecords) {
+      if (!tooManyReported) {
         log.Add(where() + ": more than " + std::to_string(pdb::kMaxRecords) + " records");
       }
-      too_many_reported = true;
+      tooManyReported = true;
     }
     const std::size_t bound = RecordBound(record);
-    if (out.size() - used < bound)
-      out.resize(std::max(used + bound, out.size() + out.size() / 2));
-    char* const start = out.data() + used;
-    char* p = start + 2 * field_count;
-    bool record_fine = true;
-    for (std::size_t i = 0; i < field_count; ++i) {
+    if (out.Size() - used < bound) {
+      out.Resize(std::max(used + bound, out.Size() + out.Size() / 2));
+    }
+    char* const start = out.Data() + used;
+    char* p = start + 2 * fieldCount;
+    bool recordFine = true;
+    for (std::size_t i = 0; i < fieldCount; ++i) {
       const std::string_view value = record.values[i];
       char* const end = WriteValue(db.fields[i], value, p);
       if (end == nullptr) {
-        log.Add(where() + ", field " + Shown(db.fields[i].name) + ": " +
-                ValueProblem(db.fields[i], value));
-        record_fine = false;
+        ReportValue(db.fields[i], value, where() + ", field " + Shown(db.fields[i].name) + ": ",
+                    log);
+        recordFine = false;
         continue;
       }
       *end = '\0';
@@ -192,18 +186,19 @@ bool ConvertCsvToPdb(std::string_view csv, const std::vector<FieldSpec>* descrip
       start[2 * i + 1] = static_cast<char>(stored & 0xFF);
       p = end + 1;
     }
-    const std::size_t record_size = static_cast<std::size_t>(p - start);
-    if (record_fine && record_size > pdb::kMaxRecordBytes) {
-      log.Add(where() + ": the record is " + std::to_string(record_size) + " bytes, more than " +
+    const std::size_t recordSize = static_cast<std::size_t>(p - start);
+    if (recordFine && recordSize > pdb::kMaxRecordBytes) {
+      log.Add(where() + ": the record is " + std::to_string(recordSize) + " bytes, more than " +
               std::to_string(pdb::kMaxRecordBytes));
-      record_fine = false;
+      recordFine = false;
     }
-    if (!record_fine || failed())
+    if (!recordFine || failed()) {
       continue;  // nothing will be written; go on checking the rest
-    used += record_size;
-    db.record_sizes.push_back(static_cast<std::uint32_t>(record_size));
+    }
+    used += recordSize;
+    db.recordSizes.push_back(static_cast<std::uint32_t>(recordSize));
   }
-  out.resize(used);
+  out.Resize(used);
   return !failed();
 }
 

@@ -12,10 +12,12 @@ bool IsBlank(char c) {
 }  // namespace
 
 bool CsvValueNeedsQuotes(std::string_view value) {
-  if (value.empty())
+  if (value.empty()) {
     return false;
-  if (IsBlank(value.front()) || IsBlank(value.back()))
+  }
+  if (IsBlank(value.front()) || IsBlank(value.back())) {
     return true;
+  }
   return scan::HasCsvSpecial(value.data(), value.size());
 }
 
@@ -26,8 +28,9 @@ void AppendCsvValue(std::string_view value, std::string& out) {
   }
   out += '"';
   for (char c : value) {
-    if (c == '"')
+    if (c == '"') {
       out += '"';
+    }
     out += c;
   }
   out += '"';

@@ -24,8 +24,9 @@ void AppendCsvRow(const Values& values, std::string& out) {
   }
   bool first = true;
   for (const auto& value : values) {
-    if (!first)
+    if (!first) {
       out += ',';
+    }
     first = false;
     AppendCsvValue(value, out);
   }

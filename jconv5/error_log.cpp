@@ -6,8 +6,9 @@ namespace tallyo::jconv5 {
 
 void ErrorLog::Add(std::string problem) {
   ++count_;
-  if (kept_.size() < kMaxLoggedProblems)
+  if (kept_.size() < kMaxLoggedProblems) {
     kept_.push_back(std::move(problem));
+  }
 }
 
 std::string ErrorLog::Text() const {

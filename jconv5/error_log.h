@@ -1,4 +1,8 @@
-// The list of problems a conversion found, as written to jconv5.err.
+// The list of problems a conversion found, as written to jconv5.err, and the
+// one way every part of the convertor reports a problem: it adds a line to
+// the ErrorLog it is given and answers false. A check that only answers
+// whether something fits (IsValidUtf8, a null end from WriteCanonicalValue)
+// says nothing itself; the caller that reports the problem says why.
 #pragma once
 
 #include <cstddef>
@@ -15,9 +19,9 @@ class ErrorLog {
  public:
   void Add(std::string problem);
 
-  bool empty() const { return count_ == 0; }
-  std::size_t count() const { return count_; }
-  const std::vector<std::string>& kept() const { return kept_; }
+  bool Empty() const { return count_ == 0; }
+  std::size_t Count() const { return count_; }
+  const std::vector<std::string>& Kept() const { return kept_; }
 
   // The log's text: one problem a line, then "and N more problems" when some
   // were only counted. Every line ends in a line feed.

@@ -9,65 +9,80 @@ namespace tallyo::jconv5 {
 namespace {
 
 std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
     text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+  }
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
     text.remove_suffix(1);
+  }
   return text;
 }
 
 bool ParseWidth(std::string_view text, std::uint16_t& width) {
-  if (text.empty() || text.size() > 3)
+  if (text.empty() || text.size() > 3) {
     return false;
+  }
   int value = 0;
   for (char c : text) {
-    if (c < '0' || c > '9')
+    if (c < '0' || c > '9') {
       return false;
+    }
     value = value * 10 + (c - '0');
   }
-  if (value < 1 || value > kMaxColumnWidth)
+  if (value < 1 || value > kMaxColumnWidth) {
     return false;
+  }
   width = static_cast<std::uint16_t>(value);
   return true;
 }
 
 }  // namespace
 
-std::string CheckFieldName(std::string_view name, std::string& pdb_name) {
-  pdb_name.clear();
-  if (name.empty())
-    return "the field name is empty";
-  if (const auto problem = AppendAsCp1252(name, pdb_name)) {
-    return "field name " + Shown(name) + ": " + *problem;
+bool CheckFieldName(std::string_view name, std::string& pdbName, std::string_view where,
+                    ErrorLog& log) {
+  pdbName.clear();
+  const std::string prefix = std::string(where);
+  if (name.empty()) {
+    log.Add(prefix + "the field name is empty");
+    return false;
   }
-  if (pdb_name.size() > kMaxFieldNameBytes) {
-    return "field name " + Shown(name) + " is " + std::to_string(pdb_name.size()) +
-           " bytes in Windows-1252, more than " + std::to_string(kMaxFieldNameBytes);
+  if (!AppendAsCp1252(name, pdbName, prefix + "field name " + Shown(name) + ": ", log)) {
+    return false;
   }
-  return {};
+  if (pdbName.size() > kMaxFieldNameBytes) {
+    log.Add(prefix + "field name " + Shown(name) + " is " + std::to_string(pdbName.size()) +
+            " bytes in Windows-1252, more than " + std::to_string(kMaxFieldNameBytes));
+    return false;
+  }
+  return true;
 }
 
 bool ReadFieldDescription(std::string_view text, std::vector<FieldSpec>& fields, ErrorLog& log) {
   fields.clear();
-  const std::size_t problems_before = log.count();
-  if (text.substr(0, 3) == "\xEF\xBB\xBF")
+  const std::size_t problemsBefore = log.Count();
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") {
     text.remove_prefix(3);
-  bool too_many_reported = false;
-  std::size_t line_number = 0;
+  }
+  bool tooManyReported = false;
+  std::size_t lineNumber = 0;
   while (!text.empty()) {
-    ++line_number;
+    ++lineNumber;
     const std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (!line.empty() && line.back() == '\r')
+    if (!line.empty() && line.back() == '\r') {
       line.remove_suffix(1);
-    if (Trimmed(line).empty() || line.front() == '#')
+    }
+    if (Trimmed(line).empty() || line.front() == '#') {
       continue;
+    }
 
-    const std::string where = "ifo line " + std::to_string(line_number) + ": ";
+    const std::string where = "ifo line " + std::to_string(lineNumber) + ": ";
+    // The reader's words speak of CSV lines; a description line has its own.
     CsvReader reader(line);
     CsvRecord record;
-    if (reader.Next(record) != CsvReader::Result::kRecord) {
+    ErrorLog lineLog;
+    if (!reader.Next(record, lineLog)) {
       log.Add(where + "a quoted name is not closed or is followed by other text");
       continue;
     }
@@ -77,14 +92,13 @@ bool ReadFieldDescription(std::string_view text, std::vector<FieldSpec>& fields,
     }
     FieldSpec field;
     field.name = std::string(record.values[0]);
-    if (const std::string problem = CheckFieldName(field.name, field.pdb_name); !problem.empty()) {
-      log.Add(where + problem);
+    if (!CheckFieldName(field.name, field.pdbName, where, log)) {
       continue;
     }
-    const std::string_view type_name = Trimmed(record.values[1]);
-    const auto type = FieldTypeFromName(type_name);
+    const std::string_view typeName = Trimmed(record.values[1]);
+    const auto type = FieldTypeFromName(typeName);
     if (!type) {
-      log.Add(where + "unknown type " + Shown(type_name));
+      log.Add(where + "unknown type " + Shown(typeName));
       continue;
     }
     field.type = *type;
@@ -100,16 +114,18 @@ bool ReadFieldDescription(std::string_view text, std::vector<FieldSpec>& fields,
       continue;
     }
     if (fields.size() == kMaxFields) {
-      if (!too_many_reported)
+      if (!tooManyReported) {
         log.Add(where + "more than 50 fields");
-      too_many_reported = true;
+      }
+      tooManyReported = true;
       continue;
     }
     fields.push_back(std::move(field));
   }
-  if (fields.empty() && log.count() == problems_before)
+  if (fields.empty() && log.Count() == problemsBefore) {
     log.Add("ifo: no fields are described");
-  return log.count() == problems_before;
+  }
+  return log.Count() == problemsBefore;
 }
 
 }  // namespace tallyo::jconv5

@@ -19,8 +19,8 @@ inline constexpr std::uint16_t kDefaultColumnWidth = 80;
 inline constexpr std::uint16_t kMaxColumnWidth = 160;
 
 struct FieldSpec {
-  std::string name;      // UTF-8, as in the CSV header
-  std::string pdb_name;  // the same in Windows-1252, 1 to 20 bytes
+  std::string name;     // UTF-8, as in the CSV header
+  std::string pdbName;  // the same in Windows-1252, 1 to 20 bytes
   FieldType type = FieldType::kString;
   std::uint16_t width = kDefaultColumnWidth;
 };
@@ -29,8 +29,9 @@ struct FieldSpec {
 // returns true when there was none.
 bool ReadFieldDescription(std::string_view text, std::vector<FieldSpec>& fields, ErrorLog& log);
 
-// Checks a field name and fills pdb_name; returns the problem, empty when the
-// name is fine. Used for names from a description and from a CSV header.
-std::string CheckFieldName(std::string_view name, std::string& pdb_name);
+// Checks a field name and fills pdbName. A fault goes to log after where.
+// Used for names from a description and from a CSV header.
+bool CheckFieldName(std::string_view name, std::string& pdbName, std::string_view where,
+                    ErrorLog& log);
 
 }  // namespace tallyo::jconv5

@@ -16,49 +16,48 @@ bool IsContinuationByte(char c) {
 
 }  // namespace
 
-std::optional<std::string> AppendAsCp1252(std::string_view utf8, std::string& out) {
+bool AppendAsCp1252(std::string_view utf8, std::string& out, std::string_view where,
+                    ErrorLog& log) {
   // Most text is ASCII without NULs, the same bytes in both encodings.
   if (scan::AllAsciiWithoutNul(utf8.data(), utf8.size())) {
     out += utf8;
-    return std::nullopt;
+    return true;
   }
   const std::size_t before = out.size();
-  const EncodeResult result = AppendUtf8AsCp1252(utf8, out);
-  switch (result.status) {
-    case EncodeStatus::kOk:
-      break;
-    case EncodeStatus::kInvalidUtf8:
-      out.resize(before);
-      return "the value is not valid UTF-8";
-    case EncodeStatus::kNotInCp1252:
-      out.resize(before);
-      return "character \"" + std::string(utf8.substr(result.offset, result.length)) + "\" (" +
-             CodePointName(result.code_point) + ") is not in Windows-1252";
+  if (!AppendUtf8AsCp1252(utf8, out, where, log)) {
+    out.resize(before);
+    return false;
   }
   if (std::memchr(out.data() + before, '\0', out.size() - before) != nullptr) {
     out.resize(before);
-    return "the value holds a NUL character";
+    log.Add(std::string(where) + "the value holds a NUL character");
+    return false;
   }
-  return std::nullopt;
+  return true;
 }
 
 char* WriteAsCp1252(std::string_view utf8, char* out) {
-  if (scan::AllAsciiWithoutNul(utf8.data(), utf8.size()))
+  if (scan::AllAsciiWithoutNul(utf8.data(), utf8.size())) {
     return scan::CopyBytes(out, utf8.data(), utf8.size());
+  }
   char* const end = WriteUtf8AsCp1252(utf8, out);
-  if (end == nullptr || std::memchr(out, '\0', static_cast<std::size_t>(end - out)) != nullptr)
+  if (end == nullptr || std::memchr(out, '\0', static_cast<std::size_t>(end - out)) != nullptr) {
     return nullptr;
+  }
   return end;
 }
 
 std::string Shown(std::string_view utf8) {
-  if (!IsValidUtf8(utf8))
+  if (!IsValidUtf8(utf8)) {
     return "(text that is not valid UTF-8)";
-  if (utf8.size() <= kShownBytes)
+  }
+  if (utf8.size() <= kShownBytes) {
     return "\"" + std::string(utf8) + "\"";
+  }
   std::size_t cut = kShownBytes;
-  while (cut > 0 && IsContinuationByte(utf8[cut]))
+  while (cut > 0 && IsContinuationByte(utf8[cut])) {
     --cut;
+  }
   return "\"" + std::string(utf8.substr(0, cut)) + "...\"";
 }
 

@@ -2,17 +2,18 @@
 // a value is shown in a problem line.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "error_log.h"
 
 namespace tallyo::jconv5 {
 
 // Appends the Windows-1252 form of UTF-8 text to out. On a fault out is left
-// as it was and the result says what is wrong, as the end of a problem line:
-// "the value is not valid UTF-8", "character "Ω" (U+03A9) is not in
-// Windows-1252", "the value holds a NUL character".
-std::optional<std::string> AppendAsCp1252(std::string_view utf8, std::string& out);
+// as it was, and where followed by the problem goes to log: "the value is
+// not valid UTF-8", "character "Ω" (U+03A9) is not in Windows-1252", "the
+// value holds a NUL character".
+bool AppendAsCp1252(std::string_view utf8, std::string& out, std::string_view where, ErrorLog& log);
 
 // The same, written to out, which has room for utf8.size() bytes. Returns
 // the end of what was written, or nullptr where AppendAsCp1252 reports a

@@ -22,8 +22,9 @@ constexpr std::array<TypeEntry, 6> kTypes = {{
 
 const TypeEntry& EntryOf(FieldType type) {
   for (const TypeEntry& entry : kTypes) {
-    if (entry.type == type)
+    if (entry.type == type) {
       return entry;
+    }
   }
   return kTypes[0];
 }
@@ -32,8 +33,9 @@ const TypeEntry& EntryOf(FieldType type) {
 
 std::optional<FieldType> FieldTypeFromName(std::string_view name) {
   for (const TypeEntry& entry : kTypes) {
-    if (entry.name == name)
+    if (entry.name == name) {
       return entry.type;
+    }
   }
   return std::nullopt;
 }
@@ -48,8 +50,9 @@ std::uint16_t FieldTypeCode(FieldType type) {
 
 FieldType FieldTypeFromCode(std::uint16_t code) {
   for (const TypeEntry& entry : kTypes) {
-    if (entry.code == code)
+    if (entry.code == code) {
       return entry.type;
+    }
   }
   return FieldType::kString;
 }

@@ -14,8 +14,9 @@ bool IsDigit(char c) {
 
 bool AllDigits(std::string_view text) {
   for (char c : text) {
-    if (!IsDigit(c))
+    if (!IsDigit(c)) {
       return false;
+    }
   }
   return true;
 }
@@ -28,12 +29,14 @@ char Lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool EqualsIgnoringCase(std::string_view text, std::string_view lower_word) {
-  if (text.size() != lower_word.size())
+bool EqualsIgnoringCase(std::string_view text, std::string_view lowerWord) {
+  if (text.size() != lowerWord.size()) {
     return false;
+  }
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (Lower(text[i]) != lower_word[i])
+    if (Lower(text[i]) != lowerWord[i]) {
       return false;
+    }
   }
   return true;
 }
@@ -65,15 +68,16 @@ class BufferSink {
   explicit BufferSink(char* out) : out_(out) {}
   void Put(char c) { *out_++ = c; }
   void Put(std::string_view text) { out_ = scan::CopyBytes(out_, text.data(), text.size()); }
-  char* end() const { return out_; }
+  char* End() const { return out_; }
 
  private:
   char* out_;
 };
 
 std::string_view WithoutLeadingZeros(std::string_view digits) {
-  while (digits.size() > 1 && digits[0] == '0')
+  while (digits.size() > 1 && digits[0] == '0') {
     digits.remove_prefix(1);
+  }
   return digits;
 }
 
@@ -86,26 +90,31 @@ template <class Sink>
 bool AppendInteger(std::string_view value, Sink& out) {
   // Up to nine digits without a leading zero are always in range and already
   // canonical; most values are of this kind.
-  const std::string_view unsigned_part = AfterMinus(value);
-  const std::size_t size = unsigned_part.size();
-  if (size >= 1 && size <= 9 && (unsigned_part[0] != '0' || value == "0") &&
-      scan::AllDigits(unsigned_part.data(), size)) {
+  const std::string_view unsignedPart = AfterMinus(value);
+  const std::size_t size = unsignedPart.size();
+  if (size >= 1 && size <= 9 && (unsignedPart[0] != '0' || value == "0") &&
+      scan::AllDigits(unsignedPart.data(), size)) {
     out.Put(value);
     return true;
   }
   const bool negative = TakeSign(value);
-  if (value.empty() || !AllDigits(value))
+  if (value.empty() || !AllDigits(value)) {
     return false;
+  }
   const std::string_view digits = WithoutLeadingZeros(value);
-  if (digits.size() > 10)
+  if (digits.size() > 10) {
     return false;
+  }
   std::int64_t magnitude = 0;
-  for (char c : digits)
+  for (char c : digits) {
     magnitude = magnitude * 10 + (c - '0');
-  if (magnitude > (negative ? 2147483648LL : 2147483647LL))
+  }
+  if (magnitude > (negative ? 2147483648LL : 2147483647LL)) {
     return false;
-  if (negative && magnitude != 0)
+  }
+  if (negative && magnitude != 0) {
     out.Put('-');
+  }
   out.Put(digits);
   return true;
 }
@@ -116,14 +125,17 @@ bool AppendInteger(std::string_view value, Sink& out) {
 bool IsShortCanonicalFloat(std::string_view value) {
   const std::string_view number = AfterMinus(value);
   const std::size_t size = number.size();
-  if (size == 0 || size > 8)
+  if (size == 0 || size > 8) {
     return false;
+  }
   const char* const p = number.data();
   const std::uint64_t marks = scan::NonDigitBytes(scan::LoadLittlePadded(p, size, '0'));
-  if (marks == 0)  // "-0" loses its minus
+  if (marks == 0) {  // "-0" loses its minus
     return p[0] != '0' || value == "0";
-  if ((marks & (marks - 1)) != 0)
+  }
+  if ((marks & (marks - 1)) != 0) {
     return false;  // more than one byte that is no digit
+  }
   const std::size_t dot = static_cast<std::size_t>(std::countr_zero(marks)) / 8;
   return p[dot] == '.' && dot >= 1 && dot + 1 < size && p[size - 1] != '0' &&
          (p[0] != '0' || dot == 1);
@@ -140,15 +152,19 @@ bool AppendFloat(std::string_view value, Sink& out) {
   std::string_view whole = value.substr(0, dot);
   std::string_view fraction =
       dot == std::string_view::npos ? std::string_view() : value.substr(dot + 1);
-  if (whole.empty() && fraction.empty())
+  if (whole.empty() && fraction.empty()) {
     return false;
-  if (!AllDigits(whole) || !AllDigits(fraction))
+  }
+  if (!AllDigits(whole) || !AllDigits(fraction)) {
     return false;
+  }
   whole = whole.empty() ? std::string_view("0") : WithoutLeadingZeros(whole);
-  while (!fraction.empty() && fraction.back() == '0')
+  while (!fraction.empty() && fraction.back() == '0') {
     fraction.remove_suffix(1);
-  if (negative && (whole != "0" || !fraction.empty()))
+  }
+  if (negative && (whole != "0" || !fraction.empty())) {
     out.Put('-');
+  }
   out.Put(whole);
   if (!fraction.empty()) {
     out.Put('.');
@@ -180,8 +196,9 @@ bool IsLeapYear(int year) {
 
 template <class Sink>
 bool AppendDate(std::string_view value, Sink& out) {
-  if (value.size() != 10)
+  if (value.size() != 10) {
     return false;
+  }
   // Bytes 0 to 7 ("YYYY-MM-") and 2 to 9 ("YY-MM-DD") as two words.
   const std::uint64_t head = scan::LoadLittle8(value.data());
   const std::uint64_t tail = scan::LoadLittle8(value.data() + 2);
@@ -196,11 +213,13 @@ bool AppendDate(std::string_view value, Sink& out) {
   const int month = TwoDigits(value, 5);
   const int day = TwoDigits(value, 8);
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (year < 1 || month < 1 || month > 12 || day < 1)
+  if (year < 1 || month < 1 || month > 12 || day < 1) {
     return false;
-  const int days_in_month = kDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
-  if (day > days_in_month)
+  }
+  const int daysInMonth = kDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
+  if (day > daysInMonth) {
     return false;
+  }
   out.Put(value);
   return true;
 }
@@ -208,26 +227,31 @@ bool AppendDate(std::string_view value, Sink& out) {
 template <class Sink>
 bool AppendTime(std::string_view value, Sink& out) {
   const std::size_t size = value.size();
-  if (size != 5 && size != 8)
+  if (size != 5 && size != 8) {
     return false;
+  }
   // "HH:MM" padded with digits, or "HH:MM:SS", as one word.
   const std::uint64_t word = scan::LoadLittlePadded(value.data(), size, '0');
-  const std::uint64_t colon_bytes = 0xFFull << 16 | (size == 8 ? 0xFFull << 40 : 0);
-  const std::uint64_t colons = (scan::kOnes * ':') & colon_bytes;
-  if ((word & colon_bytes) != colons || (scan::NonDigitBytes(word) & ~colon_bytes) != 0)
+  const std::uint64_t colonBytes = 0xFFull << 16 | (size == 8 ? 0xFFull << 40 : 0);
+  const std::uint64_t colons = (scan::kOnes * ':') & colonBytes;
+  if ((word & colonBytes) != colons || (scan::NonDigitBytes(word) & ~colonBytes) != 0) {
     return false;
-  if (TwoDigits(value, 0) > 23 || TwoDigits(value, 3) > 59)
+  }
+  if (TwoDigits(value, 0) > 23 || TwoDigits(value, 3) > 59) {
     return false;
-  if (size == 8 && TwoDigits(value, 6) > 59)
+  }
+  if (size == 8 && TwoDigits(value, 6) > 59) {
     return false;
+  }
   out.Put(value);
   return true;
 }
 
 template <class Sink>
 bool PutCanonicalValue(FieldType type, std::string_view value, Sink& out) {
-  if (value.empty())
+  if (value.empty()) {
     return true;
+  }
   switch (type) {
     case FieldType::kString:
       out.Put(value);
@@ -255,7 +279,7 @@ bool AppendCanonicalValue(FieldType type, std::string_view value, std::string& o
 
 char* WriteCanonicalValue(FieldType type, std::string_view value, char* out) {
   BufferSink sink(out);
-  return PutCanonicalValue(type, value, sink) ? sink.end() : nullptr;
+  return PutCanonicalValue(type, value, sink) ? sink.End() : nullptr;
 }
 
 std::string_view ExpectedValueText(FieldType type) {

@@ -31,28 +31,28 @@ std::string Number(std::size_t n) {
   return std::to_string(n);
 }
 
-}  // namespace
-
-bool PdbReader::Fail(std::string message) {
-  error_ = std::move(message);
+bool Fail(std::string message, ErrorLog& log) {
+  log.Add(std::move(message));
   return false;
 }
 
-bool PdbReader::Open(std::string_view file) {
+}  // namespace
+
+bool PdbReader::Open(std::string_view file, ErrorLog& log) {
   using namespace pdb;
   file_ = file;
   fields_.clear();
   records_.clear();
-  error_.clear();
   const std::size_t size = file.size();
   if (size < kHeaderSize) {
     return Fail("the file is " + Number(size) + " bytes, too short for a database header (" +
-                Number(kHeaderSize) + " bytes)");
+                    Number(kHeaderSize) + " bytes)",
+                log);
   }
-  const std::string_view raw_name = file.substr(0, kNameSize);
-  name_ = raw_name.substr(0, raw_name.find('\0'));
+  const std::string_view rawName = file.substr(0, kNameSize);
+  name_ = rawName.substr(0, rawName.find('\0'));
   if (LoadU16(file, kAttributesAt) & kAttributeResource) {
-    return Fail("the file is a resource database, not a JFile database");
+    return Fail("the file is a resource database, not a JFile database", log);
   }
   const std::string_view type = file.substr(kTypeAt, 4);
   const std::string_view creator = file.substr(kCreatorAt, 4);
@@ -64,81 +64,91 @@ bool PdbReader::Open(std::string_view file) {
     version_ = JFileVersion::k3;
   } else {
     return Fail("type " + Quoted(type) + " and creator " + Quoted(creator) +
-                " are not those of a JFile 3, 4 or 5 database");
+                    " are not those of a JFile 3, 4 or 5 database",
+                log);
   }
   if (LoadU32(file, kNextRecordListAt) != 0) {
-    return Fail("the database continues in a second record list, which is not supported");
+    return Fail("the database continues in a second record list, which is not supported", log);
   }
 
   const std::size_t count = LoadU16(file, kRecordCountAt);
-  const std::size_t list_end = kHeaderSize + kRecordEntrySize * count;
-  if (list_end > size) {
-    return Fail("the record list of " + Number(count) + " records needs " + Number(list_end) +
-                " bytes, the file has " + Number(size));
+  const std::size_t listEnd = kHeaderSize + kRecordEntrySize * count;
+  if (listEnd > size) {
+    return Fail("the record list of " + Number(count) + " records needs " + Number(listEnd) +
+                    " bytes, the file has " + Number(size),
+                log);
   }
-  const std::uint32_t app_info_at = LoadU32(file, kAppInfoAt);
-  if (app_info_at == 0)
-    return Fail("the database has no appInfo block with its fields");
-  if (app_info_at < list_end || app_info_at >= size) {
-    return Fail("the appInfo offset " + Number(app_info_at) + " lies outside " + Number(list_end) +
-                " to " + Number(size - 1));
+  const std::uint32_t appInfoAt = LoadU32(file, kAppInfoAt);
+  if (appInfoAt == 0) {
+    return Fail("the database has no appInfo block with its fields", log);
+  }
+  if (appInfoAt < listEnd || appInfoAt >= size) {
+    return Fail("the appInfo offset " + Number(appInfoAt) + " lies outside " + Number(listEnd) +
+                    " to " + Number(size - 1),
+                log);
   }
 
   // The appInfo block ends where the next block (sort info or first record)
   // starts, or at the end of the file.
-  std::size_t app_info_end = size;
-  const std::uint32_t sort_info_at = LoadU32(file, kSortInfoAt);
-  if (sort_info_at > app_info_at && sort_info_at < app_info_end)
-    app_info_end = sort_info_at;
+  std::size_t appInfoEnd = size;
+  const std::uint32_t sortInfoAt = LoadU32(file, kSortInfoAt);
+  if (sortInfoAt > appInfoAt && sortInfoAt < appInfoEnd) {
+    appInfoEnd = sortInfoAt;
+  }
 
   records_.reserve(count);
   std::uint32_t previous = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t entry = kHeaderSize + kRecordEntrySize * i;
     const std::uint32_t offset = LoadU32(file, entry);
-    if (offset < app_info_at || offset > size || offset < previous) {
+    if (offset < appInfoAt || offset > size || offset < previous) {
       return Fail("record " + Number(i + 1) + ": offset " + Number(offset) +
-                  " lies outside the data or before the previous record");
+                      " lies outside the data or before the previous record",
+                  log);
     }
-    if (i == 0 && offset < app_info_end)
-      app_info_end = offset;
+    if (i == 0 && offset < appInfoEnd) {
+      appInfoEnd = offset;
+    }
     previous = offset;
     const auto attributes = static_cast<std::uint8_t>(file[entry + 4]);
-    if (attributes & kRecordDeleted)
+    if (attributes & kRecordDeleted) {
       continue;
+    }
     records_.push_back(RecordSpan{i + 1, offset, 0});
   }
   for (std::size_t i = 0; i < records_.size(); ++i) {
     // A record reaches to the start of the next one in the list, deleted or not.
-    const std::size_t next_number = records_[i].number;  // the list index of the next entry
-    const std::uint32_t end = next_number < count
-                                  ? LoadU32(file, kHeaderSize + kRecordEntrySize * next_number)
+    const std::size_t nextNumber = records_[i].number;  // the list index of the next entry
+    const std::uint32_t end = nextNumber < count
+                                  ? LoadU32(file, kHeaderSize + kRecordEntrySize * nextNumber)
                                   : static_cast<std::uint32_t>(size);
     records_[i].size = end - records_[i].offset;
   }
-  return ReadAppInfo(file.substr(app_info_at, app_info_end - app_info_at));
+  return ReadAppInfo(file.substr(appInfoAt, appInfoEnd - appInfoAt), log);
 }
 
-bool PdbReader::ReadAppInfo(std::string_view app_info) {
+bool PdbReader::ReadAppInfo(std::string_view appInfo, ErrorLog& log) {
   using namespace pdb;
   const bool old = version_ == JFileVersion::k3;
   const std::size_t slots = old ? kJFile3FieldSlots : kFieldSlots;
-  const std::size_t types_at = old ? kJFile3TypesAt : kTypesAt;
-  const std::size_t count_at = old ? kJFile3FieldCountAt : kFieldCountAt;
-  if (app_info.size() < count_at + 2) {
-    return Fail("the appInfo block is " + Number(app_info.size()) + " bytes, too short for " +
-                Number(slots) + " field slots (" + Number(count_at + 2) + " bytes)");
+  const std::size_t typesAt = old ? kJFile3TypesAt : kTypesAt;
+  const std::size_t countAt = old ? kJFile3FieldCountAt : kFieldCountAt;
+  if (appInfo.size() < countAt + 2) {
+    return Fail("the appInfo block is " + Number(appInfo.size()) + " bytes, too short for " +
+                    Number(slots) + " field slots (" + Number(countAt + 2) + " bytes)",
+                log);
   }
-  const std::size_t count = LoadU16(app_info, count_at);
+  const std::size_t count = LoadU16(appInfo, countAt);
   if (count == 0 || count > slots) {
-    return Fail("the appInfo block gives " + Number(count) + " fields, expected 1 to " +
-                Number(slots));
+    return Fail(
+        "the appInfo block gives " + Number(count) + " fields, expected 1 to " + Number(slots),
+        log);
   }
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string_view slot = app_info.substr(i * kFieldNameSlot, kFieldNameSlot);
+    const std::string_view slot = appInfo.substr(i * kFieldNameSlot, kFieldNameSlot);
     PdbFieldInfo field;
     field.name = slot.substr(0, slot.find('\0'));
-    field.type = FieldTypeFromCode(LoadU16(app_info, types_at + 2 * i));
+    field.type = FieldTypeFromCode(LoadU16(appInfo, typesAt + 2 * i));
     fields_.push_back(field);
   }
   return true;
@@ -146,14 +156,17 @@ bool PdbReader::ReadAppInfo(std::string_view app_info) {
 
 std::string PdbReader::Where(std::size_t index, std::size_t field) const {
   std::string where = "record " + Number(records_[index].number) + ", field ";
+  // A field whose name cannot be shown is named by its number instead.
   std::string name;
-  if (AppendCp1252AsUtf8(fields_[field].name, name) == std::string_view::npos) {
+  ErrorLog unshown;
+  if (AppendCp1252AsUtf8(fields_[field].name, name, "", unshown)) {
     return where + "\"" + name + "\"";
   }
   return where + Number(field + 1);
 }
 
-bool PdbReader::ReadRecord(std::size_t index, std::vector<std::string_view>& values) {
+bool PdbReader::ReadRecord(std::size_t index, std::vector<std::string_view>& values,
+                           ErrorLog& log) {
   const RecordSpan& span = records_[index];
   const std::string_view record = file_.substr(span.offset, span.size);
   const std::size_t count = fields_.size();
@@ -163,7 +176,7 @@ bool PdbReader::ReadRecord(std::size_t index, std::vector<std::string_view>& val
     for (std::size_t i = 0; i < count; ++i) {
       const std::size_t end = record.find('\0', pos);
       if (end == std::string_view::npos) {
-        return Fail(Where(index, i) + ": the record ends before the value's NUL byte");
+        return Fail(Where(index, i) + ": the record ends before the value's NUL byte", log);
       }
       values.push_back(record.substr(pos, end - pos));
       pos = end + 1;
@@ -173,7 +186,8 @@ bool PdbReader::ReadRecord(std::size_t index, std::vector<std::string_view>& val
   const std::size_t table = 2 * count;
   if (record.size() < table) {
     return Fail("record " + Number(span.number) + ": " + Number(record.size()) +
-                " bytes, too short for the lengths of " + Number(count) + " fields");
+                    " bytes, too short for the lengths of " + Number(count) + " fields",
+                log);
   }
   const char* const bytes = record.data();
   const std::size_t size = record.size();
@@ -183,18 +197,19 @@ bool PdbReader::ReadRecord(std::size_t index, std::vector<std::string_view>& val
     const std::size_t length = static_cast<std::size_t>(static_cast<unsigned char>(bytes[2 * i]))
                                    << 8 |
                                static_cast<unsigned char>(bytes[2 * i + 1]);
-    if (length == 0)
-      return Fail(Where(index, i) + ": length 0, expected at least 1");
+    if (length == 0) {
+      return Fail(Where(index, i) + ": length 0, expected at least 1", log);
+    }
     if (length > size - pos) {
-      return Fail(Where(index, i) + ": length " + Number(length) +
-                  " runs past the end of the record");
+      return Fail(
+          Where(index, i) + ": length " + Number(length) + " runs past the end of the record", log);
     }
     const char* const value = bytes + pos;
     if (value[length - 1] != '\0') {
-      return Fail(Where(index, i) + ": the value does not end in a NUL byte");
+      return Fail(Where(index, i) + ": the value does not end in a NUL byte", log);
     }
     if (scan::HasNul(value, length - 1)) {
-      return Fail(Where(index, i) + ": the value holds a NUL byte before its end");
+      return Fail(Where(index, i) + ": the value holds a NUL byte before its end", log);
     }
     values[i] = std::string_view(value, length - 1);
     pos += length;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "error_log.h"
 #include "field_type.h"
 
 namespace tallyo::jconv5 {
@@ -23,22 +24,21 @@ struct PdbFieldInfo {
 class PdbReader {
  public:
   // Checks the header, the record list and the appInfo block of file, which
-  // must outlive the reader. On a fault returns false and error() says what.
-  bool Open(std::string_view file);
-  const std::string& error() const { return error_; }
+  // must outlive the reader. A fault goes to log.
+  bool Open(std::string_view file, ErrorLog& log);
 
-  JFileVersion version() const { return version_; }
-  std::string_view name() const { return name_; }
-  const std::vector<PdbFieldInfo>& fields() const { return fields_; }
+  JFileVersion Version() const { return version_; }
+  std::string_view Name() const { return name_; }
+  const std::vector<PdbFieldInfo>& Fields() const { return fields_; }
 
   // Records in the file's order, deleted ones left out.
-  std::size_t record_count() const { return records_.size(); }
+  std::size_t RecordCount() const { return records_.size(); }
   // The record's number in the file's record list, from 1, for messages.
-  std::size_t record_number(std::size_t index) const { return records_[index].number; }
+  std::size_t RecordNumber(std::size_t index) const { return records_[index].number; }
 
-  // Splits a record into its values (Windows-1252, without NULs). On a fault
-  // returns false and error() says what, naming the record and field.
-  bool ReadRecord(std::size_t index, std::vector<std::string_view>& values);
+  // Splits a record into its values (Windows-1252, without NULs). A fault
+  // goes to log, naming the record and field.
+  bool ReadRecord(std::size_t index, std::vector<std::string_view>& values, ErrorLog& log);
 
  private:
   struct RecordSpan {
@@ -47,12 +47,10 @@ class PdbReader {
     std::uint32_t size;
   };
 
-  bool Fail(std::string message);
-  bool ReadAppInfo(std::string_view app_info);
+  bool ReadAppInfo(std::string_view appInfo, ErrorLog& log);
   std::string Where(std::size_t index, std::size_t field) const;
 
   std::string_view file_;
-  std::string error_;
   JFileVersion version_ = JFileVersion::k5;
   std::string_view name_;
   std::vector<PdbFieldInfo> fields_;

@@ -6,11 +6,11 @@ namespace tallyo::jconv5 {
 
 std::string PdbPrefix(const JFileDatabase& db) {
   using namespace pdb;
-  const std::size_t count = db.record_sizes.size();
-  const std::uint32_t app_info_at =
+  const std::size_t count = db.recordSizes.size();
+  const std::uint32_t appInfoAt =
       static_cast<std::uint32_t>(kHeaderSize + kRecordEntrySize * count + kRecordListGap);
   std::string out;
-  out.reserve(app_info_at + kAppInfoSize);
+  out.reserve(appInfoAt + kAppInfoSize);
 
   out += db.name.substr(0, kMaxNameBytes);
   out.resize(kNameSize, '\0');
@@ -20,7 +20,7 @@ std::string PdbPrefix(const JFileDatabase& db) {
   AppendU32(out, db.created);
   AppendU32(out, 0);  // last backup
   AppendU32(out, 0);  // modification number
-  AppendU32(out, app_info_at);
+  AppendU32(out, appInfoAt);
   AppendU32(out, 0);  // no sort info
   out += kJFile5Type;
   out += kJFile5Creator;
@@ -28,24 +28,24 @@ std::string PdbPrefix(const JFileDatabase& db) {
   AppendU32(out, 0);                                      // no further record list
   AppendU16(out, static_cast<std::uint32_t>(count));
 
-  std::uint32_t offset = app_info_at + static_cast<std::uint32_t>(kAppInfoSize);
+  std::uint32_t offset = appInfoAt + static_cast<std::uint32_t>(kAppInfoSize);
   std::size_t entry = out.size();
   out.resize(entry + kRecordEntrySize * count);
   for (std::size_t i = 0; i < count; ++i, entry += kRecordEntrySize) {
     // Offset, attributes 0, unique ID i + 1 in three bytes.
-    const std::uint32_t unique_id = static_cast<std::uint32_t>(i + 1);
+    const std::uint32_t uniqueId = static_cast<std::uint32_t>(i + 1);
     StoreU16(out, entry, offset >> 16);
     StoreU16(out, entry + 2, offset & 0xFFFF);
     out[entry + 4] = '\0';
-    out[entry + 5] = static_cast<char>((unique_id >> 16) & 0xFF);
-    StoreU16(out, entry + 6, unique_id & 0xFFFF);
-    offset += db.record_sizes[i];
+    out[entry + 5] = static_cast<char>((uniqueId >> 16) & 0xFF);
+    StoreU16(out, entry + 6, uniqueId & 0xFFFF);
+    offset += db.recordSizes[i];
   }
   out.append(kRecordListGap, '\0');
 
-  const std::size_t app_info = out.size();
+  const std::size_t appInfo = out.size();
   for (std::size_t i = 0; i < kFieldSlots; ++i) {
-    std::string slot = i < db.fields.size() ? db.fields[i].pdb_name : std::string();
+    std::string slot = i < db.fields.size() ? db.fields[i].pdbName : std::string();
     slot.resize(kFieldNameSlot, '\0');  // at most 20 bytes, so always NUL-terminated
     slot.back() = '\0';
     out += slot;
@@ -58,7 +58,7 @@ std::string PdbPrefix(const JFileDatabase& db) {
   for (std::size_t i = 0; i < kWidthSlots; ++i) {
     AppendU16(out, i < db.fields.size() ? db.fields[i].width : kDefaultColumnWidth);
   }
-  out.resize(app_info + kAppInfoSize, '\0');
+  out.resize(appInfo + kAppInfoSize, '\0');
   return out;
 }
 

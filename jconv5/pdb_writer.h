@@ -17,7 +17,7 @@ struct JFileDatabase {
   std::uint32_t created = 0;  // seconds since 1904-01-01, also the modification date
   std::vector<FieldSpec> fields;
   ByteBuffer records;  // every record's bytes, back to back
-  std::vector<std::uint32_t> record_sizes;
+  std::vector<std::uint32_t> recordSizes;
 };
 
 // Everything before the records: header, record list and appInfo block. The

@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QScreen>
 #include <QWidget>
 
@@ -22,16 +21,6 @@ QFont StandardDialogFont() {
   font.setPixelSize(10);
 #endif
   return font;
-}
-
-void ApplyFormLook(QWidget* window) {
-  window->setFont(StandardDialogFont());
-  window->setFixedSize(window->size());
-  for (QLabel* label : window->findChildren<QLabel*>()) {
-    if (!label->wordWrap() && !label->text().isEmpty()) {
-      label->adjustSize();
-    }
-  }
 }
 
 void CentreOnScreen(QWidget* window) {

@@ -10,10 +10,6 @@ namespace tallyo {
 // so that the texts fit the forms' fixed geometry.
 QFont StandardDialogFont();
 
-// Sets the standard dialog font on a window, fixes its client size to the
-// form's size and sizes every label that does not wrap to its text.
-void ApplyFormLook(QWidget* window);
-
 // Moves a window so that it is centred on its screen.
 void CentreOnScreen(QWidget* window);
 

@@ -4,11 +4,32 @@
 #include <QFileDialog>
 #include <QPointer>
 
+#include <string>
 #include <utility>
+
+#include "ui/message_boxes.h"
 
 namespace tallyo {
 
 namespace {
+
+// What keeps a chosen name out of a project: every cell is one line of the
+// list file, so a line break would split the project over two lines and a
+// NUL would cut the file short when it is read. Empty when the name can be kept.
+std::string ProblemWith(const QString& fileName) {
+  for (const QChar c : fileName) {
+    if (c == QLatin1Char('\n')) {
+      return "The chosen file name holds a line feed, which a project cannot keep";
+    }
+    if (c == QLatin1Char('\r')) {
+      return "The chosen file name holds a carriage return, which a project cannot keep";
+    }
+    if (c == QChar(0)) {
+      return "The chosen file name holds a NUL character, which a project cannot keep";
+    }
+  }
+  return std::string();
+}
 
 FileChooser::Answer& TestAnswer() {
   static FileChooser::Answer answer;
@@ -65,6 +86,11 @@ bool FileChooser::Execute(QWidget* parent) {
   const Request request{kind_, filters_, selectedFilter_, fileName_, defaultSuffix_};
   std::optional<Choice> choice = TestAnswer() ? TestAnswer()(request) : AskUser(parent, request);
   if (!choice || choice->fileName.isEmpty()) {
+    return false;
+  }
+  // Refused like a cancel: the field and the chooser keep what they had.
+  if (const std::string problem = ProblemWith(choice->fileName); !problem.empty()) {
+    ShowPlainMessage(parent, problem);
     return false;
   }
   fileName_ = choice->fileName;

@@ -35,7 +35,9 @@ class FileChooser {
 
   FileChooser(Kind kind, QStringList filters, QString defaultSuffix = QString());
 
-  // Runs the chooser modally; true when the user confirmed a file.
+  // Runs the chooser modally; true when the user confirmed a file. A name
+  // holding a line break or a NUL is refused with a plain message, as if the
+  // chooser had been cancelled.
   bool Execute(QWidget* parent);
   // The full path of the last confirmed file, with the platform's separators.
   QString FileName() const { return fileName_; }

@@ -2,14 +2,13 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFrame>
 #include <QTimer>
 
 #include "ui/ErrDlg/TConvErrorDialog.h"
 #include "ui/comma1/TForm1.h"
 #include "ui/inprogDlg/TprogDlg.h"
 #include "ui/message_boxes.h"
-#include "ui/window_set.h"
+#include "ui/window_references.h"
 
 namespace tallyo {
 
@@ -30,10 +29,7 @@ void QtUserInterface::ShowProgress(ProgressPanel panel) {
   if (dialog == nullptr) {
     return;
   }
-  // The panels lie on top of each other; they are always set in this order.
-  dialog->Panel3->setVisible(panel == ProgressPanel::WaitingForExternal);
-  dialog->Panel2->setVisible(panel == ProgressPanel::Importing);
-  dialog->Panel1->setVisible(panel == ProgressPanel::Exporting);
+  dialog->ShowPanel(panel);
   dialog->show();
   // Let the window draw before the work begins.
   QCoreApplication::processEvents();

@@ -7,14 +7,14 @@
 
 namespace tallyo {
 
-class WindowSet;
+struct WindowReferences;
 
 // The user port on Qt: the boxes go through ui/message_boxes, the progress
-// window and the Error Report are the window set's progDlg and
+// window and the Error Report are the program's progDlg and
 // ConvErrorDialog. Boxes stand over the main window once it exists.
 class QtUserInterface : public UserInterface {
  public:
-  explicit QtUserInterface(WindowSet& windows) : windows_(windows) {}
+  explicit QtUserInterface(WindowReferences& windows) : windows_(windows) {}
 
   void ShowMessage(const std::string& text) override;
   void ShowResult(ResultType type, const std::string& text) override;
@@ -33,7 +33,7 @@ class QtUserInterface : public UserInterface {
   void RepaintWithoutInput() override;
 
  private:
-  WindowSet& windows_;
+  WindowReferences& windows_;
 };
 
 }  // namespace tallyo

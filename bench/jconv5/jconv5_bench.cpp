@@ -46,40 +46,42 @@ std::string MakeCsv() {
 struct Data {
   fs::path dir;
   fs::path csv, ifo, pdb, out;
-  std::size_t csv_bytes = 0, pdb_bytes = 0;
+  std::size_t csvBytes = 0, pdbBytes = 0;
 };
 
-void Check(bool ok, const std::string& problem) {
-  if (!ok)
-    throw std::runtime_error(problem);
+void Check(bool ok, const ErrorLog& log) {
+  if (!ok) {
+    throw std::runtime_error(log.Text());
+  }
 }
 
 void CsvToPdbFile(const Data& d) {
-  std::string csv, ifo, problem;
-  Check(ReadWholeFile(d.csv, csv, problem), problem);
-  Check(ReadWholeFile(d.ifo, ifo, problem), problem);
+  std::string csv, ifo;
   ErrorLog log;
+  Check(ReadWholeFile(d.csv, "the CSV file", csv, log), log);
+  Check(ReadWholeFile(d.ifo, "the field description", ifo, log), log);
   std::vector<FieldSpec> description;
   JFileDatabase db;
   Check(ReadFieldDescription(ifo, description, log) &&
             ConvertCsvToPdb(csv, &description, "Bench", db, log),
-        log.Text());
+        log);
   const std::string prefix = PdbPrefix(db);
-  Check(WriteWholeFile(d.out, {prefix, db.records}, problem), problem);
+  Check(WriteWholeFile(d.out, "the database", {prefix, db.records}, log), log);
 }
 
 void PdbToCsvFile(const Data& d) {
-  std::string pdb, csv, problem;
-  Check(ReadWholeFile(d.pdb, pdb, problem), problem);
+  std::string pdb, csv;
   ErrorLog log;
-  Check(ConvertPdbToCsv(pdb, csv, log), log.Text());
-  Check(WriteWholeFile(d.out, {csv}, problem), problem);
+  Check(ReadWholeFile(d.pdb, "the database", pdb, log), log);
+  Check(ConvertPdbToCsv(pdb, csv, log), log);
+  Check(WriteWholeFile(d.out, "the CSV file", {csv}, log), log);
 }
 
 void CopyFile(const fs::path& from, const fs::path& to) {
-  std::string bytes, problem;
-  Check(ReadWholeFile(from, bytes, problem), problem);
-  Check(WriteWholeFile(to, {bytes}, problem), problem);
+  std::string bytes;
+  ErrorLog log;
+  Check(ReadWholeFile(from, "the copied file", bytes, log), log);
+  Check(WriteWholeFile(to, "the copy", {bytes}, log), log);
 }
 
 const Data& TheData() {
@@ -92,14 +94,14 @@ const Data& TheData() {
     d.ifo = d.dir / "bench.ifo";
     d.pdb = d.dir / "bench.pdb";
     d.out = d.dir / "bench.out";
-    std::string problem;
-    Check(WriteWholeFile(d.csv, {MakeCsv()}, problem), problem);
-    Check(WriteWholeFile(d.ifo, {kIfo}, problem), problem);
-    Data to_pdb = d;
-    to_pdb.out = d.pdb;
-    CsvToPdbFile(to_pdb);
-    d.csv_bytes = fs::file_size(d.csv);
-    d.pdb_bytes = fs::file_size(d.pdb);
+    ErrorLog log;
+    Check(WriteWholeFile(d.csv, "the CSV file", {MakeCsv()}, log), log);
+    Check(WriteWholeFile(d.ifo, "the field description", {kIfo}, log), log);
+    Data toPdb = d;
+    toPdb.out = d.pdb;
+    CsvToPdbFile(toPdb);
+    d.csvBytes = fs::file_size(d.csv);
+    d.pdbBytes = fs::file_size(d.pdb);
     return d;
   }();
   return data;
@@ -107,30 +109,34 @@ const Data& TheData() {
 
 void BM_CsvToPdb(benchmark::State& state) {
   const Data& d = TheData();
-  for (auto _ : state)
+  for (auto _ : state) {
     CsvToPdbFile(d);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * d.csv_bytes));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * d.csvBytes));
 }
 
 void BM_CsvToPdbFloor(benchmark::State& state) {
   const Data& d = TheData();
-  for (auto _ : state)
+  for (auto _ : state) {
     CopyFile(d.csv, d.out);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * d.csv_bytes));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * d.csvBytes));
 }
 
 void BM_PdbToCsv(benchmark::State& state) {
   const Data& d = TheData();
-  for (auto _ : state)
+  for (auto _ : state) {
     PdbToCsvFile(d);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * d.pdb_bytes));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * d.pdbBytes));
 }
 
 void BM_PdbToCsvFloor(benchmark::State& state) {
   const Data& d = TheData();
-  for (auto _ : state)
+  for (auto _ : state) {
     CopyFile(d.pdb, d.out);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * d.pdb_bytes));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * d.pdbBytes));
 }
 
 BENCHMARK(BM_CsvToPdb)->Unit(benchmark::kMillisecond);

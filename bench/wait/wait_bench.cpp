@@ -15,10 +15,10 @@
 #include <memory>
 #include <string>
 
+#include "app/window_set.h"
 #include "core/conversion.h"
 #include "platform/platform.h"
 #include "ui/qt_user_interface.h"
-#include "ui/window_set.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ void MeasureConvertorWait(benchmark::State& state, double& percentOut) {
   tallyo::WindowSet windows;
   Ui ui(windows);
   const tallyo::PathStyle style = tallyo::platform::OwnPathStyle();
-  if (!windows.CreateAll({*files, *launcher, ui, place.dir.string(), style})) {
+  if (!windows.CreateAll(*files, *launcher, ui, {place.dir.string(), style})) {
     state.SkipWithError("the windows could not be created");
     return;
   }

@@ -27,6 +27,9 @@ class UserInterface {
   // progress window without blocking and processes pending events once.
   virtual void ShowProgress(ProgressPanel panel) = 0;
   virtual void HideProgress() = 0;
+  // A line in the progress window that says which project of several runs;
+  // the empty text removes it. Only a run of several projects sets one.
+  virtual void SetProgressNote(const std::string& text) { (void)text; }
 
   // The Error Report dialog with the log's text; returns when it is closed.
   virtual void ShowErrorReport(const std::string& logText) = 0;

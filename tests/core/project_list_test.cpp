@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/list_file_format.h"
 #include "support/fake_file_system.h"
 #include "support/fake_user_interface.h"
 

@@ -106,6 +106,19 @@ TEST_P(ProjectTableDelete, MakesTheRightRowCurrentOnceTheCellsHoldTheirNewValues
   EXPECT_EQ(selections, std::vector<Selection>{c.selection});
 }
 
+TEST_P(ProjectTableDelete, DeletingTheCurrentProjectFollowsTheSameRules) {
+  const DeleteCase& c = GetParam();
+  Start(c.before, c.current);
+  table.DeleteProject(c.current);
+  std::vector<std::string> names;
+  for (int row = 1; row < table.RowCount(); ++row) {
+    names.push_back(table.Cells(colName, row));
+  }
+  EXPECT_EQ(names, std::vector<std::string>(c.after.begin(), c.after.end()));
+  EXPECT_EQ(table.Row(), c.selection.row);
+  EXPECT_EQ(selections, std::vector<Selection>{c.selection});
+}
+
 INSTANTIATE_TEST_SUITE_P(Rebuilds, ProjectTableDelete,
                          ::testing::Values(
                              // The project below moves up into the current row.
@@ -115,6 +128,39 @@ INSTANTIATE_TEST_SUITE_P(Rebuilds, ProjectTableDelete,
                              DeleteCase{"Last", {"P1", "P2", "P3"}, 3, {"P1", "P2"}, {2, "P2", 2}},
                              DeleteCase{"Only", {"P1"}, 1, {}, {0, "Project", 0}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProjectTableRules, DeletingTheHeaderRowOrARowOutsideTheTableRemovesAndRunsNothing) {
+  Start({"P1", "P2"}, 2);
+  for (int row : {0, -1, 3}) {
+    table.DeleteProject(row);
+  }
+  EXPECT_EQ(table.RowCount(), 3);
+  EXPECT_EQ(table.Cells(colName, 2), "P2");
+  EXPECT_EQ(table.Row(), 2);
+  EXPECT_TRUE(selections.empty());
+}
+
+TEST(NewProjectRows, EachKindPutsItsFieldsAndFixedValuesInTheirColumns) {
+  struct Case {
+    const char* kind;
+    TProjectRow row;
+    TProjectRow expected;
+  };
+  const Case cases[] = {
+      {"CSV to PDB",
+       ProjectTable::CsvToPdbRow("Stock", " list ", "a.csv", "b.pdb", "Stock DB"),
+       {"Stock", " list ", "a.csv", "b.pdb", "Stock DB", "1", "jconv5.exe"}},
+      {"PDB to CSV",
+       ProjectTable::PdbToCsvRow("Addr", "", "c.pdb", "d.csv"),
+       {"Addr", "", "c.pdb", "d.csv", "X", "2", "jconv5.exe"}},
+      {"External",
+       ProjectTable::ExternalRow("EditName", "EditDescription", "EditArg1", "EditArg2", " "),
+       {"EditName", "EditDescription", "EditArg1", "EditArg2", "", "3", " "}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.row, c.expected) << c.kind;
+  }
+}
 
 TEST_F(ProjectTableRules, AnEmptyListMakesTheHeaderRowCurrent) {
   table.ReplaceProjects({});

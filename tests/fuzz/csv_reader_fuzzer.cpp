@@ -23,9 +23,10 @@ using namespace tallyo::jconv5;
 bool ToPdb(std::string_view csv, const std::vector<FieldSpec>* description, std::string& pdb) {
   JFileDatabase db;
   ErrorLog log;
-  if (!ConvertCsvToPdb(csv, description, "Fuzz", db, log))
+  if (!ConvertCsvToPdb(csv, description, "Fuzz", db, log)) {
     return false;
-  pdb = PdbPrefix(db).append(db.records.view());
+  }
+  pdb = PdbPrefix(db).append(db.records.View());
   return true;
 }
 
@@ -37,32 +38,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<FieldSpec> description;
   bool described = false;
   if (const std::size_t nul = csv.find('\0'); nul != std::string_view::npos) {
-    ErrorLog ifo_log;
-    described = ReadFieldDescription(csv.substr(0, nul), description, ifo_log);
-    if (described != ifo_log.empty())
+    ErrorLog ifoLog;
+    described = ReadFieldDescription(csv.substr(0, nul), description, ifoLog);
+    if (described != ifoLog.Empty()) {
       std::abort();
+    }
     csv.remove_prefix(nul + 1);
   }
 
   CsvReader reader(csv);
   CsvRecord record;
-  while (reader.Next(record) == CsvReader::Result::kRecord) {
-    if (record.values.empty())
+  ErrorLog readerLog;
+  while (reader.Next(record, readerLog)) {
+    if (record.values.empty()) {
       std::abort();
+    }
   }
 
   std::string pdb;
-  if (!ToPdb(csv, described ? &description : nullptr, pdb))
+  if (!ToPdb(csv, described ? &description : nullptr, pdb)) {
     return 0;
+  }
   std::string back;
   ErrorLog log;
-  if (!ConvertPdbToCsv(pdb, back, log))
+  if (!ConvertPdbToCsv(pdb, back, log)) {
     std::abort();
+  }
   std::string again;
-  if (!ToPdb(back, described ? &description : nullptr, again))
+  if (!ToPdb(back, described ? &description : nullptr, again)) {
     std::abort();
+  }
   // Dates are the same within one run; compare everything.
-  if (again != pdb)
+  if (again != pdb) {
     std::abort();
+  }
   return 0;
 }

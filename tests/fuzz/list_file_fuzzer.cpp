@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/comma_text.h"
+#include "core/list_file_format.h"
 #include "core/project_list.h"
 #include "core/project_table.h"
 #include "tests/support/fake_file_system.h"

@@ -18,23 +18,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string csv;
   tallyo::jconv5::ErrorLog log;
   const bool ok = tallyo::jconv5::ConvertPdbToCsv(bytes, csv, log);
-  if (ok != log.empty())
+  if (ok != log.Empty()) {
     std::abort();
-  if (!ok)
+  }
+  if (!ok) {
     return 0;
+  }
 
   tallyo::jconv5::PdbReader reader;
-  if (!reader.Open(bytes))
+  if (!reader.Open(bytes, log)) {
     std::abort();
-  tallyo::jconv5::CsvReader csv_reader(csv);
+  }
+  tallyo::jconv5::CsvReader csvReader(csv);
   tallyo::jconv5::CsvRecord record;
   std::size_t rows = 0;
-  while (csv_reader.Next(record) == tallyo::jconv5::CsvReader::Result::kRecord) {
-    if (record.values.size() != reader.fields().size())
+  while (csvReader.Next(record, log)) {
+    if (record.values.size() != reader.Fields().size()) {
       std::abort();
+    }
     ++rows;
   }
-  if (rows != reader.record_count() + 1)
+  if (rows != reader.RecordCount() + 1) {
     std::abort();  // the header line and every record
+  }
   return 0;
 }

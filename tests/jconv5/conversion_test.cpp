@@ -17,23 +17,24 @@ struct Mode1Result {
   bool ok = false;
   std::string pdb;
   std::vector<std::string> log;
-  std::size_t problem_count = 0;
+  std::size_t problemCount = 0;
 };
 
 Mode1Result CsvToPdb(std::string_view csv, std::string_view ifo = {},
-                     std::string_view palm_name = "Test DB") {
+                     std::string_view palmName = "Test DB") {
   Mode1Result result;
   ErrorLog log;
   std::vector<FieldSpec> description;
   const bool described = !ifo.empty();
   if (!described || ReadFieldDescription(ifo, description, log)) {
     JFileDatabase db;
-    result.ok = ConvertCsvToPdb(csv, described ? &description : nullptr, palm_name, db, log);
-    if (result.ok)
-      result.pdb = PdbPrefix(db).append(db.records.view());
+    result.ok = ConvertCsvToPdb(csv, described ? &description : nullptr, palmName, db, log);
+    if (result.ok) {
+      result.pdb = PdbPrefix(db).append(db.records.View());
+    }
   }
-  result.log = log.kept();
-  result.problem_count = log.count();
+  result.log = log.Kept();
+  result.problemCount = log.Count();
   return result;
 }
 
@@ -112,8 +113,8 @@ TEST(RoundTripLimitsTest, LargestRecordIsAccepted) {
   const Mode1Result mode1 = CsvToPdb(csv);
   ASSERT_TRUE(mode1.ok) << ::testing::PrintToString(mode1.log);
   EXPECT_EQ(PdbToCsv(mode1.pdb), csv);
-  const Mode1Result too_big = CsvToPdb("A,B\r\n" + big + ",y\r\n");
-  EXPECT_EQ(too_big.log,
+  const Mode1Result tooBig = CsvToPdb("A,B\r\n" + big + ",y\r\n");
+  EXPECT_EQ(tooBig.log,
             std::vector<std::string>{"line 2: the record is 65506 bytes, more than 65505"});
 }
 
@@ -135,7 +136,7 @@ struct ErrorCase {
   const char* what;
   std::string csv;
   std::string_view ifo;
-  std::string palm_name;
+  std::string palmName;
   std::vector<std::string> log;
 };
 
@@ -147,7 +148,7 @@ class InputErrorTest : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(InputErrorTest, ReportsEveryProblemAndWritesNothing) {
   const ErrorCase& c = GetParam();
-  const Mode1Result mode1 = CsvToPdb(c.csv, c.ifo, c.palm_name);
+  const Mode1Result mode1 = CsvToPdb(c.csv, c.ifo, c.palmName);
   EXPECT_FALSE(mode1.ok) << c.what;
   EXPECT_TRUE(mode1.pdb.empty());
   EXPECT_EQ(mode1.log, c.log) << c.what;
@@ -236,23 +237,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(InputErrorLimitsTest, AcceptsAPalmNameOf31BytesInWindows1252) {
   std::string name;
-  for (int i = 0; i < 31; ++i)
+  for (int i = 0; i < 31; ++i) {
     name += "\xC3\xA9";  // 62 bytes of UTF-8, 31 in Windows-1252
+  }
   EXPECT_TRUE(CsvToPdb("A\r\n", {}, name).ok);
 }
 
 TEST(InputErrorLimitsTest, MoreThan100ProblemsKeepThe100FirstAndCountTheRest) {
   std::string csv = "Qty\r\n";
-  for (int i = 0; i < 150; ++i)
+  for (int i = 0; i < 150; ++i) {
     csv += "bad" + std::to_string(i) + "\r\n";
+  }
   const Mode1Result mode1 = CsvToPdb(csv, "Qty,integer\n");
   ASSERT_EQ(mode1.log.size(), 100u);
-  EXPECT_EQ(mode1.problem_count, 150u);
+  EXPECT_EQ(mode1.problemCount, 150u);
   EXPECT_EQ(mode1.log.front(), "line 2, field \"Qty\": \"bad0\" is not an integer");
   EXPECT_EQ(mode1.log.back(), "line 101, field \"Qty\": \"bad99\" is not an integer");
   ErrorLog log;
-  for (int i = 0; i < 150; ++i)
+  for (int i = 0; i < 150; ++i) {
     log.Add("p" + std::to_string(i));
+  }
   const std::string text = log.Text();
   EXPECT_EQ(text.substr(0, 6), "p0\np1\n");
   const std::string tail = "\np98\np99\nand 50 more problems\n";
@@ -261,8 +265,9 @@ TEST(InputErrorLimitsTest, MoreThan100ProblemsKeepThe100FirstAndCountTheRest) {
 
 TEST(InputErrorLimitsTest, RefusesMoreThan65535Records) {
   std::string csv = "A\r\n";
-  for (int i = 0; i < 65536; ++i)
+  for (int i = 0; i < 65536; ++i) {
     csv += "r\r\n";
+  }
   const Mode1Result mode1 = CsvToPdb(csv);
   EXPECT_FALSE(mode1.ok);
   EXPECT_EQ(mode1.log, std::vector<std::string>{"line 65537: more than 65535 records"});

@@ -14,17 +14,19 @@ namespace {
 std::optional<std::string> ConvertWithIconv(const char* to, const char* from,
                                             std::string_view text) {
   iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1))
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
     throw std::runtime_error("iconv_open failed");
+  }
   std::string in(text), out(16, '\0');
-  char* in_ptr = in.data();
-  char* out_ptr = out.data();
-  std::size_t in_left = in.size(), out_left = out.size();
-  const std::size_t done = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
+  char* inPtr = in.data();
+  char* outPtr = out.data();
+  std::size_t inLeft = in.size(), outLeft = out.size();
+  const std::size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
   iconv_close(cd);
-  if (done == static_cast<std::size_t>(-1))
+  if (done == static_cast<std::size_t>(-1)) {
     return std::nullopt;
-  out.resize(out.size() - out_left);
+  }
+  out.resize(out.size() - outLeft);
   return out;
 }
 
@@ -48,30 +50,41 @@ TEST(Cp1252CodecTest, EveryByteDecodesAsTheReferenceTableSays) {
     const std::string byte(1, static_cast<char>(b));
     const auto expected = ConvertWithIconv("UTF-8", "WINDOWS-1252", byte);
     std::string utf8;
-    const std::size_t bad = AppendCp1252AsUtf8(byte, utf8);
+    ErrorLog log;
+    const bool converted = AppendCp1252AsUtf8(byte, utf8, "where: ", log);
     if (expected) {
-      EXPECT_EQ(bad, std::string_view::npos) << "byte " << b;
+      EXPECT_TRUE(converted) << "byte " << b;
       EXPECT_EQ(utf8, *expected) << "byte " << b;
+      EXPECT_TRUE(log.Empty()) << "byte " << b;
     } else {
-      EXPECT_EQ(bad, 0u) << "byte " << b;
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      EXPECT_FALSE(converted) << "byte " << b;
+      EXPECT_EQ(utf8, "") << "byte " << b;
+      EXPECT_EQ(log.Kept(),
+                std::vector<std::string>{std::string("where: byte 0x") + kHex[b >> 4] +
+                                         kHex[b & 0xF] + " is no character in Windows-1252"});
     }
   }
 }
 
 TEST(Cp1252CodecTest, EveryCharacterUpToU2FFFEncodesAsTheReferenceTableSays) {
   for (char32_t cp = 1; cp < 0x3000; ++cp) {
-    if (cp >= 0xD800 && cp <= 0xDFFF)
+    if (cp >= 0xD800 && cp <= 0xDFFF) {
       continue;
+    }
     const std::string utf8 = Utf8Of(cp);
     const auto expected = ConvertWithIconv("WINDOWS-1252", "UTF-8", utf8);
     std::string out;
-    const EncodeResult result = AppendUtf8AsCp1252(utf8, out);
+    ErrorLog log;
+    const bool encoded = AppendUtf8AsCp1252(utf8, out, "", log);
     if (expected) {
-      ASSERT_EQ(result.status, EncodeStatus::kOk) << std::hex << static_cast<unsigned>(cp);
+      ASSERT_TRUE(encoded) << std::hex << static_cast<unsigned>(cp);
       EXPECT_EQ(out, *expected) << std::hex << static_cast<unsigned>(cp);
     } else {
-      ASSERT_EQ(result.status, EncodeStatus::kNotInCp1252) << std::hex << static_cast<unsigned>(cp);
-      EXPECT_EQ(static_cast<unsigned>(result.code_point), static_cast<unsigned>(cp));
+      ASSERT_FALSE(encoded) << std::hex << static_cast<unsigned>(cp);
+      EXPECT_EQ(log.Kept(),
+                std::vector<std::string>{"character \"" + utf8 + "\" (" + CodePointName(cp) +
+                                         ") is not in Windows-1252"});
     }
   }
 }
@@ -80,11 +93,13 @@ TEST(Cp1252CodecTest, EveryCharacterUpToU2FFFEncodesAsTheReferenceTableSays) {
 
 TEST(Cp1252CodecTest, ReportsWhereACharacterOutsideTheCodePageStands) {
   std::string out;
-  const EncodeResult result = AppendUtf8AsCp1252("ab\xCE\xA9z", out);  // "abΩz"
-  EXPECT_EQ(result.status, EncodeStatus::kNotInCp1252);
-  EXPECT_EQ(result.offset, 2u);
-  EXPECT_EQ(result.length, 2u);
-  EXPECT_EQ(CodePointName(result.code_point), "U+03A9");
+  ErrorLog log;
+  EXPECT_FALSE(AppendUtf8AsCp1252("ab\xCE\xA9z", out, "line 2: ", log));  // "abΩz"
+  // The bytes before the character are encoded; the character's two bytes
+  // and its code point are named.
+  EXPECT_EQ(out, "ab");
+  EXPECT_EQ(log.Kept(), std::vector<std::string>{"line 2: character \"\xCE\xA9\" (U+03A9) is not "
+                                                 "in Windows-1252"});
   EXPECT_EQ(CodePointName(0x1F600), "U+1F600");
 }
 
@@ -105,9 +120,11 @@ TEST(Cp1252CodecTest, RefusesMalformedUtf8) {
   };
   for (const Case& c : cases) {
     std::string out;
-    const EncodeResult result = AppendUtf8AsCp1252(c.text, out);
-    EXPECT_EQ(result.status, EncodeStatus::kInvalidUtf8) << c.what;
-    EXPECT_EQ(result.offset, c.offset) << c.what;
+    ErrorLog log;
+    EXPECT_FALSE(AppendUtf8AsCp1252(c.text, out, "", log)) << c.what;
+    EXPECT_EQ(log.Kept(), std::vector<std::string>{"the value is not valid UTF-8"}) << c.what;
+    // What stands before the fault is encoded, and nothing from it on.
+    EXPECT_EQ(out, c.text.substr(0, c.offset)) << c.what;
     EXPECT_FALSE(IsValidUtf8(c.text)) << c.what;
   }
   EXPECT_TRUE(IsValidUtf8("plain \xE2\x82\xAC \xF0\x9F\x98\x80"));

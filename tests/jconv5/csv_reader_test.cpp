@@ -13,8 +13,9 @@ struct Row {
 
 std::ostream& operator<<(std::ostream& os, const Row& row) {
   os << "line " << row.line << ":";
-  for (const auto& v : row.values)
+  for (const auto& v : row.values) {
     os << " [" << v << "]";
+  }
   return os;
 }
 
@@ -23,16 +24,16 @@ std::vector<Row> ReadAll(std::string_view text) {
   CsvReader reader(text);
   CsvRecord record;
   std::vector<Row> rows;
-  for (;;) {
-    const auto result = reader.Next(record);
-    if (result == CsvReader::Result::kEnd)
-      break;
-    if (result == CsvReader::Result::kError) {
-      rows.push_back({0, {reader.error()}});
-      EXPECT_EQ(reader.Next(record), CsvReader::Result::kError);
-      break;
-    }
+  ErrorLog log;
+  while (reader.Next(record, log)) {
     rows.push_back({record.line, {record.values.begin(), record.values.end()}});
+  }
+  EXPECT_EQ(reader.Failed(), !log.Empty());
+  if (reader.Failed()) {
+    EXPECT_EQ(log.Count(), 1u);
+    rows.push_back({0, {log.Kept().front()}});
+    EXPECT_FALSE(reader.Next(record, log));
+    EXPECT_EQ(log.Count(), 1u);
   }
   return rows;
 }
@@ -88,8 +89,9 @@ TEST(CsvReaderValuesTest, ValuesWithDoubledQuotesSurviveLaterValuesOfTheRecord) 
   // Several unescaped values in one record share the reader's scratch space;
   // each must keep its own bytes.
   std::string text;
-  for (int i = 0; i < 40; ++i)
+  for (int i = 0; i < 40; ++i) {
     text += "\"v" + std::to_string(i) + "\"\"" + std::string(30, 'x') + "\",";
+  }
   text += "end\r\n";
   const auto rows = ReadAll(text);
   ASSERT_EQ(rows.size(), 1u);

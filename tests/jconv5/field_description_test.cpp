@@ -22,7 +22,7 @@ TEST(FieldDescriptionTest, ReadsFieldsSkippingCommentsAndBlankLines) {
   ErrorLog log;
   ASSERT_TRUE(ReadFieldDescription(text, fields, log)) << log.Text();
   struct Expected {
-    std::string name, pdb_name;
+    std::string name, pdbName;
     FieldType type;
     int width;
   };
@@ -37,7 +37,7 @@ TEST(FieldDescriptionTest, ReadsFieldsSkippingCommentsAndBlankLines) {
   ASSERT_EQ(fields.size(), expected.size());
   for (std::size_t i = 0; i < fields.size(); ++i) {
     EXPECT_EQ(fields[i].name, expected[i].name);
-    EXPECT_EQ(fields[i].pdb_name, expected[i].pdb_name);
+    EXPECT_EQ(fields[i].pdbName, expected[i].pdbName);
     EXPECT_EQ(fields[i].type, expected[i].type) << fields[i].name;
     EXPECT_EQ(fields[i].width, expected[i].width) << fields[i].name;
   }
@@ -60,13 +60,14 @@ TEST_P(FieldDescriptionErrorTest, ReportsEachFaultyLine) {
   std::vector<FieldSpec> fields;
   ErrorLog log;
   EXPECT_FALSE(ReadFieldDescription(GetParam().text, fields, log));
-  EXPECT_EQ(log.kept(), GetParam().log);
+  EXPECT_EQ(log.Kept(), GetParam().log);
 }
 
 std::string FiftyOneFields() {
   std::string text;
-  for (int i = 1; i <= 51; ++i)
+  for (int i = 1; i <= 51; ++i) {
     text += "f" + std::to_string(i) + ",string\n";
+  }
   return text;
 }
 

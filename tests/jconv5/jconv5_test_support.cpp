@@ -76,8 +76,9 @@ TempDir::~TempDir() {
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in)
+  if (!in) {
     throw std::runtime_error("cannot read " + path.string());
+  }
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
@@ -86,8 +87,9 @@ std::string ReadFile(const std::filesystem::path& path) {
 void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out)
+  if (!out) {
     throw std::runtime_error("cannot write " + path.string());
+  }
 }
 
 std::vector<std::string> ListDirectory(const std::filesystem::path& path) {
@@ -119,16 +121,16 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
                          const std::filesystem::path& cwd) {
   // Output goes to files beside (not in) the working directory, so that the
   // directory holds only what the program wrote itself.
-  const std::string out_path = cwd.string() + ".stdout";
-  const std::string err_path = cwd.string() + ".stderr";
+  const std::string outPath = cwd.string() + ".stdout";
+  const std::string errPath = cwd.string() + ".stderr";
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  HANDLE out = CreateFileA(out_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable,
+  HANDLE out = CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable,
                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  HANDLE err = CreateFileA(err_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable,
+  HANDLE err = CreateFileA(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable,
                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   // The pieces are UTF-8, as on POSIX: the program gets them as wide text.
   std::optional<std::string> line = tallyo::platform::CrtCommandLine(program, args);
-  std::wstring wide_line = line ? Wide(*line) : std::wstring();
+  std::wstring wideLine = line ? Wide(*line) : std::wstring();
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -138,26 +140,29 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
   PROCESS_INFORMATION information{};
   const bool started =
       out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE && line &&
-      CreateProcessW(Wide(program).c_str(), wide_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+      CreateProcessW(Wide(program).c_str(), wideLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                      cwd.wstring().c_str(), &startup, &information);
-  if (out != INVALID_HANDLE_VALUE)
+  if (out != INVALID_HANDLE_VALUE) {
     CloseHandle(out);
-  if (err != INVALID_HANDLE_VALUE)
+  }
+  if (err != INVALID_HANDLE_VALUE) {
     CloseHandle(err);
-  if (!started)
+  }
+  if (!started) {
     throw std::runtime_error("cannot start " + program);
+  }
   WaitForSingleObject(information.hProcess, INFINITE);
-  DWORD exit_code = 0;
-  GetExitCodeProcess(information.hProcess, &exit_code);
+  DWORD exitCode = 0;
+  GetExitCodeProcess(information.hProcess, &exitCode);
   CloseHandle(information.hThread);
   CloseHandle(information.hProcess);
   ProcessResult result;
-  result.exit_code = static_cast<int>(exit_code);
+  result.exitCode = static_cast<int>(exitCode);
   // Standard output and error are text streams: each line ends in CR LF.
-  result.out = WithoutCarriageReturns(ReadFile(out_path));
-  result.err = WithoutCarriageReturns(ReadFile(err_path));
-  std::filesystem::remove(out_path);
-  std::filesystem::remove(err_path);
+  result.out = WithoutCarriageReturns(ReadFile(outPath));
+  result.err = WithoutCarriageReturns(ReadFile(errPath));
+  std::filesystem::remove(outPath);
+  std::filesystem::remove(errPath);
   return result;
 }
 
@@ -166,35 +171,37 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
                          const std::filesystem::path& cwd) {
   // Output goes to files beside (not in) the working directory, so that the
   // directory holds only what the program wrote itself.
-  const std::filesystem::path out_path = cwd.string() + ".stdout";
-  const std::filesystem::path err_path = cwd.string() + ".stderr";
+  const std::filesystem::path outPath = cwd.string() + ".stdout";
+  const std::filesystem::path errPath = cwd.string() + ".stderr";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
   posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
   std::vector<std::string> pieces{program};
   pieces.insert(pieces.end(), args.begin(), args.end());
   std::vector<char*> argv;
-  for (std::string& piece : pieces)
+  for (std::string& piece : pieces) {
     argv.push_back(piece.data());
+  }
   argv.push_back(nullptr);
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   ProcessResult result;
-  if (spawned != 0)
+  if (spawned != 0) {
     throw std::runtime_error("cannot start " + program);
+  }
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
   }
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = ReadFile(out_path);
-  result.err = ReadFile(err_path);
-  std::filesystem::remove(out_path);
-  std::filesystem::remove(err_path);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.out = ReadFile(outPath);
+  result.err = ReadFile(errPath);
+  std::filesystem::remove(outPath);
+  std::filesystem::remove(errPath);
   return result;
 }
 
@@ -217,23 +224,26 @@ std::string HandAppInfo(const std::vector<HandField>& fields, std::size_t slots)
     name.resize(21, '\0');
     out += name;
   }
-  for (std::size_t i = 0; i < slots; ++i)
-    PutU16(out, i < fields.size() ? fields[i].type_code : 1);
+  for (std::size_t i = 0; i < slots; ++i) {
+    PutU16(out, i < fields.size() ? fields[i].typeCode : 1);
+  }
   PutU16(out, static_cast<std::uint32_t>(fields.size()));
   if (slots == 50) {
     PutU16(out, 576);
-    for (int i = 0; i < 51; ++i)
+    for (int i = 0; i < 51; ++i) {
       PutU16(out, 80);
+    }
     out.append(450, '\0');
   }
   return out;
 }
 
-std::string HandRecord(const std::vector<std::string>& values, bool length_table) {
+std::string HandRecord(const std::vector<std::string>& values, bool lengthTable) {
   std::string out;
-  if (length_table) {
-    for (const std::string& value : values)
+  if (lengthTable) {
+    for (const std::string& value : values) {
       PutU16(out, static_cast<std::uint32_t>(value.size() + 1));
+    }
   }
   for (const std::string& value : values) {
     out += value;
@@ -243,22 +253,23 @@ std::string HandRecord(const std::vector<std::string>& values, bool length_table
 }
 
 std::string HandPdb(std::string_view name, std::string_view type, std::string_view creator,
-                    const std::string& app_info, const std::vector<HandRecordEntry>& records) {
+                    const std::string& appInfo, const std::vector<HandRecordEntry>& records) {
   std::string out(name);
   out.resize(32, '\0');
   PutU16(out, 0x0008);
   PutU16(out, 0);
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < 4; ++i) {
     PutU32(out, 0);  // dates and modification number
-  const std::uint32_t app_info_at = static_cast<std::uint32_t>(78 + 8 * records.size() + 2);
-  PutU32(out, app_info_at);
+  }
+  const std::uint32_t appInfoAt = static_cast<std::uint32_t>(78 + 8 * records.size() + 2);
+  PutU32(out, appInfoAt);
   PutU32(out, 0);
   out += type;
   out += creator;
   PutU32(out, static_cast<std::uint32_t>(records.size() + 1));
   PutU32(out, 0);
   PutU16(out, static_cast<std::uint32_t>(records.size()));
-  std::uint32_t offset = app_info_at + static_cast<std::uint32_t>(app_info.size());
+  std::uint32_t offset = appInfoAt + static_cast<std::uint32_t>(appInfo.size());
   for (std::size_t i = 0; i < records.size(); ++i) {
     PutU32(out, offset);
     out += static_cast<char>(records[i].attributes);
@@ -267,18 +278,20 @@ std::string HandPdb(std::string_view name, std::string_view type, std::string_vi
     offset += static_cast<std::uint32_t>(records[i].bytes.size());
   }
   out.append(2, '\0');
-  out += app_info;
-  for (const auto& record : records)
+  out += appInfo;
+  for (const auto& record : records) {
     out += record.bytes;
+  }
   return out;
 }
 
 std::string HandPdb(std::string_view name, std::string_view type, std::string_view creator,
-                    const std::string& app_info, const std::vector<std::string>& records) {
+                    const std::string& appInfo, const std::vector<std::string>& records) {
   std::vector<HandRecordEntry> entries;
-  for (const std::string& bytes : records)
+  for (const std::string& bytes : records) {
     entries.push_back({bytes, 0});
-  return HandPdb(name, type, creator, app_info, entries);
+  }
+  return HandPdb(name, type, creator, appInfo, entries);
 }
 
 }  // namespace tallyo::testing

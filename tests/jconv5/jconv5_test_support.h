@@ -21,7 +21,7 @@ class TempDir {
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& Path() const { return path_; }
   std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
 
  private:
@@ -34,7 +34,7 @@ void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 std::vector<std::string> ListDirectory(const std::filesystem::path& path);
 
 struct ProcessResult {
-  int exit_code = -1;
+  int exitCode = -1;
   std::string out;  // standard output
   std::string err;  // standard error
 };
@@ -49,7 +49,7 @@ void PutU32(std::string& out, std::uint32_t v);
 
 struct HandField {
   std::string name;  // Windows-1252
-  std::uint16_t type_code;
+  std::uint16_t typeCode;
 };
 
 // An appInfo block with field name and type slots: 50 (JFile 5 and 4 layout,
@@ -57,7 +57,7 @@ struct HandField {
 std::string HandAppInfo(const std::vector<HandField>& fields, std::size_t slots);
 
 // A record with the length table (JFile 5 and 4) or without it (JFile 3).
-std::string HandRecord(const std::vector<std::string>& values, bool length_table);
+std::string HandRecord(const std::vector<std::string>& values, bool lengthTable);
 
 struct HandRecordEntry {
   std::string bytes;
@@ -66,10 +66,10 @@ struct HandRecordEntry {
 
 // A whole database file: header, record list, two zero bytes, appInfo, records.
 std::string HandPdb(std::string_view name, std::string_view type, std::string_view creator,
-                    const std::string& app_info, const std::vector<HandRecordEntry>& records);
+                    const std::string& appInfo, const std::vector<HandRecordEntry>& records);
 
 // The same with records that all have attributes 0.
 std::string HandPdb(std::string_view name, std::string_view type, std::string_view creator,
-                    const std::string& app_info, const std::vector<std::string>& records);
+                    const std::string& appInfo, const std::vector<std::string>& records);
 
 }  // namespace tallyo::testing

@@ -33,7 +33,7 @@ CsvOrLog Convert(std::string_view pdb) {
   CsvOrLog result;
   ErrorLog log;
   result.ok = ConvertPdbToCsv(pdb, result.csv, log);
-  result.log = log.kept();
+  result.log = log.Kept();
   return result;
 }
 
@@ -42,15 +42,14 @@ TEST(PdbReaderTest, ReadsEveryJFileVersion) {
     const char* type;
     const char* creator;
     std::size_t slots;
-    bool length_table;
+    bool lengthTable;
   };
   const Case cases[] = {
       {"JfD5", "JFi5", 50, true}, {"JfDb", "JFil", 50, true}, {"JbDb", "JBas", 20, false}};
   for (const Case& c : cases) {
-    const std::string pdb =
-        HandPdb("Old", c.type, c.creator, HandAppInfo(kFields, c.slots),
-                {HandRecord({"\x93quoted\x94 \x80", "007", "1"}, c.length_table),
-                 HandRecord({"", "-3", "0"}, c.length_table)});
+    const std::string pdb = HandPdb("Old", c.type, c.creator, HandAppInfo(kFields, c.slots),
+                                    {HandRecord({"\x93quoted\x94 \x80", "007", "1"}, c.lengthTable),
+                                     HandRecord({"", "-3", "0"}, c.lengthTable)});
     const CsvOrLog result = Convert(pdb);
     EXPECT_TRUE(result.ok) << c.type << ::testing::PrintToString(result.log);
     EXPECT_EQ(result.csv,

@@ -20,36 +20,38 @@ std::string Hex(std::string_view bytes) {
 }
 
 struct Field {
-  std::string name_cp1252;
-  std::uint16_t type_code;
+  std::string nameCp1252;
+  std::uint16_t typeCode;
   std::uint16_t width;
 };
 
 struct Expected {
-  std::string name_cp1252;
+  std::string nameCp1252;
   std::vector<Field> fields;
   std::vector<std::vector<std::string>> records;  // values in Windows-1252
 };
 
 // The dump the Perl script prints for the database we mean to write.
 std::string ExpectedDump(const Expected& e) {
-  std::string app_info;
+  std::string appInfo;
   for (std::size_t i = 0; i < 50; ++i) {
-    std::string name = i < e.fields.size() ? e.fields[i].name_cp1252 : "";
+    std::string name = i < e.fields.size() ? e.fields[i].nameCp1252 : "";
     name.resize(21, '\0');
-    app_info += name;
+    appInfo += name;
   }
-  for (std::size_t i = 0; i < 50; ++i)
-    PutU16(app_info, i < e.fields.size() ? e.fields[i].type_code : 1);
-  PutU16(app_info, static_cast<std::uint32_t>(e.fields.size()));
-  PutU16(app_info, 576);
-  for (std::size_t i = 0; i < 51; ++i)
-    PutU16(app_info, i < e.fields.size() ? e.fields[i].width : 80);
-  app_info.append(450, '\0');
+  for (std::size_t i = 0; i < 50; ++i) {
+    PutU16(appInfo, i < e.fields.size() ? e.fields[i].typeCode : 1);
+  }
+  PutU16(appInfo, static_cast<std::uint32_t>(e.fields.size()));
+  PutU16(appInfo, 576);
+  for (std::size_t i = 0; i < 51; ++i) {
+    PutU16(appInfo, i < e.fields.size() ? e.fields[i].width : 80);
+  }
+  appInfo.append(450, '\0');
 
   std::ostringstream dump;
-  dump << "name " << Hex(e.name_cp1252) << "\ntype JfD5\ncreator JFi5\nbackup 1\nrecords "
-       << e.records.size() << "\nappinfo " << app_info.size() << " " << Hex(app_info) << "\n";
+  dump << "name " << Hex(e.nameCp1252) << "\ntype JfD5\ncreator JFi5\nbackup 1\nrecords "
+       << e.records.size() << "\nappinfo " << appInfo.size() << " " << Hex(appInfo) << "\n";
   for (std::size_t i = 0; i < e.records.size(); ++i) {
     dump << "record " << i << " " << i + 1 << " - " << Hex(HandRecord(e.records[i], true)) << "\n";
   }
@@ -66,29 +68,30 @@ class PerlCheckTest : public ::testing::Test {
 
   // Writes csv (and ifo) and converts it; returns what Palm::PDB read.
   std::string ConvertAndDump(std::string_view csv, std::string_view ifo,
-                             const std::string& palm_name) {
-    WriteFile(dir_ / "in.csv", csv);
-    if (!ifo.empty())
-      WriteFile(dir_ / "in.ifo", ifo);
+                             const std::string& palmName) {
+    WriteFile(dir / "in.csv", csv);
+    if (!ifo.empty()) {
+      WriteFile(dir / "in.ifo", ifo);
+    }
     const ProcessResult convert =
-        RunProgram(JCONV5_EXE, {"1", "in.csv", "out.pdb", palm_name, "in.ifo"}, dir_.path());
-    EXPECT_EQ(convert.exit_code, 0) << convert.err;
+        RunProgram(JCONV5_EXE, {"1", "in.csv", "out.pdb", palmName, "in.ifo"}, dir.Path());
+    EXPECT_EQ(convert.exitCode, 0) << convert.err;
     ProcessResult perl;
     try {
-      perl = RunProgram(JCONV5_PERL, {JCONV5_CHECK_PDB, "out.pdb"}, dir_.path());
+      perl = RunProgram(JCONV5_PERL, {JCONV5_CHECK_PDB, "out.pdb"}, dir.Path());
     } catch (const std::exception& e) {
       ADD_FAILURE() << "perl (" << JCONV5_PERL << ") could not be started: " << e.what()
                     << "; install perl and the Debian package libpalm-pdb-perl";
       return {};
     }
-    EXPECT_EQ(perl.exit_code, 0)
+    EXPECT_EQ(perl.exitCode, 0)
         << "check_pdb.pl failed; it needs perl with Palm::PDB and Palm::Raw (Debian package "
            "libpalm-pdb-perl):\n"
         << perl.err;
     return perl.out;
   }
 
-  TempDir dir_;
+  TempDir dir;
 };
 
 TEST_F(PerlCheckTest, ReadsWhatWeMeantToWrite) {

@@ -1,5 +1,16 @@
 // The built jconv5.exe as Tallyo starts it: arguments, exit codes, the output
 // file and the jconv5.err log in the current directory.
+#ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+#endif
+
 #include <chrono>
 
 #include <gtest/gtest.h>
@@ -18,27 +29,28 @@ constexpr std::uint32_t kPalmEpochOffset = 2082844800u;
 class ProgramTest : public ::testing::Test {
  protected:
   ProgramTest() {
-    std::filesystem::create_directories(app());
-    std::filesystem::create_directories(dest());
+    std::filesystem::create_directories(App());
+    std::filesystem::create_directories(Dest());
   }
-  std::filesystem::path app() const { return dir_ / "app"; }
-  std::filesystem::path dest() const { return dir_ / "dest"; }
-  std::string Staged(const char* name) const { return (app() / name).string(); }
+  std::filesystem::path App() const { return dir / "app"; }
+  std::filesystem::path Dest() const { return dir / "dest"; }
+  std::string Staged(const char* name) const { return (App() / name).string(); }
 
   ProcessResult Run(const std::vector<std::string>& args) {
-    return RunProgram(JCONV5_EXE, args, dest());
+    return RunProgram(JCONV5_EXE, args, Dest());
   }
 
-  ProcessResult CsvToPdb(std::string_view csv, std::string_view ifo, const std::string& palm_name) {
-    WriteFile(app() / "input.tmp", csv);
-    if (!ifo.empty())
-      WriteFile(app() / "ifo.tmp", ifo);
-    return Run({"1", Staged("input.tmp"), Staged("out.tmp"), palm_name, Staged("ifo.tmp")});
+  ProcessResult CsvToPdb(std::string_view csv, std::string_view ifo, const std::string& palmName) {
+    WriteFile(App() / "input.tmp", csv);
+    if (!ifo.empty()) {
+      WriteFile(App() / "ifo.tmp", ifo);
+    }
+    return Run({"1", Staged("input.tmp"), Staged("out.tmp"), palmName, Staged("ifo.tmp")});
   }
 
-  std::string Log() const { return ReadFile(dest() / "jconv5.err"); }
+  std::string Log() const { return ReadFile(Dest() / "jconv5.err"); }
 
-  TempDir dir_;
+  TempDir dir;
 };
 
 std::uint32_t PalmNow() {
@@ -49,8 +61,9 @@ std::uint32_t PalmNow() {
 
 std::uint32_t U32At(const std::string& bytes, std::size_t at) {
   std::uint32_t v = 0;
-  for (std::size_t i = 0; i < 4; ++i)
+  for (std::size_t i = 0; i < 4; ++i) {
     v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+  }
   return v;
 }
 
@@ -59,17 +72,17 @@ TEST_F(ProgramTest, ConvertsBothWaysWithoutALog) {
   const std::uint32_t before = PalmNow();
   const ProcessResult mode1 = CsvToPdb(csv, "Item,string\nQty,integer,40\n", "My Palm DB");
   const std::uint32_t after = PalmNow();
-  ASSERT_EQ(mode1.exit_code, 0) << mode1.err;
-  EXPECT_EQ(ListDirectory(dest()), Names{});
-  EXPECT_EQ(ListDirectory(app()), (Names{"ifo.tmp", "input.tmp", "out.tmp"}));
-  const std::string pdb = ReadFile(app() / "out.tmp");
+  ASSERT_EQ(mode1.exitCode, 0) << mode1.err;
+  EXPECT_EQ(ListDirectory(Dest()), Names{});
+  EXPECT_EQ(ListDirectory(App()), (Names{"ifo.tmp", "input.tmp", "out.tmp"}));
+  const std::string pdb = ReadFile(App() / "out.tmp");
   EXPECT_EQ(pdb.substr(0, 11), std::string("My Palm DB\0", 11));
   for (std::size_t at : {36u, 40u}) {  // creation and modification: now, since 1904
     EXPECT_GE(U32At(pdb, at), before);
     EXPECT_LE(U32At(pdb, at), after);
   }
 
-  std::filesystem::rename(app() / "out.tmp", app() / "input.tmp");
+  std::filesystem::rename(App() / "out.tmp", App() / "input.tmp");
   // Tallyo passes a blank Palm name before the field description in mode 2;
   // the four-argument form means the same.
   for (const auto& args :
@@ -77,27 +90,28 @@ TEST_F(ProgramTest, ConvertsBothWaysWithoutALog) {
                                  Staged("ifo.tmp")},
         std::vector<std::string>{"2", Staged("input.tmp"), Staged("out.tmp"), Staged("ifo.tmp")}}) {
     const ProcessResult mode2 = Run(args);
-    ASSERT_EQ(mode2.exit_code, 0) << mode2.err;
-    EXPECT_EQ(ReadFile(app() / "out.tmp"), csv);
-    EXPECT_EQ(ListDirectory(dest()), Names{});
-    std::filesystem::remove(app() / "out.tmp");
+    ASSERT_EQ(mode2.exitCode, 0) << mode2.err;
+    EXPECT_EQ(ReadFile(App() / "out.tmp"), csv);
+    EXPECT_EQ(ListDirectory(Dest()), Names{});
+    std::filesystem::remove(App() / "out.tmp");
   }
 }
 
 TEST_F(ProgramTest, SuccessLeavesALogItDidNotWriteAlone) {
-  WriteFile(dest() / "jconv5.err", "from another run\n");
-  ASSERT_EQ(CsvToPdb("A\r\n1\r\n", "", "DB").exit_code, 0);
+  WriteFile(Dest() / "jconv5.err", "from another run\n");
+  ASSERT_EQ(CsvToPdb("A\r\n1\r\n", "", "DB").exitCode, 0);
   EXPECT_EQ(Log(), "from another run\n");
 }
 
 TEST_F(ProgramTest, FailureWritesTheLogAndNoOutput) {
   std::string csv = "Qty,When\r\n";
-  for (int i = 0; i < 120; ++i)
+  for (int i = 0; i < 120; ++i) {
     csv += "x" + std::to_string(i) + ",2023-02-30\r\n";
+  }
   const ProcessResult result = CsvToPdb(csv, "Qty,integer\nWhen,date\n", "DB");
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(ListDirectory(app()), (Names{"ifo.tmp", "input.tmp"}));
-  EXPECT_EQ(ListDirectory(dest()), Names{"jconv5.err"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(ListDirectory(App()), (Names{"ifo.tmp", "input.tmp"}));
+  EXPECT_EQ(ListDirectory(Dest()), Names{"jconv5.err"});
   const std::string log = Log();
   EXPECT_TRUE(
       log.starts_with("line 2, field \"Qty\": \"x0\" is not an integer\n"
@@ -139,10 +153,11 @@ TEST_F(ProgramTest, EachKindOfFailureIsLogged) {
        "Palm name \"\xCE\xA9\": character \"\xCE\xA9\" (U+03A9) is not in Windows-1252\n"},
   };
   for (const Case& c : cases) {
-    std::filesystem::remove(app() / "ifo.tmp");
-    WriteFile(app() / "input.tmp", c.input);
-    if (!c.ifo.empty())
-      WriteFile(app() / "ifo.tmp", c.ifo);
+    std::filesystem::remove(App() / "ifo.tmp");
+    WriteFile(App() / "input.tmp", c.input);
+    if (!c.ifo.empty()) {
+      WriteFile(App() / "ifo.tmp", c.ifo);
+    }
     std::vector<std::string> args;
     for (const std::string& arg : c.args) {
       args.push_back(arg == "IN"     ? Staged("input.tmp")
@@ -152,8 +167,8 @@ TEST_F(ProgramTest, EachKindOfFailureIsLogged) {
                                      : arg);
     }
     const ProcessResult result = Run(args);
-    EXPECT_EQ(result.exit_code, 1) << c.what;
-    EXPECT_FALSE(std::filesystem::exists(app() / "out.tmp")) << c.what;
+    EXPECT_EQ(result.exitCode, 1) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(App() / "out.tmp")) << c.what;
     EXPECT_EQ(Log(), c.log) << c.what;
   }
 }
@@ -170,21 +185,185 @@ TEST_F(ProgramTest, UsageErrorsExitWith2) {
   };
   for (const auto& args : cases) {
     const ProcessResult result = Run(args);
-    EXPECT_EQ(result.exit_code, 2) << ::testing::PrintToString(args);
+    EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(args);
     EXPECT_TRUE(result.err.starts_with("usage: jconv5.exe 1 INPUT.csv OUTPUT.pdb PALMNAME IFO\n"))
         << result.err;
     EXPECT_EQ(Log(),
               "usage error: expected \"1 INPUT OUTPUT PALMNAME IFO\" or \"2 INPUT OUTPUT IFO\"\n");
   }
-  EXPECT_EQ(ListDirectory(app()), Names{});
+  EXPECT_EQ(ListDirectory(App()), Names{});
 }
 
 TEST_F(ProgramTest, HelpPrintsTheUsage) {
   const ProcessResult result = Run({"--help"});
-  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.exitCode, 0);
   EXPECT_TRUE(result.out.starts_with("usage: jconv5.exe 1 INPUT.csv OUTPUT.pdb PALMNAME IFO\n"));
-  EXPECT_EQ(ListDirectory(dest()), Names{});
+  EXPECT_EQ(ListDirectory(Dest()), Names{});
 }
+
+// What the convertor would write is a file it reads, or both results would
+// land in one file: it refuses before it writes anything.
+struct SameFileCase {
+  const char* name;
+  std::vector<std::string> args;  // names in the program's directory, or "-" for the mode
+  std::string log;
+};
+
+void PrintTo(const SameFileCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SameFileTest : public ProgramTest, public ::testing::WithParamInterface<SameFileCase> {};
+
+TEST_P(SameFileTest, RefusesAndLeavesEveryFileAsItWas) {
+  const std::string csv = "A,B\r\n1,2\r\n";
+  WriteFile(App() / "in.csv", csv);
+  WriteFile(App() / "in.ifo", "A,integer\nB,integer\n");
+  WriteFile(App() / "in.pdb", ReadFile(App() / "in.csv"));  // stands in for a database
+  std::filesystem::create_hard_link(App() / "in.csv", App() / "link.csv");
+  const Names before = ListDirectory(App());
+  std::vector<std::string> args = GetParam().args;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] != "DB" && args[i] != " ") {
+      args[i] = Staged(args[i].c_str());
+    }
+  }
+
+  const ProcessResult result = Run(args);
+
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(Log(), GetParam().log + "\n");
+  EXPECT_EQ(ListDirectory(App()), before);
+  EXPECT_EQ(ReadFile(App() / "in.csv"), csv);
+  EXPECT_EQ(ReadFile(App() / "in.pdb"), csv);
+  EXPECT_EQ(ReadFile(App() / "in.ifo"), "A,integer\nB,integer\n");
+}
+
+const char* const kOutputIsInput =
+    "the output file is the same file as the input file; nothing was written";
+const char* const kOutputIsIfo =
+    "the output file is the same file as the field description; nothing was written";
+const char* const kIfoIsInput =
+    "the field description is the same file as the input file; nothing was written";
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, SameFileTest,
+    ::testing::Values(
+        SameFileCase{"CsvOverItself", {"1", "in.csv", "in.csv", "DB", "in.ifo"}, kOutputIsInput},
+        SameFileCase{"CsvOverItselfByAnotherPath",
+                     {"1", "in.csv", "../app/in.csv", "DB", "in.ifo"},
+                     kOutputIsInput},
+        SameFileCase{
+            "CsvOverAHardLinkToIt", {"1", "in.csv", "link.csv", "DB", "in.ifo"}, kOutputIsInput},
+        SameFileCase{"DatabaseOverTheIfo", {"1", "in.csv", "in.ifo", "DB", "in.ifo"}, kOutputIsIfo},
+        SameFileCase{"PdbOverItself", {"2", "in.pdb", "in.pdb", "in.ifo"}, kOutputIsInput},
+        SameFileCase{"IfoOverThePdb", {"2", "in.pdb", "out.csv", " ", "in.pdb"}, kIfoIsInput},
+        SameFileCase{"CsvAndIfoInOneFile", {"2", "in.pdb", "new.csv", "new.csv"}, kOutputIsIfo}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+#ifndef _WIN32
+// The exits the convertor can see on POSIX: a pipe or device as input, a
+// memory or file-size limit, a signal that ends it. None hangs, none ends
+// without a word, and none leaves its temporary output behind.
+
+// Runs the convertor under the shell's limit command ("ulimit -v 40000").
+ProcessResult RunLimited(const std::string& limit, const std::vector<std::string>& args,
+                         const std::filesystem::path& cwd) {
+  std::vector<std::string> shellArgs = {"-c", limit + " && exec \"$0\" \"$@\"", JCONV5_EXE};
+  shellArgs.insert(shellArgs.end(), args.begin(), args.end());
+  return RunProgram("/bin/sh", shellArgs, cwd);
+}
+
+std::string ManyRecords(int count) {
+  std::string csv = "Name,Note\r\n";
+  for (int i = 0; i < count; ++i) {
+    csv += "name " + std::to_string(i) + ",a note of some length\r\n";
+  }
+  return csv;
+}
+
+TEST_F(ProgramTest, RefusesAPipeAsInputAtOnce) {
+  ASSERT_EQ(mkfifo(Staged("input.tmp").c_str(), 0600), 0);
+  const ProcessResult result =
+      Run({"1", Staged("input.tmp"), Staged("out.tmp"), "DB", Staged("ifo.tmp")});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(Log(), "cannot read the input file \"" + Staged("input.tmp") +
+                       "\": it is not a regular file\n");
+  EXPECT_EQ(ListDirectory(App()), Names{"input.tmp"});
+}
+
+TEST_F(ProgramTest, RefusesAPipeAsFieldDescriptionAtOnce) {
+  WriteFile(App() / "input.tmp", "A\r\n1\r\n");
+  ASSERT_EQ(mkfifo(Staged("ifo.tmp").c_str(), 0600), 0);
+  const ProcessResult result =
+      Run({"1", Staged("input.tmp"), Staged("out.tmp"), "DB", Staged("ifo.tmp")});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(Log(), "cannot read the field description \"" + Staged("ifo.tmp") +
+                       "\": it is not a regular file\n");
+}
+
+TEST_F(ProgramTest, AFileSizeLimitFailsTheWriteAndLeavesNoTemporaryFile) {
+  WriteFile(App() / "input.tmp", ManyRecords(2000));
+  // 16 blocks of 512 bytes: the log fits, the database does not.
+  const ProcessResult result =
+      RunLimited("ulimit -f 16",
+                 {"1", Staged("input.tmp"), Staged("out.tmp"), "DB", Staged("ifo.tmp")}, Dest());
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_EQ(Log(), "cannot write the output file \"" + Staged("out.tmp") +
+                       "\": writing failed (is the disk full?)\n");
+  EXPECT_EQ(ListDirectory(App()), Names{"input.tmp"});
+}
+
+TEST_F(ProgramTest, RunningOutOfMemoryEndsWithALogLineAndExitCode2) {
+#ifdef JCONV5_SANITIZED
+  GTEST_SKIP() << "the sanitizers' allocator ends the program instead of throwing, and their "
+                  "shadow memory does not start under an address-space limit";
+#endif
+  // 48 MB of CSV under a 64 MB address space: reading fits, converting not.
+  std::string csv = "Name\r\n";
+  csv.reserve(48 << 20);
+  while (csv.size() < (48u << 20)) {
+    csv += "a value of forty bytes, more or less...\r\n";
+  }
+  WriteFile(App() / "input.tmp", csv);
+  csv.clear();
+  const ProcessResult result =
+      RunLimited("ulimit -v 65536",
+                 {"1", Staged("input.tmp"), Staged("out.tmp"), "DB", Staged("ifo.tmp")}, Dest());
+  EXPECT_EQ(result.exitCode, 2) << result.err;
+  EXPECT_EQ(Log(), "not enough memory to convert the file\n");
+  EXPECT_EQ(ListDirectory(App()), Names{"input.tmp"});
+}
+
+TEST_F(ProgramTest, ASignalThatEndsTheRunRemovesTheTemporaryOutput) {
+  WriteFile(App() / "input.tmp", ManyRecords(20000));
+  // The temporary output is a pipe here, so that the run is caught while it
+  // writes: the open waits for this test to read, and the write then fills
+  // the pipe and waits again.
+  const std::filesystem::path part = App() / "out.tmp.jconv5-part";
+  ASSERT_EQ(mkfifo(part.c_str(), 0600), 0);
+  std::vector<std::string> pieces = {JCONV5_EXE,        "1",  Staged("input.tmp"),
+                                     Staged("out.tmp"), "DB", Staged("ifo.tmp")};
+  std::vector<char*> argv;
+  for (std::string& piece : pieces) {
+    argv.push_back(piece.data());
+  }
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, JCONV5_EXE, nullptr, nullptr, argv.data(), environ), 0);
+  const int reader = open(part.c_str(), O_RDONLY);
+  ASSERT_GE(reader, 0);
+  char first = 0;
+  EXPECT_EQ(read(reader, &first, 1), 1);  // the database has begun
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  close(reader);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(ListDirectory(App()), Names{"input.tmp"});
+}
+#endif
 
 }  // namespace
 }  // namespace tallyo::testing

@@ -11,7 +11,7 @@ namespace tallyo::testing {
 // Records what the user would have seen, one text per event, in order:
 // "message: ...", "information: ...", "error: ...", "warning: ...",
 // "progress: Exporting|Importing|WaitingForExternal", "progress hidden",
-// "error report: <log text>".
+// "error report: <log text>", "progress note: ...".
 class FakeUserInterface : public UserInterface {
  public:
   std::vector<std::string> events;
@@ -32,6 +32,9 @@ class FakeUserInterface : public UserInterface {
     events.push_back(std::string("progress: ") + names[static_cast<int>(panel)]);
   }
   void HideProgress() override { events.push_back("progress hidden"); }
+  void SetProgressNote(const std::string& text) override {
+    events.push_back("progress note: " + text);
+  }
   void ShowErrorReport(const std::string& logText) override {
     events.push_back("error report: " + logText);
     if (onErrorReport) {

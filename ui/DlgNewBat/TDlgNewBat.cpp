@@ -1,6 +1,6 @@
 #include "ui/DlgNewBat/TDlgNewBat.h"
 
-#include "ui/dialog_look.h"
+#include "core/fixed_names.h"
 #include "ui/file_filters.h"
 #include "ui/single_line_text.h"
 #include "ui_TDlgNewBat.h"
@@ -8,61 +8,50 @@
 namespace tallyo {
 
 TDlgNewBat::TDlgNewBat(QWidget* parent)
-    : QDialog(parent),
+    : FormDialog(parent),
       ui_(std::make_unique<Ui::TDlgNewBat>()),
       openDialog1_(FileChooser::Kind::Open, ProgramFilter()) {
   ui_->setupUi(this);
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
-  ApplyFormLook(this);
+  FinishForm();
   // Left over from an earlier form: nothing reads the Palm name here.
   ui_->Bevel1->hide();
   ui_->Label5->hide();
   ui_->EditPalmName->hide();
+  KeepOnOneLine({ui_->EditName, ui_->EditDescription});
 
-  EditName = ui_->EditName;
-  EditDescription = ui_->EditDescription;
-  EditCONV = ui_->EditCONV;
-  EditArg1 = ui_->EditArg1;
-  EditArg2 = ui_->EditArg2;
-  EditPalmName = ui_->EditPalmName;
-  OKBtn = ui_->OKBtn;
-  CancelBtn = ui_->CancelBtn;
-  BtnChooseCONV = ui_->BtnChooseCONV;
-  BtnChooseArg1 = ui_->BtnChooseArg1;
-  BtnChooseArg2 = ui_->BtnChooseArg2;
-  KeepOnOneLine({EditName, EditDescription});
+  // A description always fits a cell of the list file.
+  ui_->EditDescription->setMaxLength(static_cast<int>(kMaxCellCharacters));
 
-  connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-  connect(BtnChooseCONV, &QPushButton::clicked, this, &TDlgNewBat::BtnChooseCONVClick);
-  connect(BtnChooseArg1, &QPushButton::clicked, this, &TDlgNewBat::BtnChooseArg1Click);
-  connect(BtnChooseArg2, &QPushButton::clicked, this, &TDlgNewBat::BtnChooseArg2Click);
+  connect(ui_->OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+  connect(ui_->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+  connect(ui_->BtnChooseCONV, &QPushButton::clicked, this, &TDlgNewBat::BtnChooseCONVClick);
+  connect(ui_->BtnChooseArg1, &QPushButton::clicked, this, &TDlgNewBat::BtnChooseArg1Click);
+  connect(ui_->BtnChooseArg2, &QPushButton::clicked, this, &TDlgNewBat::BtnChooseArg2Click);
 }
 
 TDlgNewBat::~TDlgNewBat() = default;
 
+TDlgNewBat::Fields TDlgNewBat::Entered() const {
+  return {ui_->EditName->text(), ui_->EditDescription->text(), ui_->EditCONV->text(),
+          ui_->EditArg1->text(), ui_->EditArg2->text()};
+}
+
 void TDlgNewBat::BtnChooseCONVClick() {
   if (openDialog1_.Execute(this)) {
-    EditCONV->setText(openDialog1_.FileName());
+    ui_->EditCONV->setText(openDialog1_.FileName());
   }
 }
 
 void TDlgNewBat::BtnChooseArg1Click() {
   if (openDialog1_.Execute(this)) {
-    EditArg1->setText(openDialog1_.FileName());
+    ui_->EditArg1->setText(openDialog1_.FileName());
   }
 }
 
 void TDlgNewBat::BtnChooseArg2Click() {
   if (openDialog1_.Execute(this)) {
-    EditArg2->setText(openDialog1_.FileName());
+    ui_->EditArg2->setText(openDialog1_.FileName());
   }
-}
-
-void TDlgNewBat::showEvent(QShowEvent* event) {
-  CentreOnScreen(this);
-  QDialog::showEvent(event);
 }
 
 }  // namespace tallyo

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QDialog>
+#include <QString>
 
 #include <memory>
 
 #include "ui/file_chooser.h"
+#include "ui/form_dialog.h"
 
-class QLineEdit;
-class QPushButton;
 namespace Ui {
 class TDlgNewBat;
 }
@@ -17,15 +16,24 @@ namespace tallyo {
 // "New Batch Caller": collects the name, description, program and two
 // arguments of a new kind "3" project. Its three browse buttons share one
 // chooser, so each opens with the file chosen last for any of the fields.
-class TDlgNewBat : public QDialog {
+class TDlgNewBat : public FormDialog {
   Q_OBJECT
 
  public:
+  // The texts of the fields a project is made from, whole and untrimmed. The
+  // hidden EditPalmName is not among them: nothing reads it.
+  struct Fields {
+    QString name;         // EditName
+    QString description;  // EditDescription
+    QString program;      // EditCONV
+    QString argument1;    // EditArg1
+    QString argument2;    // EditArg2
+  };
+
   explicit TDlgNewBat(QWidget* parent = nullptr);
   ~TDlgNewBat() override;
 
-  QLineEdit *EditName, *EditDescription, *EditCONV, *EditArg1, *EditArg2, *EditPalmName;
-  QPushButton *OKBtn, *CancelBtn, *BtnChooseCONV, *BtnChooseArg1, *BtnChooseArg2;
+  Fields Entered() const;
 
   FileChooser& OpenDialog1() { return openDialog1_; }
 
@@ -33,9 +41,6 @@ class TDlgNewBat : public QDialog {
   void BtnChooseCONVClick();
   void BtnChooseArg1Click();
   void BtnChooseArg2Click();
-
- protected:
-  void showEvent(QShowEvent* event) override;
 
  private:
   std::unique_ptr<Ui::TDlgNewBat> ui_;

@@ -1,6 +1,6 @@
 #include "ui/comma1/TDlgNewCsvToPdb.h"
 
-#include "ui/dialog_look.h"
+#include "core/fixed_names.h"
 #include "ui/file_filters.h"
 #include "ui/single_line_text.h"
 #include "ui_TDlgNewCsvToPdb.h"
@@ -8,49 +8,40 @@
 namespace tallyo {
 
 TDlgNewCsvToPdb::TDlgNewCsvToPdb(QWidget* parent)
-    : QDialog(parent),
+    : FormDialog(parent),
       ui_(std::make_unique<Ui::TDlgNewCsvToPdb>()),
       openDialog1_(FileChooser::Kind::Open, CsvFilter()),
       saveDialog1_(FileChooser::Kind::Save, PdbFilter(), QStringLiteral("PDB")) {
   ui_->setupUi(this);
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
-  ApplyFormLook(this);
+  FinishForm();
+  KeepOnOneLine({ui_->EditName, ui_->EditDescription, ui_->EditPalmName});
 
-  EditName = ui_->EditName;
-  EditDescription = ui_->EditDescription;
-  EditCSV = ui_->EditCSV;
-  EditPDB = ui_->EditPDB;
-  EditPalmName = ui_->EditPalmName;
-  OKBtn = ui_->OKBtn;
-  CancelBtn = ui_->CancelBtn;
-  BtnChooseCSV = ui_->BtnChooseCSV;
-  BtnChoosePDB = ui_->BtnChoosePDB;
-  KeepOnOneLine({EditName, EditDescription, EditPalmName});
+  // A description always fits a cell of the list file.
+  ui_->EditDescription->setMaxLength(static_cast<int>(kMaxCellCharacters));
 
-  connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-  connect(BtnChooseCSV, &QPushButton::clicked, this, &TDlgNewCsvToPdb::BtnChooseCSVClick);
-  connect(BtnChoosePDB, &QPushButton::clicked, this, &TDlgNewCsvToPdb::BtnChoosePDBClick);
+  connect(ui_->OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+  connect(ui_->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+  connect(ui_->BtnChooseCSV, &QPushButton::clicked, this, &TDlgNewCsvToPdb::BtnChooseCSVClick);
+  connect(ui_->BtnChoosePDB, &QPushButton::clicked, this, &TDlgNewCsvToPdb::BtnChoosePDBClick);
 }
 
 TDlgNewCsvToPdb::~TDlgNewCsvToPdb() = default;
 
+TDlgNewCsvToPdb::Fields TDlgNewCsvToPdb::Entered() const {
+  return {ui_->EditName->text(), ui_->EditDescription->text(), ui_->EditCSV->text(),
+          ui_->EditPDB->text(), ui_->EditPalmName->text()};
+}
+
 void TDlgNewCsvToPdb::BtnChooseCSVClick() {
   if (openDialog1_.Execute(this)) {
-    EditCSV->setText(openDialog1_.FileName());
+    ui_->EditCSV->setText(openDialog1_.FileName());
   }
 }
 
 void TDlgNewCsvToPdb::BtnChoosePDBClick() {
   if (saveDialog1_.Execute(this)) {
-    EditPDB->setText(saveDialog1_.FileName());
+    ui_->EditPDB->setText(saveDialog1_.FileName());
   }
-}
-
-void TDlgNewCsvToPdb::showEvent(QShowEvent* event) {
-  CentreOnScreen(this);
-  QDialog::showEvent(event);
 }
 
 }  // namespace tallyo

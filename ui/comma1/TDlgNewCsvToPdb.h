@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QDialog>
+#include <QString>
 
 #include <memory>
 
 #include "ui/file_chooser.h"
+#include "ui/form_dialog.h"
 
-class QLineEdit;
-class QPushButton;
 namespace Ui {
 class TDlgNewCsvToPdb;
 }
@@ -16,15 +15,23 @@ namespace tallyo {
 
 // "New CSV to PDB Project": collects the name, description, CSV and PDB files
 // and Palm database name of a new kind "1" project. It checks nothing.
-class TDlgNewCsvToPdb : public QDialog {
+class TDlgNewCsvToPdb : public FormDialog {
   Q_OBJECT
 
  public:
+  // The fields' texts, whole and untrimmed.
+  struct Fields {
+    QString name;         // EditName
+    QString description;  // EditDescription
+    QString csvFile;      // EditCSV
+    QString pdbFile;      // EditPDB
+    QString palmName;     // EditPalmName
+  };
+
   explicit TDlgNewCsvToPdb(QWidget* parent = nullptr);
   ~TDlgNewCsvToPdb() override;
 
-  QLineEdit *EditName, *EditDescription, *EditCSV, *EditPDB, *EditPalmName;
-  QPushButton *OKBtn, *CancelBtn, *BtnChooseCSV, *BtnChoosePDB;
+  Fields Entered() const;
 
   FileChooser& OpenDialog1() { return openDialog1_; }
   FileChooser& SaveDialog1() { return saveDialog1_; }
@@ -32,9 +39,6 @@ class TDlgNewCsvToPdb : public QDialog {
  public slots:
   void BtnChooseCSVClick();
   void BtnChoosePDBClick();
-
- protected:
-  void showEvent(QShowEvent* event) override;
 
  private:
   std::unique_ptr<Ui::TDlgNewCsvToPdb> ui_;

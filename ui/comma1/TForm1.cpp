@@ -7,9 +7,8 @@
 #include <QTextCursor>
 #include <QValidator>
 
-#include <utility>
-#include <vector>
-
+#include "core/fixed_names.h"
+#include "core/list_file_format.h"
 #include "ui/About1/TAboutBox.h"
 #include "ui/DlgNewBat/TDlgNewBat.h"
 #include "ui/comma1/TDlgNewCsvToPdb.h"
@@ -23,10 +22,9 @@ namespace tallyo {
 
 namespace {
 
-constexpr char kListFileName[] = "gridz.tlp";
 // Typing into EditConvertor and MemoProjectDescription stops here, so that what is typed always
 // fits a cell.
-constexpr int kTypedFieldLimit = 4096;
+constexpr int kTypedFieldLimit = static_cast<int>(kMaxCellCharacters);
 constexpr int kPalmNameLimit = 20;
 
 QString Text(const std::string& bytes) {
@@ -34,8 +32,11 @@ QString Text(const std::string& bytes) {
 }
 
 // A field's text as the bytes a cell holds: whole, untrimmed.
+std::string Bytes(const QString& text) {
+  return text.toLocal8Bit().toStdString();
+}
 std::string Bytes(const QLineEdit* field) {
-  return field->text().toLocal8Bit().toStdString();
+  return Bytes(field->text());
 }
 
 // Limits what the user types to `limit` characters. Unlike a maximum length,
@@ -53,15 +54,14 @@ class TypingLimit : public QValidator {
 
 }  // namespace
 
-TForm1::TForm1(WindowSet& windows, const ProgramServices& services, QWidget* parent)
+TForm1::TForm1(WindowReferences& windows, FileSystem& files, ProgramLauncher& launcher,
+               UserInterface& ui, const ProgramPlace& place, QWidget* parent)
     : QMainWindow(parent),
-      AppDir(services.appDir),
+      AppDir(place.appDir),
       ui_(std::make_unique<Ui::TForm1>()),
       windows_(windows),
-      list_(services.files, services.ui, table_,
-            NameInDir(services.appDir, services.pathStyle, kListFileName)),
-      conversion_(services.files, services.launcher, services.ui,
-                  ProgramPlace{services.appDir, services.pathStyle}) {
+      list_(files, ui, table_, place.InAppDir(kListFileName)),
+      conversion_(files, launcher, ui, place) {
   ui_->setupUi(this);
   GroupBox1 = ui_->GroupBox1;
   SGStrat = ui_->SGStrat;
@@ -162,7 +162,8 @@ void TForm1::FormCreate() {
 void TForm1::SGStratSelectCell(int ARow) {
   EditSrc->setText(Text(table_.Cells(colSource, ARow)));
   EditDest->setText(Text(table_.Cells(colDest, ARow)));
-  EditPalmName->setText(Text(table_.Cells(colPalmName, ARow)));
+  palmNameShown_ = table_.Cells(colPalmName, ARow);
+  EditPalmName->setText(Text(palmNameShown_));
   settingDescription_ = true;
   MemoProjectDescription->setPlainText(Text(table_.Cells(colDescription, ARow)));
   settingDescription_ = false;
@@ -206,9 +207,9 @@ void TForm1::TableChanged() {
 void TForm1::AddPdbToCsvProject() {
   TDlgNewPdbToCsv* dialog = windows_.DlgNewPdbToCsv;
   if (dialog->exec() == QDialog::Accepted) {
-    table_.AppendProject({Bytes(dialog->EditName), Bytes(dialog->EditDescription),
-                          Bytes(dialog->EditPDB), Bytes(dialog->EditCSV), "X",
-                          std::string(pkPdbToCsv), std::string(kConvertorName)});
+    const TDlgNewPdbToCsv::Fields entered = dialog->Entered();
+    table_.AppendProject(ProjectTable::PdbToCsvRow(Bytes(entered.name), Bytes(entered.description),
+                                                   Bytes(entered.pdbFile), Bytes(entered.csvFile)));
   }
   SaveProjectList();
 }
@@ -216,10 +217,10 @@ void TForm1::AddPdbToCsvProject() {
 void TForm1::AddCsvToPdbProject() {
   TDlgNewCsvToPdb* dialog = windows_.DlgNewCsvToPdb;
   if (dialog->exec() == QDialog::Accepted) {
-    table_.AppendProject({Bytes(dialog->EditName), Bytes(dialog->EditDescription),
-                          Bytes(dialog->EditCSV), Bytes(dialog->EditPDB),
-                          Bytes(dialog->EditPalmName), std::string(pkCsvToPdb),
-                          std::string(kConvertorName)});
+    const TDlgNewCsvToPdb::Fields entered = dialog->Entered();
+    table_.AppendProject(ProjectTable::CsvToPdbRow(Bytes(entered.name), Bytes(entered.description),
+                                                   Bytes(entered.csvFile), Bytes(entered.pdbFile),
+                                                   Bytes(entered.palmName)));
   }
   SaveProjectList();
 }
@@ -227,9 +228,10 @@ void TForm1::AddCsvToPdbProject() {
 void TForm1::AddExternalProject() {
   TDlgNewBat* dialog = windows_.DlgNewBat;
   if (dialog->exec() == QDialog::Accepted) {
-    table_.AppendProject({Bytes(dialog->EditName), Bytes(dialog->EditDescription),
-                          Bytes(dialog->EditArg1), Bytes(dialog->EditArg2), std::string(),
-                          std::string(pkExternal), Bytes(dialog->EditCONV)});
+    const TDlgNewBat::Fields entered = dialog->Entered();
+    table_.AppendProject(ProjectTable::ExternalRow(
+        Bytes(entered.name), Bytes(entered.description), Bytes(entered.argument1),
+        Bytes(entered.argument2), Bytes(entered.program)));
   }
   SaveProjectList();
 }
@@ -237,16 +239,7 @@ void TForm1::AddExternalProject() {
 void TForm1::DeleteCurrentProject() {
   // The project the user sees in the current row goes, whatever the file's
   // lines looked like when it was read.
-  if (CurrentRow >= 1 && CurrentRow < table_.RowCount()) {
-    std::vector<TProjectRow> rest;
-    rest.reserve(static_cast<std::size_t>(table_.ProjectCount()));
-    for (int row = 1; row < table_.RowCount(); ++row) {
-      if (row != CurrentRow) {
-        rest.push_back(table_.Project(row));
-      }
-    }
-    table_.ReplaceProjects(std::move(rest));
-  }
+  table_.DeleteProject(CurrentRow);
   SaveProjectList();
 }
 
@@ -314,7 +307,16 @@ void TForm1::About2Click() {
 }
 
 void TForm1::Button4Click() {
-  conversion_.ConvertProject(table_.Project(CurrentRow), Bytes(EditPalmName));
+  conversion_.ConvertProject(table_.Project(CurrentRow), PalmNameBytes());
+}
+
+std::string TForm1::PalmNameBytes() const {
+  // While the field shows what the handler put there, its bytes are the
+  // cell's; only a text set since then is encoded.
+  if (EditPalmName->text() == Text(palmNameShown_)) {
+    return palmNameShown_;
+  }
+  return Bytes(EditPalmName);
 }
 
 void TForm1::Button1Click() {

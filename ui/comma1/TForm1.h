@@ -8,9 +8,10 @@
 #include <string>
 
 #include "core/conversion.h"
+#include "core/program_place.h"
 #include "core/project_list.h"
 #include "core/project_table.h"
-#include "ui/window_set.h"
+#include "ui/window_references.h"
 
 class QAction;
 class QFrame;
@@ -40,8 +41,10 @@ class TForm1 : public QMainWindow {
 
  public:
   // Builds the form and records AppDir; FormCreate is run by the creator
-  // once the window is constructed.
-  TForm1(WindowSet& windows, const ProgramServices& services, QWidget* parent = nullptr);
+  // once the window is constructed. The window works with the machine's
+  // files and programs, the user port and the program's place.
+  TForm1(WindowReferences& windows, FileSystem& files, ProgramLauncher& launcher, UserInterface& ui,
+         const ProgramPlace& place, QWidget* parent = nullptr);
   ~TForm1() override;
 
   // The creation event: loads the project list, then writes the header texts.
@@ -113,9 +116,11 @@ class TForm1 : public QMainWindow {
   void LimitTypedDescription();
   // The grid shows the table's current row after every change of the table.
   void TableChanged();
+  // The text of EditPalmName as the bytes the convertor is given.
+  std::string PalmNameBytes() const;
 
   std::unique_ptr<Ui::TForm1> ui_;
-  WindowSet& windows_;
+  WindowReferences& windows_;
   ProjectTable table_;
   ProjectList list_;
   Conversion conversion_;
@@ -124,6 +129,10 @@ class TForm1 : public QMainWindow {
   // Whether Memo1 and Memo2 show the scratch lists' present contents.
   bool scratchListsShown_ = false;
   bool settingDescription_ = false;
+  // The Palm name cell as the handler last put it into EditPalmName: cells
+  // are bytes, and a name that is not valid text in the locale's code page
+  // would not survive a decode and encode.
+  std::string palmNameShown_;
 };
 
 }  // namespace tallyo

@@ -21,7 +21,6 @@ class ProjectGridView : public QTableView {
   // Highlights table row `row` and scrolls it into view; row 0, the header
   // row, highlights nothing.
   void ShowCurrentRow(int row);
-  int ShownRow() const { return shownRow_; }
 
  signals:
   // A left press on a project row, also on the one already current.

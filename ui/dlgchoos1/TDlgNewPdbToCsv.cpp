@@ -1,6 +1,6 @@
 #include "ui/dlgchoos1/TDlgNewPdbToCsv.h"
 
-#include "ui/dialog_look.h"
+#include "core/fixed_names.h"
 #include "ui/file_filters.h"
 #include "ui/single_line_text.h"
 #include "ui_TDlgNewPdbToCsv.h"
@@ -8,48 +8,40 @@
 namespace tallyo {
 
 TDlgNewPdbToCsv::TDlgNewPdbToCsv(QWidget* parent)
-    : QDialog(parent),
+    : FormDialog(parent),
       ui_(std::make_unique<Ui::TDlgNewPdbToCsv>()),
       openDialog1_(FileChooser::Kind::Open, PdbFilter()),
       saveDialog1_(FileChooser::Kind::Save, CsvFilter(), QStringLiteral("csv")) {
   ui_->setupUi(this);
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
-  ApplyFormLook(this);
+  FinishForm();
+  KeepOnOneLine({ui_->EditName, ui_->EditDescription});
 
-  EditName = ui_->EditName;
-  EditDescription = ui_->EditDescription;
-  EditPDB = ui_->EditPDB;
-  EditCSV = ui_->EditCSV;
-  OKBtn = ui_->OKBtn;
-  CancelBtn = ui_->CancelBtn;
-  BtnChoosePDB = ui_->BtnChoosePDB;
-  BtnChooseCSV = ui_->BtnChooseCSV;
-  KeepOnOneLine({EditName, EditDescription});
+  // A description always fits a cell of the list file.
+  ui_->EditDescription->setMaxLength(static_cast<int>(kMaxCellCharacters));
 
-  connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-  connect(BtnChoosePDB, &QPushButton::clicked, this, &TDlgNewPdbToCsv::BtnChoosePDBClick);
-  connect(BtnChooseCSV, &QPushButton::clicked, this, &TDlgNewPdbToCsv::BtnChooseCSVClick);
+  connect(ui_->OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+  connect(ui_->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+  connect(ui_->BtnChoosePDB, &QPushButton::clicked, this, &TDlgNewPdbToCsv::BtnChoosePDBClick);
+  connect(ui_->BtnChooseCSV, &QPushButton::clicked, this, &TDlgNewPdbToCsv::BtnChooseCSVClick);
 }
 
 TDlgNewPdbToCsv::~TDlgNewPdbToCsv() = default;
 
+TDlgNewPdbToCsv::Fields TDlgNewPdbToCsv::Entered() const {
+  return {ui_->EditName->text(), ui_->EditDescription->text(), ui_->EditPDB->text(),
+          ui_->EditCSV->text()};
+}
+
 void TDlgNewPdbToCsv::BtnChoosePDBClick() {
   if (openDialog1_.Execute(this)) {
-    EditPDB->setText(openDialog1_.FileName());
+    ui_->EditPDB->setText(openDialog1_.FileName());
   }
 }
 
 void TDlgNewPdbToCsv::BtnChooseCSVClick() {
   if (saveDialog1_.Execute(this)) {
-    EditCSV->setText(saveDialog1_.FileName());
+    ui_->EditCSV->setText(saveDialog1_.FileName());
   }
-}
-
-void TDlgNewPdbToCsv::showEvent(QShowEvent* event) {
-  CentreOnScreen(this);
-  QDialog::showEvent(event);
 }
 
 }  // namespace tallyo

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QDialog>
+#include <QString>
 
 #include <memory>
 
 #include "ui/file_chooser.h"
+#include "ui/form_dialog.h"
 
-class QLineEdit;
-class QPushButton;
 namespace Ui {
 class TDlgNewPdbToCsv;
 }
@@ -16,15 +15,22 @@ namespace tallyo {
 
 // "New PDB to CSV Project": collects the name, description, PDB and CSV files
 // of a new kind "2" project. It checks nothing.
-class TDlgNewPdbToCsv : public QDialog {
+class TDlgNewPdbToCsv : public FormDialog {
   Q_OBJECT
 
  public:
+  // The fields' texts, whole and untrimmed.
+  struct Fields {
+    QString name;         // EditName
+    QString description;  // EditDescription
+    QString pdbFile;      // EditPDB
+    QString csvFile;      // EditCSV
+  };
+
   explicit TDlgNewPdbToCsv(QWidget* parent = nullptr);
   ~TDlgNewPdbToCsv() override;
 
-  QLineEdit *EditName, *EditDescription, *EditPDB, *EditCSV;
-  QPushButton *OKBtn, *CancelBtn, *BtnChoosePDB, *BtnChooseCSV;
+  Fields Entered() const;
 
   FileChooser& OpenDialog1() { return openDialog1_; }
   FileChooser& SaveDialog1() { return saveDialog1_; }
@@ -32,9 +38,6 @@ class TDlgNewPdbToCsv : public QDialog {
  public slots:
   void BtnChoosePDBClick();
   void BtnChooseCSVClick();
-
- protected:
-  void showEvent(QShowEvent* event) override;
 
  private:
   std::unique_ptr<Ui::TDlgNewPdbToCsv> ui_;

@@ -8,12 +8,10 @@
 
 namespace tallyo {
 
-TprogDlg::TprogDlg(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TprogDlg>()) {
+// A title bar without any buttons: the window goes away only when the run ends.
+TprogDlg::TprogDlg(QWidget* parent)
+    : FormDialog(parent, TitleBar::NoButtons), ui_(std::make_unique<Ui::TprogDlg>()) {
   ui_->setupUi(this);
-  // A title bar without any buttons: the window goes away only when the run ends.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  setFont(StandardDialogFont());
-
   QFont captionFont = StandardDialogFont();
   captionFont.setPixelSize(16);
   captionFont.setBold(true);
@@ -27,21 +25,19 @@ TprogDlg::TprogDlg(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::
   ui_->Image3->setPixmap(jfile);
   ui_->Image2->setPixmap(csv);
   ui_->Image4->setPixmap(csv);
-  ApplyFormLook(this);
-
-  Panel1 = ui_->Panel1;
-  Panel2 = ui_->Panel2;
-  Panel3 = ui_->Panel3;
+  FinishForm();
 }
 
 TprogDlg::~TprogDlg() = default;
 
-void TprogDlg::reject() {}
-
-void TprogDlg::showEvent(QShowEvent* event) {
-  CentreOnScreen(this);
-  QDialog::showEvent(event);
+void TprogDlg::ShowPanel(UserInterface::ProgressPanel panel) {
+  using Panel = UserInterface::ProgressPanel;
+  ui_->Panel3->setVisible(panel == Panel::WaitingForExternal);
+  ui_->Panel2->setVisible(panel == Panel::Importing);
+  ui_->Panel1->setVisible(panel == Panel::Exporting);
 }
+
+void TprogDlg::reject() {}
 
 void TprogDlg::closeEvent(QCloseEvent* event) {
   event->ignore();

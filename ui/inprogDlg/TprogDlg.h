@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QDialog>
-
 #include <memory>
 
-class QFrame;
+#include "core/ports/user_interface.h"
+#include "ui/form_dialog.h"
+
+class QCloseEvent;
 namespace Ui {
 class TprogDlg;
 }
@@ -13,22 +14,23 @@ namespace tallyo {
 
 // "Conversion in Progress": shown without blocking while a convertor or an
 // external program runs. Three panels lie on top of each other (Panel3
-// uppermost, then Panel2, then Panel1); the caller shows the one that says
-// what is under way. The user cannot close the window.
-class TprogDlg : public QDialog {
+// uppermost, then Panel2, then Panel1); the one that says what is under way
+// is shown. The user cannot close the window.
+class TprogDlg : public FormDialog {
   Q_OBJECT
 
  public:
   explicit TprogDlg(QWidget* parent = nullptr);
   ~TprogDlg() override;
 
-  QFrame *Panel1, *Panel2, *Panel3;
+  // Shows the panel of `panel` and hides the others, setting Panel3, then
+  // Panel2, then Panel1.
+  void ShowPanel(UserInterface::ProgressPanel panel);
 
   // Escape lands here; the window stays.
   void reject() override;
 
  protected:
-  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

@@ -21,16 +21,17 @@
 #include <string>
 #include <vector>
 
+#include "app/window_set.h"
 #include "core/comma_text.h"
 #include "platform/platform.h"
 #include "support/posix_temp_dir.h"
+#include "support/qt_controls.h"
 #include "ui/ErrDlg/TConvErrorDialog.h"
 #include "ui/comma1/TForm1.h"
 #include "ui/comma1/project_grid_view.h"
 #include "ui/inprogDlg/TprogDlg.h"
 #include "ui/message_boxes.h"
 #include "ui/qt_user_interface.h"
-#include "ui/window_set.h"
 
 namespace tallyo::testing {
 namespace {
@@ -144,7 +145,7 @@ class ConvertFileTest : public ::testing::Test {
       list += ItemsToCommaText(TextList(project.begin(), project.end())) + "\r\n";
     }
     WriteFileBytes(InApp("gridz.tlp"), list);
-    ASSERT_TRUE(windows.CreateAll({*files, *launcher, ui, appDir, platform::OwnPathStyle()}));
+    ASSERT_TRUE(windows.CreateAll(*files, *launcher, ui, {appDir, platform::OwnPathStyle()}));
     form = windows.Form1;
     ASSERT_EQ(form->Table().RowCount(), static_cast<int>(projects.size()) + 1);
     form->show();
@@ -169,8 +170,10 @@ class ConvertFileTest : public ::testing::Test {
   void AnswerErrorReports() {
     QTimer::singleShot(5, &timerOwner, [this] {
       if (QApplication::activeModalWidget() == windows.ConvErrorDialog) {
-        reports.push_back({Bytes(windows.ConvErrorDialog->Memo1->toPlainText()), boxes.size()});
-        QTest::mouseClick(windows.ConvErrorDialog->OKBtn, Qt::LeftButton);
+        const TConvErrorDialog& report = *windows.ConvErrorDialog;
+        reports.push_back(
+            {Bytes(ControlOf<QPlainTextEdit>(report, "Memo1")->toPlainText()), boxes.size()});
+        QTest::mouseClick(ControlOf<QPushButton>(report, "OKBtn"), Qt::LeftButton);
       }
       AnswerErrorReports();
     });

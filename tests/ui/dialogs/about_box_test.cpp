@@ -6,29 +6,32 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "support/qt_controls.h"
 #include "ui/About1/TAboutBox.h"
 #include "ui/dialogs/modal_runner.h"
 
 namespace tallyo::testing {
 namespace {
 
+QLabel* Label(const TAboutBox& box, const char* name) {
+  return ControlOf<QLabel>(box, name);
+}
+
 TEST(AboutBoxTest, ShowsTheProgramsNameVersionAndPurpose) {
   TAboutBox box;
   EXPECT_EQ(box.windowTitle(), "About");
   EXPECT_EQ(box.size(), QSize(287, 168));
   EXPECT_EQ(box.maximumSize(), QSize(287, 168));
-  EXPECT_EQ(box.ProductName->text(), "Tallyo Database Manager");
-  EXPECT_EQ(box.Version->text(), "Version 3.2");
-  EXPECT_TRUE(box.Copyright->text().startsWith("Copyright (C) "));
+  EXPECT_EQ(Label(box, "ProductName")->text(), "Tallyo Database Manager");
+  EXPECT_EQ(Label(box, "Version")->text(), "Version 3.2");
+  EXPECT_TRUE(Label(box, "Copyright")->text().startsWith("Copyright (C) "));
   const QString intro =
       "A simple project manager for use with JFile. Feedback, comments, requests to ";
-  EXPECT_TRUE(box.Comments->text().startsWith(intro));
-  EXPECT_TRUE(box.Comments->text().mid(intro.size()).contains('@'));
-  EXPECT_TRUE(box.Comments->wordWrap());
-  EXPECT_EQ(box.Comments->size(), QSize(259, 26));
-  const QLabel* image = box.findChild<QLabel*>("Image1");
-  ASSERT_NE(image, nullptr);
-  EXPECT_EQ(image->pixmap().size(), QSize(32, 32));
+  EXPECT_TRUE(Label(box, "Comments")->text().startsWith(intro));
+  EXPECT_TRUE(Label(box, "Comments")->text().mid(intro.size()).contains('@'));
+  EXPECT_TRUE(Label(box, "Comments")->wordWrap());
+  EXPECT_EQ(Label(box, "Comments")->size(), QSize(259, 26));
+  EXPECT_EQ(Label(box, "Image1")->pixmap().size(), QSize(32, 32));
 }
 
 TEST(AboutBoxTest, EscapeLeavesItOpenAndOkClosesIt) {
@@ -38,7 +41,7 @@ TEST(AboutBoxTest, EscapeLeavesItOpenAndOkClosesIt) {
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : modal,
                     Qt::Key_Escape);
     openAfterEscape = box.isVisible();
-    QTest::mouseClick(box.OKButton, Qt::LeftButton);
+    QTest::mouseClick(ControlOf<QPushButton>(box, "OKButton"), Qt::LeftButton);
   });
   EXPECT_TRUE(openAfterEscape);
   EXPECT_EQ(result, QDialog::Accepted);
@@ -50,7 +53,7 @@ TEST(AboutBoxTest, EnterAndTheCloseBoxCloseItEveryTime) {
       RunModal(box, [](QWidget*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }),
       QDialog::Accepted);
   EXPECT_NE(RunModal(box, [](QWidget* modal) { modal->close(); }), kLeftOpen);
-  EXPECT_EQ(box.Version->text(), "Version 3.2");  // the same box, shown again
+  EXPECT_EQ(Label(box, "Version")->text(), "Version 3.2");  // the same box, shown again
   EXPECT_FALSE(box.isVisible());
 }
 

@@ -11,31 +11,38 @@
 #include <ostream>
 #include <string>
 
+#include "support/qt_controls.h"
 #include "ui/ErrDlg/TConvErrorDialog.h"
 #include "ui/dialogs/modal_runner.h"
 
 namespace tallyo::testing {
 namespace {
 
+QPlainTextEdit* Memo1(const TConvErrorDialog& dialog) {
+  return ControlOf<QPlainTextEdit>(dialog, "Memo1");
+}
+
 TEST(ErrorReportTest, ExplainsWhereTheTextComesFrom) {
   TConvErrorDialog dialog;
   EXPECT_EQ(dialog.windowTitle(), "Error Report");
   EXPECT_EQ(dialog.size(), QSize(313, 242));
-  EXPECT_EQ(dialog.Label1->text(),
+  const QLabel* label = ControlOf<QLabel>(dialog, "Label1");
+  EXPECT_EQ(label->text(),
             "The external Convertor reported an error. The logfile \"jconv5.err\" contained the "
             "following information");
-  EXPECT_TRUE(dialog.Label1->wordWrap());
-  EXPECT_FALSE(dialog.Memo1->isReadOnly());
-  EXPECT_EQ(dialog.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  EXPECT_EQ(dialog.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_TRUE(label->wordWrap());
+  const QPlainTextEdit* memo = Memo1(dialog);
+  EXPECT_FALSE(memo->isReadOnly());
+  EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 }
 
 TEST(ErrorReportTest, ASecondLogReplacesTheFirstAndWhatWasTyped) {
   TConvErrorDialog dialog;
   dialog.LoadLog("first log\r\nline two\r\n");
-  QTest::keyClicks(dialog.Memo1, "typed by the user");
+  QTest::keyClicks(Memo1(dialog), "typed by the user");
   dialog.LoadLog("second");
-  EXPECT_EQ(dialog.Memo1->toPlainText(), "second");
+  EXPECT_EQ(Memo1(dialog)->toPlainText(), "second");
 }
 
 struct BreakCase {
@@ -57,7 +64,7 @@ class LineBreakTest : public ::testing::TestWithParam<BreakCase> {};
 TEST_P(LineBreakTest, EachKindOfLineBreakBecomesOne) {
   TConvErrorDialog dialog;
   dialog.LoadLog(GetParam().log);
-  EXPECT_EQ(dialog.Memo1->toPlainText(), QString::fromUtf8(GetParam().shown));
+  EXPECT_EQ(Memo1(dialog)->toPlainText(), QString::fromUtf8(GetParam().shown));
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, LineBreakTest,
@@ -73,7 +80,7 @@ TEST(ErrorReportTest, DecodesTheLogWithTheLocalesCodePage) {
   const QString text = QStringLiteral("Feld \u00fcbersprungen");
   const QByteArray bytes = text.toLocal8Bit();
   dialog.LoadLog(std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
-  EXPECT_EQ(dialog.Memo1->toPlainText(), text);
+  EXPECT_EQ(Memo1(dialog)->toPlainText(), text);
 }
 
 TEST(ErrorReportTest, OkAndEnterAcceptCancelAndEscapeReject) {
@@ -83,8 +90,10 @@ TEST(ErrorReportTest, OkAndEnterAcceptCancelAndEscapeReject) {
       RunModal(dialog,
                [](QWidget*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }),
       QDialog::Accepted);
-  EXPECT_EQ(RunModal(dialog, [&](QWidget*) { dialog.OKBtn->click(); }), QDialog::Accepted);
-  EXPECT_EQ(RunModal(dialog, [&](QWidget*) { dialog.CancelBtn->click(); }), QDialog::Rejected);
+  QPushButton* ok = ControlOf<QPushButton>(dialog, "OKBtn");
+  QPushButton* cancel = ControlOf<QPushButton>(dialog, "CancelBtn");
+  EXPECT_EQ(RunModal(dialog, [&](QWidget*) { ok->click(); }), QDialog::Accepted);
+  EXPECT_EQ(RunModal(dialog, [&](QWidget*) { cancel->click(); }), QDialog::Rejected);
   EXPECT_EQ(
       RunModal(dialog,
                [](QWidget*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }),

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/qt_controls.h"
 #include "ui/comma1/TDlgNewCsvToPdb.h"
 #include "ui/dlgchoos1/TDlgNewPdbToCsv.h"
 #include "ui/file_chooser.h"
@@ -128,7 +129,8 @@ TEST_P(DefaultSuffixTest, QtsDialogAddsTheDefaultExtensionToATypedName) {
 
   bool found = false;
   TypeIntoFileDialog(QStringLiteral("report"), &found);
-  QLineEdit* target = GetParam().csvToPdb ? csvToPdb.EditPDB : pdbToCsv.EditCSV;
+  QLineEdit* target = GetParam().csvToPdb ? ControlOf<QLineEdit>(csvToPdb, "EditPDB")
+                                          : ControlOf<QLineEdit>(pdbToCsv, "EditCSV");
   if (GetParam().csvToPdb) {
     csvToPdb.BtnChoosePDBClick();
   } else {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <ostream>
 
+#include "support/qt_controls.h"
 #include "ui/About1/TAboutBox.h"
 #include "ui/DlgNewBat/TDlgNewBat.h"
 #include "ui/ErrDlg/TConvErrorDialog.h"
@@ -106,14 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowCase{"Progress",
                                  [] {
                                    auto window = std::make_unique<TprogDlg>();
-                                   window->Panel3->hide();
-                                   window->Panel2->hide();
+                                   ControlOf<QFrame>(*window, "Panel3")->hide();
+                                   ControlOf<QFrame>(*window, "Panel2")->hide();
                                    return window;
                                  }},
                       WindowCase{"ProgressImporting",
                                  [] {
                                    auto window = std::make_unique<TprogDlg>();
-                                   window->Panel3->hide();
+                                   ControlOf<QFrame>(*window, "Panel3")->hide();
                                    return window;
                                  }},
                       WindowCase{"ProgressWaiting", [] { return std::make_unique<TprogDlg>(); }}),

@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "support/qt_controls.h"
 #include "ui/DlgNewBat/TDlgNewBat.h"
 #include "ui/comma1/TDlgNewCsvToPdb.h"
 #include "ui/dialogs/modal_runner.h"
 #include "ui/dlgchoos1/TDlgNewPdbToCsv.h"
 #include "ui/file_chooser.h"
+#include "ui/message_boxes.h"
 
 namespace tallyo::testing {
 namespace {
@@ -58,16 +60,12 @@ std::string DialogName(const ::testing::TestParamInfo<Case>& info) {
   return NameOf(info.param.which);
 }
 
-QLineEdit* Field(QDialog& dialog, const char* name) {
-  auto* field = dialog.findChild<QLineEdit*>(QString::fromLatin1(name));
-  EXPECT_NE(field, nullptr) << name;
-  return field;
+QLineEdit* Field(const QDialog& dialog, const char* name) {
+  return ControlOf<QLineEdit>(dialog, name);
 }
 
-QPushButton* Button(QDialog& dialog, const char* name) {
-  auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(name));
-  EXPECT_NE(button, nullptr) << name;
-  return button;
+QPushButton* Button(const QDialog& dialog, const char* name) {
+  return ControlOf<QPushButton>(dialog, name);
 }
 
 // Answers every file chooser from a script of choices and records what each
@@ -148,10 +146,10 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, NewProjectFormTest,
 TEST(NewBatchCallerTest, HidesThePalmNameFieldItsLabelAndTheFrame) {
   TDlgNewBat dialog;
   dialog.show();
-  EXPECT_FALSE(dialog.EditPalmName->isVisible());
-  EXPECT_FALSE(dialog.findChild<QWidget*>("Label5")->isVisible());
-  EXPECT_FALSE(dialog.findChild<QWidget*>("Bevel1")->isVisible());
-  EXPECT_TRUE(dialog.EditArg2->isVisible());
+  EXPECT_FALSE(Field(dialog, "EditPalmName")->isVisible());
+  EXPECT_FALSE(ControlOf<QWidget>(dialog, "Label5")->isVisible());
+  EXPECT_FALSE(ControlOf<QWidget>(dialog, "Bevel1")->isVisible());
+  EXPECT_TRUE(Field(dialog, "EditArg2")->isVisible());
 }
 
 // ---- Length limits and disabled file fields -----------------------------------
@@ -312,22 +310,22 @@ TEST(NewProjectDialogTest, ASecondShowingKeepsWhatWasTypedAndChosen) {
   script.answers = {FileChooser::Choice{QStringLiteral("/data/in.csv"), "csv (*.csv)"}};
   TDlgNewCsvToPdb dialog;
   const int first = RunModal(dialog, [&](QWidget*) {
-    QTest::keyClicks(dialog.EditName, QStringLiteral("Stock"));
-    QTest::keyClicks(dialog.EditPalmName, QStringLiteral("StockDB"));
-    QTest::mouseClick(dialog.BtnChooseCSV, Qt::LeftButton);
-    QTest::keyClick(dialog.CancelBtn, Qt::Key_Escape);
+    QTest::keyClicks(Field(dialog, "EditName"), QStringLiteral("Stock"));
+    QTest::keyClicks(Field(dialog, "EditPalmName"), QStringLiteral("StockDB"));
+    QTest::mouseClick(Button(dialog, "BtnChooseCSV"), Qt::LeftButton);
+    QTest::keyClick(Button(dialog, "CancelBtn"), Qt::Key_Escape);
   });
   EXPECT_EQ(first, QDialog::Rejected);
   QString nameOnSecondShowing;
   QString csvOnSecondShowing;
   RunModal(dialog, [&](QWidget*) {
-    nameOnSecondShowing = dialog.EditName->text();
-    csvOnSecondShowing = dialog.EditCSV->text();
-    dialog.OKBtn->click();
+    nameOnSecondShowing = Field(dialog, "EditName")->text();
+    csvOnSecondShowing = Field(dialog, "EditCSV")->text();
+    Button(dialog, "OKBtn")->click();
   });
   EXPECT_EQ(nameOnSecondShowing, "Stock");
   EXPECT_EQ(csvOnSecondShowing, "/data/in.csv");
-  EXPECT_EQ(dialog.EditPalmName->text(), "StockDB");
+  EXPECT_EQ(Field(dialog, "EditPalmName")->text(), "StockDB");
 }
 
 // ---- Browse buttons ----------------------------------------------------------
@@ -384,6 +382,48 @@ TEST_P(BrowseTest, ACancelledChooserLeavesTheField) {
   EXPECT_EQ(Field(*dialog, c.target)->text(), before);
 }
 
+TEST_P(BrowseTest, ANameHoldingALineBreakOrNulIsRefusedAndTheFieldKeepsItsText) {
+  const BrowseCase& c = GetParam();
+  const QString kept = QStringLiteral("/data/kept.dat");
+  const struct {
+    QString name;
+    std::string message;
+  } refused[] = {
+      {QStringLiteral("/data/two\nlines.dat"),
+       "The chosen file name holds a line feed, which a project cannot keep"},
+      {QStringLiteral("/data/two\rlines.dat"),
+       "The chosen file name holds a carriage return, which a project cannot keep"},
+      {QStringLiteral("/data/cut") + QChar(0) + QStringLiteral("short.dat"),
+       "The chosen file name holds a NUL character, which a project cannot keep"},
+  };
+  ChooserScript script;
+  script.answers.push_back(FileChooser::Choice{kept, c.filters[0]});
+  for (const auto& r : refused) {
+    script.answers.push_back(FileChooser::Choice{r.name, c.filters[0]});
+  }
+  std::vector<MessageBoxContent> boxes;
+  SetMessageBoxRecorder([&](const MessageBoxContent& box) { boxes.push_back(box); });
+  std::unique_ptr<QDialog> dialog = Make(c.which);
+
+  for (std::size_t use = 0; use < 4; ++use) {
+    QTest::mouseClick(Button(*dialog, c.button), Qt::LeftButton);
+  }
+  SetMessageBoxRecorder({});
+
+  EXPECT_EQ(Field(*dialog, c.target)->text(), kept);
+  ASSERT_EQ(boxes.size(), std::size(refused));
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    EXPECT_EQ(boxes[i].text.toStdString(), refused[i].message);
+    EXPECT_EQ(boxes[i].caption, QStringLiteral("Tallyo"));
+    EXPECT_EQ(boxes[i].icon, QMessageBox::NoIcon);
+  }
+  // The chooser opens again with the last name it could keep.
+  ASSERT_EQ(script.requests.size(), 4u);
+  for (std::size_t use = 1; use < 4; ++use) {
+    EXPECT_EQ(script.requests[use].fileName, kept) << use;
+  }
+}
+
 using Kind = FileChooser::Kind;
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, BrowseTest,
@@ -403,18 +443,19 @@ TEST(NewBatchCallerTest, ItsThreeButtonsShareOneChooser) {
                                    QStringLiteral("bat (*.bat)")};
   script.answers = {runBat, std::nullopt, FileChooser::Choice{"/srv/out.txt", "exe (*.exe)"}};
   TDlgNewBat dialog;
-  QTest::mouseClick(dialog.BtnChooseCONV, Qt::LeftButton);
-  QTest::mouseClick(dialog.BtnChooseArg1, Qt::LeftButton);  // opens with run.bat; cancelled
-  QTest::mouseClick(dialog.BtnChooseArg2, Qt::LeftButton);  // opens with run.bat again
+  QTest::mouseClick(Button(dialog, "BtnChooseCONV"), Qt::LeftButton);
+  QTest::mouseClick(Button(dialog, "BtnChooseArg1"),
+                    Qt::LeftButton);  // opens with run.bat; cancelled
+  QTest::mouseClick(Button(dialog, "BtnChooseArg2"), Qt::LeftButton);  // opens with run.bat again
 
   ASSERT_EQ(script.requests.size(), 3u);
   for (size_t i : {1u, 2u}) {
     EXPECT_EQ(script.requests[i].fileName, runBat.fileName) << i;
     EXPECT_EQ(script.requests[i].selectedFilter, runBat.selectedFilter) << i;
   }
-  EXPECT_EQ(dialog.EditCONV->text(), runBat.fileName);
-  EXPECT_EQ(dialog.EditArg1->text(), "EditArg1");
-  EXPECT_EQ(dialog.EditArg2->text(), "/srv/out.txt");
+  EXPECT_EQ(Field(dialog, "EditCONV")->text(), runBat.fileName);
+  EXPECT_EQ(Field(dialog, "EditArg1")->text(), "EditArg1");
+  EXPECT_EQ(Field(dialog, "EditArg2")->text(), "/srv/out.txt");
   EXPECT_THAT(std::vector<QString>(
                   {dialog.OpenDialog1().FileName(), dialog.OpenDialog1().SelectedFilter()}),
               ElementsAre("/srv/out.txt", "exe (*.exe)"));
@@ -424,8 +465,8 @@ TEST(NewProjectDialogTest, EachChooserRemembersOnlyItsOwnChoice) {
   ChooserScript script;
   script.answers = {FileChooser::Choice{"/a/in.csv", "csv (*.csv)"}, std::nullopt};
   TDlgNewCsvToPdb dialog;
-  dialog.BtnChooseCSV->click();
-  dialog.BtnChoosePDB->click();
+  Button(dialog, "BtnChooseCSV")->click();
+  Button(dialog, "BtnChoosePDB")->click();
   ASSERT_EQ(script.requests.size(), 2u);
   EXPECT_TRUE(script.requests[1].fileName.isEmpty());
   EXPECT_EQ(dialog.OpenDialog1().FileName(), "/a/in.csv");

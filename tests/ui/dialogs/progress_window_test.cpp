@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "support/qt_controls.h"
 #include "ui/inprogDlg/TprogDlg.h"
 
 namespace tallyo::testing {
@@ -23,50 +24,56 @@ using ::testing::ElementsAre;
 // A point inside the panels' common bounds that no label or picture covers.
 constexpr QPoint kPanelCorner(24 + 3, 20 + 3);
 
-QFrame* TopmostPanelAt(TprogDlg& window, QPoint point) {
-  for (QWidget* hit = window.childAt(point); hit != nullptr; hit = hit->parentWidget()) {
-    if (hit == window.Panel1 || hit == window.Panel2 || hit == window.Panel3) {
-      return static_cast<QFrame*>(hit);
+class ProgressWindowTest : public ::testing::Test {
+ protected:
+  QFrame* TopmostPanelAt(QPoint point) {
+    for (QWidget* hit = window.childAt(point); hit != nullptr; hit = hit->parentWidget()) {
+      if (hit == Panel1 || hit == Panel2 || hit == Panel3) {
+        return static_cast<QFrame*>(hit);
+      }
     }
+    return nullptr;
   }
-  return nullptr;
-}
 
-TEST(ProgressWindowTest, ThePanelsLieOnTopOfEachOtherAndAllStartVisible) {
+  // The window as the user sees it with the given panels hidden.
+  QImage Look(std::initializer_list<QFrame*> hidden) {
+    for (QFrame* panel : {Panel1, Panel2, Panel3}) {
+      panel->setVisible(std::find(hidden.begin(), hidden.end(), panel) == hidden.end());
+    }
+    return window.grab().toImage();
+  }
+
   TprogDlg window;
+  QFrame* const Panel1 = ControlOf<QFrame>(window, "Panel1");
+  QFrame* const Panel2 = ControlOf<QFrame>(window, "Panel2");
+  QFrame* const Panel3 = ControlOf<QFrame>(window, "Panel3");
+};
+
+TEST_F(ProgressWindowTest, ThePanelsLieOnTopOfEachOtherAndAllStartVisible) {
   window.show();
   EXPECT_EQ(window.windowTitle(), "Conversion in Progress");
   EXPECT_EQ(window.size(), QSize(311, 95));
-  EXPECT_EQ(window.Panel1->geometry(), QRect(24, 20, 265, 53));
-  EXPECT_EQ(window.Panel2->geometry(), window.Panel1->geometry());
-  EXPECT_EQ(window.Panel3->geometry(), window.Panel1->geometry());
-  EXPECT_TRUE(window.Panel1->isVisible());
-  EXPECT_TRUE(window.Panel2->isVisible());
-  EXPECT_TRUE(window.Panel3->isVisible());
+  EXPECT_EQ(Panel1->geometry(), QRect(24, 20, 265, 53));
+  EXPECT_EQ(Panel2->geometry(), Panel1->geometry());
+  EXPECT_EQ(Panel3->geometry(), Panel1->geometry());
+  EXPECT_TRUE(Panel1->isVisible());
+  EXPECT_TRUE(Panel2->isVisible());
+  EXPECT_TRUE(Panel3->isVisible());
 
-  EXPECT_EQ(TopmostPanelAt(window, kPanelCorner), window.Panel3);
-  window.Panel3->hide();
-  EXPECT_EQ(TopmostPanelAt(window, kPanelCorner), window.Panel2);
-  window.Panel2->hide();
-  EXPECT_EQ(TopmostPanelAt(window, kPanelCorner), window.Panel1);
+  EXPECT_EQ(TopmostPanelAt(kPanelCorner), Panel3);
+  Panel3->hide();
+  EXPECT_EQ(TopmostPanelAt(kPanelCorner), Panel2);
+  Panel2->hide();
+  EXPECT_EQ(TopmostPanelAt(kPanelCorner), Panel1);
 }
 
-// The window as the user sees it with the given panels hidden.
-QImage Look(TprogDlg& window, std::initializer_list<QFrame*> hidden) {
-  for (QFrame* panel : {window.Panel1, window.Panel2, window.Panel3}) {
-    panel->setVisible(std::find(hidden.begin(), hidden.end(), panel) == hidden.end());
-  }
-  return window.grab().toImage();
-}
-
-TEST(ProgressWindowTest, TheUppermostVisiblePanelHidesThoseBeneathIt) {
-  TprogDlg window;
+TEST_F(ProgressWindowTest, TheUppermostVisiblePanelHidesThoseBeneathIt) {
   window.show();
-  const QImage allShown = Look(window, {});
-  const QImage waitingOnly = Look(window, {window.Panel1, window.Panel2});
-  const QImage exportingAndImporting = Look(window, {window.Panel3});
-  const QImage importingOnly = Look(window, {window.Panel1, window.Panel3});
-  const QImage exportingOnly = Look(window, {window.Panel2, window.Panel3});
+  const QImage allShown = Look({});
+  const QImage waitingOnly = Look({Panel1, Panel2});
+  const QImage exportingAndImporting = Look({Panel3});
+  const QImage importingOnly = Look({Panel1, Panel3});
+  const QImage exportingOnly = Look({Panel2, Panel3});
   EXPECT_EQ(allShown, waitingOnly);
   EXPECT_EQ(exportingAndImporting, importingOnly);
   EXPECT_NE(importingOnly, exportingOnly);
@@ -95,15 +102,13 @@ std::vector<QString> ReadLeftToRight(QFrame* panel) {
   return read;
 }
 
-TEST(ProgressWindowTest, EachPanelSaysWhatIsUnderWay) {
-  TprogDlg window;
-  EXPECT_THAT(ReadLeftToRight(window.Panel1), ElementsAre("Exporting", "[32x32]", "to", "[35x36]"));
-  EXPECT_THAT(ReadLeftToRight(window.Panel2), ElementsAre("Importing", "[35x36]", "to", "[32x32]"));
-  EXPECT_THAT(ReadLeftToRight(window.Panel3), ElementsAre("Waiting for External Program"));
+TEST_F(ProgressWindowTest, EachPanelSaysWhatIsUnderWay) {
+  EXPECT_THAT(ReadLeftToRight(Panel1), ElementsAre("Exporting", "[32x32]", "to", "[35x36]"));
+  EXPECT_THAT(ReadLeftToRight(Panel2), ElementsAre("Importing", "[35x36]", "to", "[32x32]"));
+  EXPECT_THAT(ReadLeftToRight(Panel3), ElementsAre("Waiting for External Program"));
 }
 
-TEST(ProgressWindowTest, TheUserCannotCloseIt) {
-  TprogDlg window;
+TEST_F(ProgressWindowTest, TheUserCannotCloseIt) {
   EXPECT_FALSE(window.windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(window.windowFlags() & Qt::WindowSystemMenuHint);
   window.show();

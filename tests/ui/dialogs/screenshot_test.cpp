@@ -1,6 +1,6 @@
-// Pictures of every window for the documentation. They are taken only when
-// TALLYO_SCREENSHOT_DIR names a directory, and are meant for a real X server
-// (for instance under xvfb-run with QT_QPA_PLATFORM=xcb).
+// Pictures of every window for the documentation, saved in the directory that
+// TALLYO_SCREENSHOT_DIR names. A program of its own rather than a test, meant
+// for a real X server: scripts/screenshots runs it under xvfb-run.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,6 +14,7 @@
 #include <memory>
 #include <ostream>
 
+#include "support/qt_controls.h"
 #include "ui/About1/TAboutBox.h"
 #include "ui/DlgNewBat/TDlgNewBat.h"
 #include "ui/ErrDlg/TConvErrorDialog.h"
@@ -37,9 +38,7 @@ class ScreenshotTest : public ::testing::TestWithParam<Shot> {};
 
 TEST_P(ScreenshotTest, SavesAPictureOfTheWindow) {
   const QString dir = qEnvironmentVariable("TALLYO_SCREENSHOT_DIR");
-  if (dir.isEmpty()) {
-    GTEST_SKIP() << "TALLYO_SCREENSHOT_DIR is not set";
-  }
+  ASSERT_FALSE(dir.isEmpty()) << "TALLYO_SCREENSHOT_DIR names no directory";
   std::unique_ptr<QWidget> window = GetParam().make();
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -55,11 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
         Shot{"dlg_csv_to_pdb.png",
              [] {
                auto dialog = std::make_unique<TDlgNewCsvToPdb>();
-               dialog->EditName->setText("Stock list");
-               dialog->EditDescription->setText("Warehouse stock for the handheld");
-               dialog->EditCSV->setText("/home/anna/data/stock.csv");
-               dialog->EditPDB->setText("/home/anna/palm/stock.PDB");
-               dialog->EditPalmName->setText("Stock");
+               ControlOf<QLineEdit>(*dialog, "EditName")->setText("Stock list");
+               ControlOf<QLineEdit>(*dialog, "EditDescription")
+                   ->setText("Warehouse stock for the handheld");
+               ControlOf<QLineEdit>(*dialog, "EditCSV")->setText("/home/anna/data/stock.csv");
+               ControlOf<QLineEdit>(*dialog, "EditPDB")->setText("/home/anna/palm/stock.PDB");
+               ControlOf<QLineEdit>(*dialog, "EditPalmName")->setText("Stock");
                return dialog;
              }},
         Shot{"dlg_pdb_to_csv.png", [] { return std::make_unique<TDlgNewPdbToCsv>(); }},
@@ -68,14 +68,14 @@ INSTANTIATE_TEST_SUITE_P(
         Shot{"progress_exporting.png",
              [] {
                auto window = std::make_unique<TprogDlg>();
-               window->Panel3->hide();
-               window->Panel2->hide();
+               ControlOf<QFrame>(*window, "Panel3")->hide();
+               ControlOf<QFrame>(*window, "Panel2")->hide();
                return window;
              }},
         Shot{"progress_importing.png",
              [] {
                auto window = std::make_unique<TprogDlg>();
-               window->Panel3->hide();
+               ControlOf<QFrame>(*window, "Panel3")->hide();
                return window;
              }},
         Shot{"progress_waiting.png", [] { return std::make_unique<TprogDlg>(); }},

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "support/qt_controls.h"
 #include "ui/DlgNewBat/TDlgNewBat.h"
 #include "ui/comma1/TDlgNewCsvToPdb.h"
 #include "ui/dlgchoos1/TDlgNewPdbToCsv.h"
@@ -21,9 +22,13 @@ TEST(SingleLineFields, RefuseAPasteWithALineBreakAndKeepAPlainOne) {
   TDlgNewCsvToPdb csvToPdb;
   TDlgNewPdbToCsv pdbToCsv;
   TDlgNewBat newBat;
-  const std::vector<QLineEdit*> fields = {
-      csvToPdb.EditName,        csvToPdb.EditDescription, csvToPdb.EditPalmName, pdbToCsv.EditName,
-      pdbToCsv.EditDescription, newBat.EditName,          newBat.EditDescription};
+  const std::vector<QLineEdit*> fields = {ControlOf<QLineEdit>(csvToPdb, "EditName"),
+                                          ControlOf<QLineEdit>(csvToPdb, "EditDescription"),
+                                          ControlOf<QLineEdit>(csvToPdb, "EditPalmName"),
+                                          ControlOf<QLineEdit>(pdbToCsv, "EditName"),
+                                          ControlOf<QLineEdit>(pdbToCsv, "EditDescription"),
+                                          ControlOf<QLineEdit>(newBat, "EditName"),
+                                          ControlOf<QLineEdit>(newBat, "EditDescription")};
 
   for (QLineEdit* field : fields) {
     SCOPED_TRACE(field->objectName().toStdString());

@@ -63,12 +63,15 @@ TEST_F(CommandsTest, AddingWhileTheSecondOfFiveIsCurrentAppendsRowSixAndKeepsThe
   Start(Named({"A", "B", "C", "D", "E"}));
   ClickRow(2);
   TDlgNewCsvToPdb* dialog = windows.DlgNewCsvToPdb;
-  dialog->EditName->setText("New");
-  dialog->EditDescription->setText(" spaced ");
-  dialog->EditCSV->setText("/in/new.csv");
-  dialog->EditPDB->setText("/out/new.pdb");
-  dialog->EditPalmName->setText("NewDB");
-  ClickWhenShown(dialog, dialog->OKBtn);
+  const auto type = [dialog](const char* field, const char* text) {
+    ControlOf<QLineEdit>(*dialog, field)->setText(text);
+  };
+  type("EditName", "New");
+  type("EditDescription", " spaced ");
+  type("EditCSV", "/in/new.csv");
+  type("EditPDB", "/out/new.pdb");
+  type("EditPalmName", "NewDB");
+  ClickWhenShown(dialog, ControlOf<QPushButton>(*dialog, "OKBtn"));
 
   ChooseMenuItem(form->New1, form->NewCSVtoPDB1);
 
@@ -86,7 +89,7 @@ TEST_F(CommandsTest, AddingWhileTheSecondOfFiveIsCurrentAppendsRowSixAndKeepsThe
 
 TEST_F(CommandsTest, OkAtOnceInAFreshNewBatchCallerAddsItsStartingTexts) {
   Start({});
-  ClickWhenShown(windows.DlgNewBat, windows.DlgNewBat->OKBtn);
+  ClickWhenShown(windows.DlgNewBat, ControlOf<QPushButton>(*windows.DlgNewBat, "OKBtn"));
 
   ChooseMenuItem(form->New1, form->NewExternal1);
 
@@ -98,16 +101,18 @@ TEST_F(CommandsTest, OkAtOnceInAFreshNewBatchCallerAddsItsStartingTexts) {
 TEST_F(CommandsTest, ADialogOpenedAgainShowsWhatWasTypedBefore) {
   Start({});
   TDlgNewPdbToCsv* dialog = windows.DlgNewPdbToCsv;
-  WhenShown(dialog, [dialog] {
-    dialog->EditName->clear();
-    QTest::keyClicks(dialog->EditName, "Typed");
-    QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+  QLineEdit* name = ControlOf<QLineEdit>(*dialog, "EditName");
+  QPushButton* ok = ControlOf<QPushButton>(*dialog, "OKBtn");
+  WhenShown(dialog, [name, ok] {
+    name->clear();
+    QTest::keyClicks(name, "Typed");
+    QTest::mouseClick(ok, Qt::LeftButton);
   });
   ChooseMenuItem(form->New1, form->New2);
   QString shownSecondTime;
   WhenShown(dialog, [&] {
-    shownSecondTime = dialog->EditName->text();
-    QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+    shownSecondTime = name->text();
+    QTest::mouseClick(ok, Qt::LeftButton);
   });
 
   ChooseMenuItem(form->New1, form->New2);
@@ -202,7 +207,7 @@ TEST_F(CommandsTest, DeleteFollowsTheGridWhenTheFileSplitsAProjectOverTwoLines) 
 TEST_F(CommandsTest, ASaveFailureShowsTheErrorBoxAndTheTableKeepsTheChange) {
   Start(Named({"A"}));
   files.failingWrites[kListFile] = FileSystem::WriteResult::CannotCreate;
-  ClickWhenShown(windows.DlgNewBat, windows.DlgNewBat->OKBtn);
+  ClickWhenShown(windows.DlgNewBat, ControlOf<QPushButton>(*windows.DlgNewBat, "OKBtn"));
 
   ChooseMenuItem(form->New1, form->NewExternal1);
 

@@ -16,13 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "app/window_set.h"
 #include "support/fake_file_system.h"
 #include "support/fake_program_launcher.h"
+#include "support/qt_controls.h"
 #include "ui/comma1/TForm1.h"
 #include "ui/comma1/project_grid_view.h"
 #include "ui/message_boxes.h"
 #include "ui/qt_user_interface.h"
-#include "ui/window_set.h"
 
 namespace tallyo::testing {
 
@@ -88,7 +89,7 @@ class ProgramTest : public ::testing::Test {
     StartWithoutList();
   }
   void StartWithoutList() {
-    ASSERT_TRUE(windows.CreateAll({files, launcher, ui, kAppDir, kPosixPaths}));
+    ASSERT_TRUE(windows.CreateAll(files, launcher, ui, {kAppDir, kPosixPaths}));
     form = windows.Form1;
     // Menus open only over a window on the screen.
     form->show();

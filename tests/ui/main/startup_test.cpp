@@ -7,6 +7,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "app/run_tallyo.h"
+#include "app/tallyo_application.h"
 #include "main_window_fixture.h"
 #include "platform/platform.h"
 #include "support/qt_test_main.h"
@@ -16,7 +18,6 @@
 #include "ui/comma1/TDlgNewCsvToPdb.h"
 #include "ui/dlgchoos1/TDlgNewPdbToCsv.h"
 #include "ui/inprogDlg/TprogDlg.h"
-#include "ui/tallyo_application.h"
 
 namespace tallyo::testing {
 namespace {
@@ -45,7 +46,7 @@ TEST(StartupTest, FirstRunInAnEmptyDirectoryReportsTheMissingListAndShowsAnEmpty
   WindowSet windows;
   QtUserInterface ui(windows);
 
-  ASSERT_TRUE(windows.CreateAll({*files, launcher, ui, appDir, kPosixPaths}));
+  ASSERT_TRUE(windows.CreateAll(*files, launcher, ui, {appDir, kPosixPaths}));
 
   ASSERT_EQ(boxes.boxes.size(), 1u);
   const MessageBoxContent& box = boxes.boxes.front();
@@ -92,7 +93,7 @@ TEST_F(StartupWithListTest, ThreeProjectsMakeTheFirstCurrentAndWriteTheHeaderTex
 TEST_F(StartupWithListTest, CreatesTheSevenWindowsOnceInTheirOrder) {
   std::vector<std::string> created;
   files.files[kListFile] = "";
-  ASSERT_TRUE(windows.CreateAll({files, launcher, ui, kAppDir, kPosixPaths},
+  ASSERT_TRUE(windows.CreateAll(files, launcher, ui, {kAppDir, kPosixPaths},
                                 [&](std::string_view name) { created.emplace_back(name); }));
 
   EXPECT_EQ(created,
@@ -115,7 +116,7 @@ TEST_F(StartupWithListTest, CreatesTheSevenWindowsOnceInTheirOrder) {
 TEST_F(StartupWithListTest, AFailureToCreateAWindowStopsTheCreationAfterTheErrorBox) {
   files.files[kListFile] = "";
   EXPECT_FALSE(
-      windows.CreateAll({files, launcher, ui, kAppDir, kPosixPaths}, [](std::string_view name) {
+      windows.CreateAll(files, launcher, ui, {kAppDir, kPosixPaths}, [](std::string_view name) {
         if (name == "ConvErrorDialog") {
           throw std::runtime_error("Out of system resources");
         }
@@ -146,7 +147,7 @@ TEST(StartupFailureTest, AFailureInFormCreateSkipsTheHeaderTextsButCreatesEveryW
   WindowSet windows;
   QtUserInterface ui(windows);
 
-  EXPECT_TRUE(windows.CreateAll({files, launcher, ui, kAppDir, kPosixPaths}));
+  EXPECT_TRUE(windows.CreateAll(files, launcher, ui, {kAppDir, kPosixPaths}));
 
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text, "Out of memory.");
@@ -177,7 +178,7 @@ TEST(RunTallyoTest, ShowsTheMainWindowCentredAndAnswersZeroWhenItIsClosed) {
     }
   });
 
-  EXPECT_EQ(RunTallyo(*application, {files, launcher, kAppDir, kPosixPaths}), 0);
+  EXPECT_EQ(RunTallyo(*application, files, launcher, {kAppDir, kPosixPaths}), 0);
 
   EXPECT_TRUE(wasShown);
   EXPECT_EQ(title, "Tallyo  JFile Dovozov Manager");

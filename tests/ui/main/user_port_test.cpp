@@ -104,11 +104,11 @@ TEST(MessageBoxTest, EachKindOfBoxHasItsCaptionAndIcon) {
 class UserPortTest : public ProgramTest {
  protected:
   // Closes the Error Report with `button` whenever it is shown, noting its log text.
-  void AnswerErrorReports(QPushButton* TConvErrorDialog::*button) {
+  void AnswerErrorReports(const char* button) {
     TConvErrorDialog* dialog = windows.ConvErrorDialog;
     WhenShown(dialog, [this, dialog, button] {
-      logsShown.push_back(Bytes(dialog->Memo1->toPlainText()));
-      QTest::mouseClick(dialog->*button, Qt::LeftButton);
+      logsShown.push_back(Bytes(ControlOf<QPlainTextEdit>(*dialog, "Memo1")->toPlainText()));
+      QTest::mouseClick(ControlOf<QPushButton>(*dialog, button), Qt::LeftButton);
     });
   }
   std::vector<std::string> logsShown;
@@ -125,8 +125,8 @@ TEST_F(UserPortTest, EachRunShowsOnlyItsOwnProgressPanel) {
   launcher.onStart = [&](const Command&) {
     TprogDlg* progress = windows.progDlg;
     std::string panels = progress->isVisible() ? "shown:" : "hidden:";
-    for (QFrame* panel : {progress->Panel1, progress->Panel2, progress->Panel3}) {
-      panels += panel->isVisible() ? "1" : "0";
+    for (const char* panel : {"Panel1", "Panel2", "Panel3"}) {
+      panels += ControlOf<QFrame>(*progress, panel)->isVisible() ? "1" : "0";
     }
     seen.push_back(panels);
   };
@@ -142,9 +142,9 @@ TEST_F(UserPortTest, EachRunShowsOnlyItsOwnProgressPanel) {
 
 TEST_F(UserPortTest, TwoErrorReportsInARowShowOnlyTheSecondLog) {
   Start({});
-  AnswerErrorReports(&TConvErrorDialog::OKBtn);
+  AnswerErrorReports("OKBtn");
   ui.ShowErrorReport("first log\r\nline two");
-  AnswerErrorReports(&TConvErrorDialog::OKBtn);
+  AnswerErrorReports("OKBtn");
   ui.ShowErrorReport("second log");
 
   EXPECT_EQ(logsShown, (std::vector<std::string>{"first log\nline two", "second log"}));
@@ -152,8 +152,7 @@ TEST_F(UserPortTest, TwoErrorReportsInARowShowOnlyTheSecondLog) {
 }
 
 struct AnswerCase {
-  const char* name;
-  QPushButton* TConvErrorDialog::*button;
+  const char* name;  // the button that closes the report
 };
 
 void PrintTo(const AnswerCase& c, std::ostream* os) {
@@ -166,7 +165,7 @@ class ErrorReportAnswerTest : public UserPortTest,
 TEST_P(ErrorReportAnswerTest, AnyWayOfClosingTheReportAnswersThatALogWasFound) {
   Start({});
   files.files["/out/jconv5.err"] = "bad field";
-  AnswerErrorReports(GetParam().button);
+  AnswerErrorReports(GetParam().name);
 
   EXPECT_TRUE(form->Conversions().ReportErrorLog("/out/"));
 
@@ -174,8 +173,7 @@ TEST_P(ErrorReportAnswerTest, AnyWayOfClosingTheReportAnswersThatALogWasFound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OkAndCancel, ErrorReportAnswerTest,
-                         ::testing::Values(AnswerCase{"OKBtn", &TConvErrorDialog::OKBtn},
-                                           AnswerCase{"CancelBtn", &TConvErrorDialog::CancelBtn}),
+                         ::testing::Values(AnswerCase{"OKBtn"}, AnswerCase{"CancelBtn"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UserPortTest, WaitingForEventsHandlesTheEventThatEndsTheWait) {

@@ -1,4 +1,4 @@
-#include "ui/window_set.h"
+#include "app/window_set.h"
 
 #include <exception>
 
@@ -53,10 +53,11 @@ void Create(const WindowSet::CreationHook& hook, std::string_view name,
 
 }  // namespace
 
-bool WindowSet::CreateAll(const ProgramServices& services, const CreationHook& hook) {
+bool WindowSet::CreateAll(FileSystem& files, ProgramLauncher& launcher, UserInterface& ui,
+                          const ProgramPlace& place, const CreationHook& hook) {
   try {
     Create(hook, "Form1", owned_->form1, Form1, [&] {
-      auto form = std::make_unique<TForm1>(*this, services);
+      auto form = std::make_unique<TForm1>(*this, files, launcher, ui, place);
       try {
         form->FormCreate();
       } catch (const std::exception& error) {

@@ -2,12 +2,6 @@
 
 #include <QApplication>
 
-#include <string>
-
-#include "core/app_dir.h"
-#include "core/ports/file_system.h"
-#include "core/ports/program_launcher.h"
-
 class QWidget;
 
 namespace tallyo {
@@ -29,18 +23,5 @@ class TallyoApplication : public QApplication {
  private:
   QWidget* mainWindow_ = nullptr;
 };
-
-// What start-up is given from the machine.
-struct StartupEnvironment {
-  FileSystem& files;
-  ProgramLauncher& launcher;
-  std::string appDir;
-  PathStyle pathStyle;
-};
-
-// Creates the window set and, when every window could be created, shows the
-// main window and runs the event loop until it is closed. Always answers 0,
-// the program's exit code.
-int RunTallyo(TallyoApplication& application, const StartupEnvironment& environment);
 
 }  // namespace tallyo

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app/tallyo_application.h"
+#include "core/ports/file_system.h"
+#include "core/ports/program_launcher.h"
+#include "core/program_place.h"
+
+namespace tallyo {
+
+// Creates the window set over the machine's files and programs and, when
+// every window could be created, shows the main window and runs the event
+// loop until it is closed. Always answers 0, the program's exit code.
+int RunTallyo(TallyoApplication& application, FileSystem& files, ProgramLauncher& launcher,
+              const ProgramPlace& place);
+
+}  // namespace tallyo

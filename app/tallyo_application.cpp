@@ -1,0 +1,23 @@
+#include "app/tallyo_application.h"
+
+#include <exception>
+
+#include "ui/message_boxes.h"
+
+namespace tallyo {
+
+TallyoApplication::TallyoApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // Only the name: a display name would be appended to every window title.
+  setApplicationName(QString::fromLatin1(kApplicationTitle));
+}
+
+bool TallyoApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& error) {
+    ShowErrorBox(mainWindow_, error.what());
+    return true;
+  }
+}
+
+}  // namespace tallyo

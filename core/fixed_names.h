@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace tallyo {
+
+// The names of the files the program forms itself, and its fixed limits.
+
+// The project list, in the program's working folder.
+inline constexpr std::string_view kListFileName = "gridz.tlp";
+// Cells longer than this many characters keep only their first ones in the
+// list file and in the grid; fields the user types into stop here.
+inline constexpr std::size_t kMaxCellCharacters = 4096;
+
+// The convertor, in the program's own directory, and its error log.
+inline constexpr std::string_view kConvertorName = "jconv5.exe";
+inline constexpr std::string_view kErrorLogName = "jconv5.err";
+// The staging files of a convertor run, in the working folder.
+inline constexpr std::string_view kInputTmpName = "input.tmp";
+inline constexpr std::string_view kIfoTmpName = "ifo.tmp";
+inline constexpr std::string_view kOutTmpName = "out.tmp";
+
+}  // namespace tallyo

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/comma_text.h"
+#include "core/project_table.h"
+
+namespace tallyo {
+
+// The project list file's format: one line of comma text per project, the
+// seven cells in column order, each line ending in CR LF. Reading accepts
+// any text. Nothing here touches a file.
+
+// The first `count` characters of a text; a multi-byte (UTF-8) character is
+// never split.
+std::string CutToCharacters(std::string_view text, std::size_t count);
+
+// A list file's text: its bytes up to the first NUL byte.
+std::string_view ListFileText(std::string_view bytes);
+
+// The lines of a list file's bytes: the text ends at the first NUL byte; CR
+// LF, a lone CR and a lone LF each end a line; a final break starts no line.
+TextList SplitListFileText(std::string_view bytes);
+
+// Items := the values of every line, in order.
+void LinesToItems(const TextList& lines, TextList& items);
+// Appends one comma-text line for each group of n items, each item cut to
+// kMaxCellCharacters. Throws ConvertError when the items do not fill whole groups.
+void RowsToLines(const TextList& items, TextList& lines, int n);
+
+// The project rows of the items, seven to a row, each cut to
+// kMaxCellCharacters; a short last group still makes a row, its missing
+// cells empty, so nothing read is dropped. The first row is an empty one
+// that stands in for the header row (ProjectTable::ReplaceRows).
+std::vector<TProjectRow> ItemsToRows(const TextList& items);
+// Rebuilds the table's project rows from the items, as ItemsToRows makes them.
+void ItemsToGrid(const TextList& items, ProjectTable& table);
+
+// The same as SplitListFileText, LinesToItems and ItemsToRows one after the
+// other, without the lists in between: each line's values go straight from
+// the list file's bytes into the rows' cells.
+std::vector<TProjectRow> ListFileRows(std::string_view bytes);
+
+// Appends the list file's text for the table's project rows to `text`, and
+// to `lineEnds` where each line ends, before its CR LF. True when a cell
+// was cut to kMaxCellCharacters, so that the text does not read back as the
+// table it came from.
+bool AppendListFileText(const ProjectTable& table, std::string& text,
+                        std::vector<std::size_t>& lineEnds);
+
+}  // namespace tallyo

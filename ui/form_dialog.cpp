@@ -1,0 +1,39 @@
+#include "ui/form_dialog.h"
+
+#include <QLabel>
+
+#include "ui/dialog_look.h"
+
+namespace tallyo {
+
+namespace {
+
+Qt::WindowFlags TitleBarFlags(FormDialog::TitleBar titleBar) {
+  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (titleBar == FormDialog::TitleBar::CloseBoxOnly) {
+    flags |= Qt::WindowCloseButtonHint;
+  }
+  return flags;
+}
+
+}  // namespace
+
+FormDialog::FormDialog(QWidget* parent, TitleBar titleBar)
+    : QDialog(parent, TitleBarFlags(titleBar)) {}
+
+void FormDialog::FinishForm() {
+  setFont(StandardDialogFont());
+  setFixedSize(size());
+  for (QLabel* label : findChildren<QLabel*>()) {
+    if (!label->wordWrap() && !label->text().isEmpty()) {
+      label->adjustSize();
+    }
+  }
+}
+
+void FormDialog::showEvent(QShowEvent* event) {
+  CentreOnScreen(this);
+  QDialog::showEvent(event);
+}
+
+}  // namespace tallyo

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDialog>
+
+class QShowEvent;
+
+namespace tallyo {
+
+// What the program's dialogs have in common: a fixed-size frame whose title
+// bar holds at most the close box, the standard dialog font, and a place in
+// the middle of the screen each time the dialog is shown. A dialog sets up
+// its form, then calls FinishForm.
+class FormDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  enum class TitleBar {
+    CloseBoxOnly,  // the user may close the dialog from its title bar
+    NoButtons,     // the dialog goes away only when the program hides it
+  };
+
+ protected:
+  explicit FormDialog(QWidget* parent, TitleBar titleBar = TitleBar::CloseBoxOnly);
+
+  // Sets the standard dialog font, fixes the client size to the size the
+  // form gave the dialog and sizes every label that does not wrap to its text.
+  void FinishForm();
+
+  void showEvent(QShowEvent* event) override;
+};
+
+}  // namespace tallyo
