@@ -47,6 +47,7 @@ class CollectingUserInterface : public UserInterface {
   void SetProgressNote(const std::string& text) override { windows_.SetProgressNote(text); }
   void WaitForEvents(std::chrono::milliseconds limit) override { windows_.WaitForEvents(limit); }
   void RepaintWithoutInput() override { windows_.RepaintWithoutInput(); }
+  void DropPendingInput() override { windows_.DropPendingInput(); }
 
   // An error that escaped the run: kept with the error box's text.
   void CollectError(const std::string& message);

@@ -30,6 +30,8 @@ class ConsoleUserInterface : public UserInterface {
 
   void WaitForEvents(std::chrono::milliseconds limit) override;
   void RepaintWithoutInput() override {}
+  // A console run takes no input that could be dropped.
+  void DropPendingInput() override {}
 
  private:
   std::ostream& out_;

@@ -36,8 +36,13 @@ class UserInterface {
 
   // Processes events, sleeping until one arrives or `limit` passes.
   virtual void WaitForEvents(std::chrono::milliseconds limit) = 0;
-  // Repaints the windows without taking any user input.
+  // Repaints the windows without taking any user input: input that arrived
+  // meanwhile is dropped, not kept for later.
   virtual void RepaintWithoutInput() = 0;
+  // Drops the user input that arrived during a wait and has not been handled
+  // yet, so that nothing the user did while a program ran is replayed once
+  // the run goes on.
+  virtual void DropPendingInput() = 0;
 };
 
 }  // namespace tallyo

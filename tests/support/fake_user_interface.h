@@ -17,6 +17,8 @@ class FakeUserInterface : public UserInterface {
   std::vector<std::string> events;
   int waits = 0;
   int repaints = 0;
+  // The number of events recorded when pending input was dropped, once per drop.
+  std::vector<std::size_t> inputDroppedAfter;
   // Runs on every WaitForEvents or RepaintWithoutInput, as the user could act then.
   std::function<void()> onWait;
   // Runs while the Error Report is shown.
@@ -53,6 +55,7 @@ class FakeUserInterface : public UserInterface {
       onWait();
     }
   }
+  void DropPendingInput() override { inputDroppedAfter.push_back(events.size()); }
 };
 
 }  // namespace tallyo::testing
