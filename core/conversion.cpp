@@ -189,10 +189,10 @@ void Conversion::RunConvertor(const std::string& mode, const std::string& source
       while (!program->WaitFor(milliseconds(0))) {
         ui_.WaitForEvents(kConvertorPollInterval);
       }
+      // A press that came after the last look at the events would otherwise
+      // reach the result box, or start another run, once this one has ended.
+      ui_.DropPendingInput();
     }
-    // A press that came after the last look at the events would otherwise
-    // reach the result box, or start another run, once this one has ended.
-    ui_.DropPendingInput();
   }
   ui_.HideProgress();
 
