@@ -2,9 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include "conversion_fixture.h"
+#include "support/named_cases.h"
 
 namespace tallyo::testing {
 namespace {
@@ -14,8 +13,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::Gt;
 
-struct CommandCase {
-  const char* name;
+struct CommandCase : NamedCase {
   const char* kind;
   const char* palmName;
   const char* destination;
@@ -23,10 +21,6 @@ struct CommandCase {
   const char* ifoCopiedFrom;
   const char* panel;
 };
-
-void PrintTo(const CommandCase& c, std::ostream* os) {
-  *os << '"' << c.name << '"';
-}
 
 const std::string kIn = "/opt/tallyo app/input.tmp";
 const std::string kOut = "/opt/tallyo app/out.tmp";
@@ -87,8 +81,7 @@ TEST_P(ConvertorCommand, StartsTheConvertorInTheDestinationDirectory) {
   EXPECT_EQ(files.files[c.destination], "converted a,b\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ConvertorCommand, ::testing::ValuesIn(kCommandCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, ConvertorCommand, ::testing::ValuesIn(kCommandCases), CaseName());
 
 TEST_F(ConversionTest, StagesThroughTheShortFormButStartsTheLongForm) {
   files.shortForms[kAppDir] = "/opt/TALLYO~1";
@@ -110,6 +103,28 @@ TEST_F(ConversionTest, WithoutAShortFormTheStagingNamesStayInTheProgramDirectory
   ASSERT_EQ(launcher.started.size(), 1u);
   EXPECT_THAT(launcher.started[0].arguments,
               ElementsAre("1", Own("input.tmp"), Own("out.tmp"), "P", Own("ifo.tmp")));
+}
+
+TEST_F(ConversionTest, AWorkingFolderApartHoldsTheStagingFilesAndTheConvertorStaysInAppDir) {
+  const std::string work = "/home/u/.local/share/Tallyo";
+  Conversion apart(files, launcher, ui, ProgramPlace{kAppDir, kPosixPaths, work});
+  std::string inputAtStart;
+  launcher.onStart = [&](const Command&) {
+    inputAtStart = files.files[work + "/input.tmp"];
+    files.files[work + "/out.tmp"] = "pdb";
+  };
+
+  EXPECT_TRUE(apart.ConvertCsvToPdb(kSource, kDestination, kSourceIfo, "Stock"));
+
+  ASSERT_EQ(launcher.started.size(), 1u);
+  EXPECT_EQ(launcher.started[0].program, Own("jconv5.exe"));
+  EXPECT_THAT(launcher.started[0].arguments,
+              ElementsAre("1", work + "/input.tmp", work + "/out.tmp", "Stock", work + "/ifo.tmp"));
+  EXPECT_EQ(inputAtStart, "a,b\n");
+  EXPECT_EQ(files.files[kDestination], "pdb");
+  for (const char* name : {"input.tmp", "out.tmp", "ifo.tmp"}) {
+    EXPECT_FALSE(files.IsFile(Own(name))) << name;
+  }
 }
 
 TEST_F(ConversionTest, StagesSourceAndIfoAndLeavesOnlyIfoTmp) {
@@ -172,8 +187,7 @@ TEST_F(ConversionTest, AConvertorThatCannotStartEndsInTheFailureBox) {
 // Whatever an earlier, killed run left in the program's directory, a run
 // starts from fresh staging files or not at all, and the verdict follows
 // from this run's output alone.
-struct StagingCase {
-  const char* name;
+struct StagingCase : NamedCase {
   const char* leftover;     // a staging file already there, or ""
   const char* undeletable;  // a staging file that stays when removed, or ""
   const char* unreadable;   // "source", "ifo" or ""
@@ -181,10 +195,6 @@ struct StagingCase {
   bool started;
   const char* verdict;
 };
-
-void PrintTo(const StagingCase& c, std::ostream* os) {
-  *os << '"' << c.name << '"';
-}
 
 class Staging : public ConversionTest, public ::testing::WithParamInterface<StagingCase> {};
 
@@ -233,19 +243,13 @@ const StagingCase kStagingCases[] = {
     {"AnIfoThatCannotBeRead", "ifo.tmp", "", "ifo", true, false, "error: Output file not created"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Leftovers, Staging, ::testing::ValuesIn(kStagingCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Leftovers, Staging, ::testing::ValuesIn(kStagingCases), CaseName());
 
-struct PresenceCase {
-  const char* name;
+struct PresenceCase : NamedCase {
   bool file;
   bool directory;
   bool present;
 };
-
-void PrintTo(const PresenceCase& c, std::ostream* os) {
-  *os << '"' << c.name << '"';
-}
 
 class ConvertorPresence : public ConversionTest,
                           public ::testing::WithParamInterface<PresenceCase> {};
@@ -265,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(Places, ConvertorPresence,
                          ::testing::Values(PresenceCase{"File", true, false, true},
                                            PresenceCase{"Missing", false, false, false},
                                            PresenceCase{"Directory", false, true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace
 }  // namespace tallyo::testing

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/errors.h"
+#include "support/named_cases.h"
 
 namespace tallyo {
 namespace {
@@ -101,15 +102,10 @@ TEST_P(PathCutting, SplitsAndDerivesTheIfoPath) {
 
 INSTANTIATE_TEST_SUITE_P(EdgeCases, PathCutting, ::testing::ValuesIn(kPathCases), CaseName);
 
-struct BoundCase {
-  const char* name;
+struct BoundCase : testing::NamedCase {
   PathStyle style;
   std::size_t bound;
 };
-
-void PrintTo(const BoundCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class PathBounds : public ::testing::TestWithParam<BoundCase> {};
 
@@ -142,7 +138,7 @@ TEST_P(PathBounds, RefusesPathsAndIfoPathsOverTheBound) {
 INSTANTIATE_TEST_SUITE_P(Styles, PathBounds,
                          ::testing::Values(BoundCase{"Windows", kWindowsPaths, 255},
                                            BoundCase{"Posix", kPosixPaths, 4095}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName());
 
 }  // namespace
 }  // namespace tallyo

@@ -12,9 +12,9 @@
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
-#include <ostream>
 
 #include "e2e_fixture.h"
+#include "support/named_cases.h"
 
 namespace tallyo::testing {
 namespace {
@@ -54,16 +54,11 @@ class ExternalEndToEnd : public EndToEndTest {
   std::filesystem::path previousDirectory_;
 };
 
-struct ArgumentCase {
-  const char* name;
+struct ArgumentCase : NamedCase {
   const char* argument1;
   const char* argument2;
   const char* logDirectory;  // where the run looks for jconv5.err, under the root
 };
-
-void PrintTo(const ArgumentCase& c, std::ostream* os) {
-  *os << '"' << c.name << '"';
-}
 
 class ExternalCallArguments : public ExternalEndToEnd,
                               public ::testing::WithParamInterface<ArgumentCase> {};
@@ -88,20 +83,15 @@ INSTANTIATE_TEST_SUITE_P(Calls, ExternalCallArguments,
                                            ArgumentCase{"EmptySecond", "in dir/a  b.csv", "", ""},
                                            ArgumentCase{"QuotesAndDollars", "\"$HOME\" 'x'",
                                                         "out dir/$(date).csv", "out dir/"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // The log in argument 2's directory is shown only when this run wrote it,
 // and stays where it is either way. A leftover log was written days ago.
-struct LogCase {
-  const char* name;
+struct LogCase : NamedCase {
   bool leftover;
   const char* script;  // run in the log's directory
   const char* shown;   // the Error Report's text, or nullptr
 };
-
-void PrintTo(const LogCase& c, std::ostream* os) {
-  *os << '"' << c.name << '"';
-}
 
 class ExternalLog : public ExternalEndToEnd, public ::testing::WithParamInterface<LogCase> {};
 
@@ -139,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "left by the convertor\nline 2: bad\n"},
         LogCase{"LeftoverReplaced", true,
                 "echo 'line 2: bad' > log.part && mv log.part jconv5.err\n", "line 2: bad\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // The run that wrote a log has it shown; the next run, which leaves it
 // alone, is not blamed for it.

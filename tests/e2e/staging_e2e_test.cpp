@@ -14,6 +14,7 @@
 #include "core/conversion.h"
 #include "platform/platform.h"
 #include "sleeping_user_interface.h"
+#include "support/named_cases.h"
 #include "support/ordinary_user.h"
 #include "support/posix_temp_dir.h"
 
@@ -42,8 +43,7 @@ std::map<std::string, std::string> Snapshot(const std::string& directory) {
 
 enum class Destination { Beside, TheSource, HardLinkOfTheSource, SpelledThroughANewDirectory };
 
-struct StagingCase {
-  const char* name;
+struct StagingCase : NamedCase {
   const char* kind;
   const char* leftover;  // a staging file a killed run left, or ""
   bool sourceReadable;
@@ -51,10 +51,6 @@ struct StagingCase {
   bool convertorRuns;
   std::vector<std::string> events;
 };
-
-void PrintTo(const StagingCase& c, std::ostream* os) {
-  *os << '"' << c.name << '"';
-}
 
 // The convertor notes that it ran and writes nothing: whatever out.tmp
 // holds afterwards, this run did not make it.
@@ -98,7 +94,8 @@ TEST_P(StagingEndToEnd, EndsInTheFailureBoxOrTheRefusalAndKeepsTheUsersFiles) {
     const std::unique_ptr<FileSystem> files = platform::MakeFileSystem();
     const std::unique_ptr<ProgramLauncher> launcher = platform::MakeProgramLauncher();
     SleepingUserInterface ui;
-    Conversion conversion(*files, *launcher, ui, ProgramPlace{appDir, platform::OwnPathStyle()});
+    Conversion conversion(*files, *launcher, ui,
+                          ProgramPlace{appDir, platform::OwnPathStyle(), appDir});
     conversion.ConvertProject(TProjectRow{"Stock", "", source, destination, "", c.kind, ""},
                               "Stock");
 
@@ -155,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Destination::SpelledThroughANewDirectory,
                     false,
                     {kRefusal}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace tallyo::testing

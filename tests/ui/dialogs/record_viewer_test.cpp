@@ -9,7 +9,6 @@
 #include <QTableView>
 
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "jconv5/field_description.h"
 #include "jconv5/pdb_writer.h"
 #include "support/fake_file_system.h"
+#include "support/named_cases.h"
 #include "ui/record_viewer/RecordViewerWindow.h"
 #include "ui/record_viewer/view_project_file.h"
 
@@ -115,18 +115,13 @@ TEST_F(RecordViewerTest, ShowsADatabaseWithItsOwnFieldsAndDecodedValues) {
   EXPECT_TRUE(Problems()->isHidden());
 }
 
-struct ProblemCase {
-  const char* name;
+struct ProblemCase : NamedCase {
   const char* kind;
   const char* path;
   const char* contents;  // nullptr: no such file
   const char* problems;
   int rows;
 };
-
-void PrintTo(const ProblemCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class RecordViewerProblems : public RecordViewerTest,
                              public ::testing::WithParamInterface<ProblemCase> {};
@@ -153,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "the file is 14 bytes, too short for a database header (78 bytes)", 0},
                       ProblemCase{"QuoteNotClosed", "1", "/data/open.csv", "a,b\n1,2\n\"x,3\n",
                                   "line 3: a quoted value is not closed", 1}),
-    [](const ::testing::TestParamInfo<ProblemCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST_F(RecordViewerTest, ADescriptionOfOtherFieldsLeavesEveryFieldAString) {
   files.files["/data/stock.ifo"] = "Name,string\nCost,float\nSince,date\n";

@@ -3,26 +3,21 @@
 #include <QGroupBox>
 #include <QMenuBar>
 
-#include <ostream>
 #include <string>
 
 #include "main_window_fixture.h"
+#include "support/named_cases.h"
 
 namespace tallyo::testing {
 namespace {
 
-struct ControlCase {
-  const char* name;
+struct ControlCase : NamedCase {
   const char* parent;
   QRect geometry;  // for labels only the position counts: they size to their text
   bool enabled;
   bool hidden;
   const char* text;  // nullptr: the control has no text of its own
 };
-
-void PrintTo(const ControlCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 // clang-format off
 const ControlCase kControls[] = {
@@ -83,7 +78,7 @@ class FormTest : public ::testing::TestWithParam<ControlCase> {
 // A bare form, before FormCreate fills the detail area, shows the initial texts.
 TEST_P(FormTest, EachControlHasItsPlaceParentStateAndInitialText) {
   const ControlCase& c = GetParam();
-  TForm1 bare(windows, files, launcher, ui, {kAppDir, kPosixPaths});
+  TForm1 bare(windows, files, launcher, ui, {kAppDir, kPosixPaths, kAppDir});
   auto* widget = bare.findChild<QWidget*>(c.name);
   ASSERT_NE(widget, nullptr);
 
@@ -99,8 +94,7 @@ TEST_P(FormTest, EachControlHasItsPlaceParentStateAndInitialText) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Controls, FormTest, ::testing::ValuesIn(kControls),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Controls, FormTest, ::testing::ValuesIn(kControls), CaseName());
 
 class MainWindowFormTest : public ProgramTest {};
 
