@@ -9,6 +9,7 @@
 
 #include "conversion_fixture.h"
 #include "core/batch.h"
+#include "support/named_cases.h"
 
 namespace tallyo {
 
@@ -54,17 +55,12 @@ class BatchTest : public ConversionTest {
 };
 
 // One project, as the convertor or the external program behaves.
-struct OutcomeCase {
-  const char* name;
+struct OutcomeCase : NamedCase {
   void (*arrange)(BatchTest&);
   TProjectRow (*project)();
   Verdict verdict;
   std::vector<CollectedNote> notes;
 };
-
-void PrintTo(const OutcomeCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class BatchOutcome : public BatchTest, public ::testing::WithParamInterface<OutcomeCase> {};
 
@@ -149,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { return BatchTest::Project(" 1", BatchTest::kSource, "/out/x.pdb"); },
                     Verdict::Skipped,
                     {}}),
-    [](const ::testing::TestParamInfo<OutcomeCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST_F(BatchTest, RunsEveryProjectInListOrderAndGoesOnAfterAFailure) {
   ConvertorDelivers();

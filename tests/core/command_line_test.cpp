@@ -1,28 +1,23 @@
 // What the command line's arguments ask for.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/command_line.h"
+#include "support/named_cases.h"
 
 namespace tallyo::testing {
 namespace {
 
 using Action = CommandLineRequest::Action;
 
-struct ParseCase {
-  const char* name;
+struct ParseCase : NamedCase {
   std::vector<std::string> arguments;
   Action action;
   std::vector<std::string> names;
   const char* problem;
 };
-
-void PrintTo(const ParseCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class ParseCommandLineTest : public ::testing::TestWithParam<ParseCase> {};
 
@@ -62,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "--version takes no arguments"},
         ParseCase{"UnknownOption", {"-l"}, Action::Usage, {}, "unknown option -l"},
         ParseCase{"BareName", {"Stock"}, Action::Usage, {}, "unknown option Stock"}),
-    [](const ::testing::TestParamInfo<ParseCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST(UsageTextTest, NamesEveryOptionAndTheExitCodes) {
   const std::string text = UsageText("tallyo");

@@ -4,20 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "conversion_fixture.h"
+#include "support/named_cases.h"
 
 namespace tallyo::testing {
 namespace {
 
 using ::testing::ElementsAreArray;
 
-struct DropCase {
-  const char* name;
+struct DropCase : NamedCase {
   const char* kind;
   // Waits until the program ends; negative: it outlives the time limit.
   int waitsUntilEnd;
@@ -25,10 +24,6 @@ struct DropCase {
   // The events of the run, with "(input dropped)" where pending input goes.
   std::vector<std::string> expected;
 };
-
-void PrintTo(const DropCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 const DropCase kDropCases[] = {
     {"ConvertorRun",
@@ -89,8 +84,7 @@ TEST_P(InputDropTest, PendingInputIsDroppedOnceTheWaitEndsAndBeforeAnyBox) {
   EXPECT_THAT(seen, ElementsAreArray(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(EachWait, InputDropTest, ::testing::ValuesIn(kDropCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EachWait, InputDropTest, ::testing::ValuesIn(kDropCases), CaseName());
 
 }  // namespace
 }  // namespace tallyo::testing

@@ -5,6 +5,7 @@
 #include "field_description.h"
 #include "pdb_to_csv.h"
 #include "pdb_writer.h"
+#include "support/named_cases.h"
 
 namespace tallyo::jconv5 {
 namespace {
@@ -45,15 +46,10 @@ std::string PdbToCsv(std::string_view pdb) {
   return csv;
 }
 
-struct RoundTripCase {
-  const char* what;
+struct RoundTripCase : tallyo::testing::NamedCase {
   std::string_view ifo;
   std::string csv;
 };
-
-void PrintTo(const RoundTripCase& c, std::ostream* out) {
-  *out << c.what;
-}
 
 class RoundTripTest : public ::testing::TestWithParam<RoundTripCase> {};
 
@@ -132,26 +128,21 @@ TEST(CanonicalFormTest, AcceptedInputIsWrittenBackCanonically) {
             "x,0,0,0,,23:59:00\r\n");
 }
 
-struct ErrorCase {
-  const char* what;
+struct ErrorCase : tallyo::testing::NamedCase {
   std::string csv;
   std::string_view ifo;
   std::string palmName;
   std::vector<std::string> log;
 };
 
-void PrintTo(const ErrorCase& c, std::ostream* out) {
-  *out << c.what;
-}
-
 class InputErrorTest : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(InputErrorTest, ReportsEveryProblemAndWritesNothing) {
   const ErrorCase& c = GetParam();
   const Mode1Result mode1 = CsvToPdb(c.csv, c.ifo, c.palmName);
-  EXPECT_FALSE(mode1.ok) << c.what;
+  EXPECT_FALSE(mode1.ok) << c.name;
   EXPECT_TRUE(mode1.pdb.empty());
-  EXPECT_EQ(mode1.log, c.log) << c.what;
+  EXPECT_EQ(mode1.log, c.log) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,9 +6,9 @@
 #include <QCoreApplication>
 
 #include <chrono>
-#include <ostream>
 #include <string>
 
+#include "support/named_cases.h"
 #include "waiting_run_fixture.h"
 
 namespace tallyo::testing {
@@ -21,15 +21,10 @@ enum class When {
   AsItEnds,
 };
 
-struct PressCase {
-  const char* name;
+struct PressCase : NamedCase {
   bool external;
   When when;
 };
-
-void PrintTo(const PressCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class PressDuringWaitTest : public WaitingRunTest,
                             public ::testing::WithParamInterface<PressCase> {};
@@ -74,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PressCase{"ConvertorAsItEnds", false, When::AsItEnds},
                       PressCase{"ExternalWhileItRuns", true, When::WhileItRuns},
                       PressCase{"ExternalAsItEnds", true, When::AsItEnds}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace tallyo::testing
