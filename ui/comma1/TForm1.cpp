@@ -61,7 +61,7 @@ TForm1::TForm1(WindowReferences& windows, FileSystem& files, ProgramLauncher& la
       AppDir(place.appDir),
       ui_(std::make_unique<Ui::TForm1>()),
       windows_(windows),
-      list_(files, ui, table_, place.InAppDir(kListFileName)),
+      list_(files, ui, table_, place.InWorkingFolder(kListFileName)),
       conversion_(files, launcher, ui, place) {
   ui_->setupUi(this);
   GroupBox1 = ui_->GroupBox1;

@@ -145,7 +145,8 @@ class ConvertFileTest : public ::testing::Test {
       list += ItemsToCommaText(TextList(project.begin(), project.end())) + "\r\n";
     }
     WriteFileBytes(InApp("gridz.tlp"), list);
-    ASSERT_TRUE(windows.CreateAll(*files, *launcher, ui, {appDir, platform::OwnPathStyle()}));
+    ASSERT_TRUE(
+        windows.CreateAll(*files, *launcher, ui, {appDir, platform::OwnPathStyle(), appDir}));
     form = windows.Form1;
     ASSERT_EQ(form->Table().RowCount(), static_cast<int>(projects.size()) + 1);
     form->show();

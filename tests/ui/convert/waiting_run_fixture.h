@@ -131,7 +131,8 @@ class WaitingRunTest : public ::testing::Test {
   // main window with the project current.
   void Start(const TProjectRow& project) {
     WriteList({ItemsToCommaText(TextList(project.begin(), project.end()))});
-    ASSERT_TRUE(windows.CreateAll(*files, launcher, ui, {appDir, platform::OwnPathStyle()}));
+    ASSERT_TRUE(
+        windows.CreateAll(*files, launcher, ui, {appDir, platform::OwnPathStyle(), appDir}));
     form = windows.Form1;
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));

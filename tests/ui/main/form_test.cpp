@@ -78,7 +78,7 @@ class FormTest : public ::testing::TestWithParam<ControlCase> {
 // A bare form, before FormCreate fills the detail area, shows the initial texts.
 TEST_P(FormTest, EachControlHasItsPlaceParentStateAndInitialText) {
   const ControlCase& c = GetParam();
-  TForm1 bare(windows, files, launcher, ui, {kAppDir, kPosixPaths});
+  TForm1 bare(windows, files, launcher, ui, {kAppDir, kPosixPaths, kAppDir});
   auto* widget = bare.findChild<QWidget*>(c.name);
   ASSERT_NE(widget, nullptr);
 

@@ -112,7 +112,7 @@ class ProgramTest : public ::testing::Test {
     StartWithoutList();
   }
   void StartWithoutList() {
-    ASSERT_TRUE(windows.CreateAll(files, launcher, ui, {kAppDir, kPosixPaths}));
+    ASSERT_TRUE(windows.CreateAll(files, launcher, ui, {kAppDir, kPosixPaths, kAppDir}));
     form = windows.Form1;
     // Every test also checks that the grid's model keeps the rules that views
     // rely on, through all the changes the test makes to the table.

@@ -46,7 +46,7 @@ TEST(StartupTest, FirstRunInAnEmptyDirectoryReportsTheMissingListAndShowsAnEmpty
   WindowSet windows;
   QtUserInterface ui(windows);
 
-  ASSERT_TRUE(windows.CreateAll(*files, launcher, ui, {appDir, kPosixPaths}));
+  ASSERT_TRUE(windows.CreateAll(*files, launcher, ui, {appDir, kPosixPaths, appDir}));
 
   ASSERT_EQ(boxes.boxes.size(), 1u);
   const MessageBoxContent& box = boxes.boxes.front();
@@ -93,7 +93,7 @@ TEST_F(StartupWithListTest, ThreeProjectsMakeTheFirstCurrentAndWriteTheHeaderTex
 TEST_F(StartupWithListTest, CreatesTheSevenWindowsOnceInTheirOrder) {
   std::vector<std::string> created;
   files.files[kListFile] = "";
-  ASSERT_TRUE(windows.CreateAll(files, launcher, ui, {kAppDir, kPosixPaths},
+  ASSERT_TRUE(windows.CreateAll(files, launcher, ui, {kAppDir, kPosixPaths, kAppDir},
                                 [&](std::string_view name) { created.emplace_back(name); }));
 
   EXPECT_EQ(created,
@@ -115,12 +115,12 @@ TEST_F(StartupWithListTest, CreatesTheSevenWindowsOnceInTheirOrder) {
 
 TEST_F(StartupWithListTest, AFailureToCreateAWindowStopsTheCreationAfterTheErrorBox) {
   files.files[kListFile] = "";
-  EXPECT_FALSE(
-      windows.CreateAll(files, launcher, ui, {kAppDir, kPosixPaths}, [](std::string_view name) {
-        if (name == "ConvErrorDialog") {
-          throw std::runtime_error("Out of system resources");
-        }
-      }));
+  EXPECT_FALSE(windows.CreateAll(files, launcher, ui, {kAppDir, kPosixPaths, kAppDir},
+                                 [](std::string_view name) {
+                                   if (name == "ConvErrorDialog") {
+                                     throw std::runtime_error("Out of system resources");
+                                   }
+                                 }));
 
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text, "Out of system resources.");
@@ -147,7 +147,7 @@ TEST(StartupFailureTest, AFailureInFormCreateSkipsTheHeaderTextsButCreatesEveryW
   WindowSet windows;
   QtUserInterface ui(windows);
 
-  EXPECT_TRUE(windows.CreateAll(files, launcher, ui, {kAppDir, kPosixPaths}));
+  EXPECT_TRUE(windows.CreateAll(files, launcher, ui, {kAppDir, kPosixPaths, kAppDir}));
 
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text, "Out of memory.");
@@ -178,7 +178,7 @@ TEST(RunTallyoTest, ShowsTheMainWindowCentredAndAnswersZeroWhenItIsClosed) {
     }
   });
 
-  EXPECT_EQ(RunTallyo(*application, files, launcher, {kAppDir, kPosixPaths}), 0);
+  EXPECT_EQ(RunTallyo(*application, files, launcher, {kAppDir, kPosixPaths, kAppDir}), 0);
 
   EXPECT_TRUE(wasShown);
   EXPECT_EQ(title, "Tallyo  JFile Dovozov Manager");
