@@ -57,7 +57,7 @@ TEST(StartupTest, FirstRunInAnEmptyDirectoryReportsTheMissingListAndShowsAnEmpty
   EXPECT_EQ(box.parent, nullptr);
   TForm1* form = windows.Form1;
   EXPECT_EQ(form->Table().RowCount(), 1);
-  EXPECT_EQ(form->SGStrat->model()->rowCount(), 0);
+  EXPECT_EQ(ControlOf<ProjectGridView>(*form, "SGStrat")->model()->rowCount(), 0);
   EXPECT_EQ(form->CurrentRow, 0);
   EXPECT_EQ(form->Table().Cells(colName, 0), "Project");
   // Nothing is written at start-up.
@@ -74,9 +74,9 @@ TEST_F(StartupWithListTest, ThreeProjectsMakeTheFirstCurrentAndWriteTheHeaderTex
   EXPECT_EQ(form->CurrentRow, 1);
   EXPECT_EQ(form->Table().Row(), 1);
   EXPECT_EQ(HighlightedRow(), 1);
-  EXPECT_EQ(Bytes(form->EditSrc->text()), "/data/stock.csv");
+  EXPECT_EQ(Bytes(Edit("EditSrc")->text()), "/data/stock.csv");
   EXPECT_EQ(Description(), "Shop stock list");
-  const QAbstractItemModel* model = form->SGStrat->model();
+  const QAbstractItemModel* model = SGStrat()->model();
   EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), "Project");
   EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "Description of Project");
   for (int column = 2; column < kColumnCount; ++column) {
@@ -84,10 +84,10 @@ TEST_F(StartupWithListTest, ThreeProjectsMakeTheFirstCurrentAndWriteTheHeaderTex
   }
   EXPECT_EQ(model->data(model->index(2, 0)).toString(), "Backup");
   // The scratch lists show what was read once their panel is shown.
-  form->Panel2->show();
-  EXPECT_EQ(Bytes(form->Memo1->toPlainText()),
+  FormControl<QFrame>("Panel2")->show();
+  EXPECT_EQ(Bytes(Memo("Memo1")->toPlainText()),
             kThreeProjects[0] + "\n" + kThreeProjects[1] + "\n" + kThreeProjects[2]);
-  EXPECT_EQ(form->Memo2->document()->blockCount(), 21);
+  EXPECT_EQ(Memo("Memo2")->document()->blockCount(), 21);
 }
 
 TEST_F(StartupWithListTest, CreatesTheSevenWindowsOnceInTheirOrder) {
