@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "byte_scan.h"
+
 namespace tallyo::jconv5 {
 namespace {
 
@@ -175,8 +177,18 @@ bool AppendCp1252AsUtf8(std::string_view cp1252, std::string& out, std::string_v
 }
 
 bool IsValidUtf8(std::string_view text) {
+  const char* const data = text.data();
+  const std::size_t size = text.size();
   std::size_t pos = 0;
-  while (pos < text.size()) {
+  while (pos < size) {
+    // Most text is ASCII: sixteen bytes at a time while it lasts.
+    while (size - pos >= 16 &&
+           ((scan::Load8(data + pos) | scan::Load8(data + pos + 8)) & scan::kHigh) == 0) {
+      pos += 16;
+    }
+    if (pos == size) {
+      break;
+    }
     if (static_cast<std::uint8_t>(text[pos]) < 0x80) {
       ++pos;
       continue;
@@ -187,6 +199,16 @@ bool IsValidUtf8(std::string_view text) {
       return false;
     }
     pos += length;
+  }
+  return true;
+}
+
+bool IsCp1252Text(std::string_view text) {
+  for (const char c : text) {
+    const auto b = static_cast<std::uint8_t>(c);
+    if (b >= 0x80 && b < 0xA0 && kHighCharacters[b - 0x80] == 0) {
+      return false;
+    }
   }
   return true;
 }

@@ -7,7 +7,7 @@ namespace tallyo::jconv5 {
 void ErrorLog::Add(std::string problem) {
   ++count_;
   if (kept_.size() < kMaxLoggedProblems) {
-    kept_.push_back(std::move(problem));
+    kept_.push_back(std::move(problem) + note_);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "pdb_to_csv.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "byte_scan.h"
@@ -24,13 +25,14 @@ bool IsAscii(std::string_view text) {
 bool AppendField(const PdbFieldInfo& field, std::string_view value, std::string& text,
                  std::string& out, const std::string& where, ErrorLog& log) {
   // ASCII is the same in Windows-1252 and UTF-8: no decoding needed. A
-  // canonical typed value never needs quotes.
+  // typed value that fits its type never needs quotes.
   const bool ascii = IsAscii(value);
   if (ascii && field.type == FieldType::kString) {
     AppendCsvValue(value, out);
     return true;
   }
-  if (ascii && AppendCanonicalValue(field.type, value, out)) {
+  if (ascii && FitsType(field.type, value)) {
+    out += value;
     return true;
   }
   text.clear();
@@ -47,9 +49,11 @@ bool AppendField(const PdbFieldInfo& field, std::string_view value, std::string&
 
 }  // namespace
 
-bool ConvertPdbToCsv(std::string_view pdb, std::string& csv, ErrorLog& log) {
+bool ConvertPdbToCsv(std::string_view pdb, std::string& csv, std::vector<FieldSpec>& described,
+                     ErrorLog& log) {
   const std::size_t problemsBefore = log.Count();
   csv.clear();
+  described.clear();
   PdbReader reader;
   if (!reader.Open(pdb, log)) {
     return false;
@@ -58,11 +62,17 @@ bool ConvertPdbToCsv(std::string_view pdb, std::string& csv, ErrorLog& log) {
   std::vector<std::string> names(fields.size());
   for (std::size_t i = 0; i < fields.size(); ++i) {
     AppendCp1252AsUtf8(fields[i].name, names[i], "field " + std::to_string(i + 1) + ": name ", log);
+    FieldSpec field;
+    field.name = names[i];
+    field.pdbName = std::string(fields[i].name);
+    field.type = fields[i].type;
+    field.width = fields[i].width;
+    described.push_back(std::move(field));
   }
   if (log.Count() != problemsBefore) {
     return false;
   }
-  AppendCsvRow(names, csv);
+  AppendCsvHeader(names, csv);
 
   // The rows are written straight into csv, whose size stays ahead of what
   // they fill (used). It grows by small steps, so that the bytes it clears
@@ -90,12 +100,13 @@ bool ConvertPdbToCsv(std::string_view pdb, std::string& csv, ErrorLog& log) {
       if (i > 0) {
         *p++ = ',';
       }
-      // ASCII is the same in Windows-1252 and UTF-8; a canonical typed value
+      // ASCII is the same in Windows-1252 and UTF-8; a typed value that fits
       // never needs quotes.
       char* end = nullptr;
       if (IsAscii(value)) {
         if (fields[i].type != FieldType::kString) {
-          end = WriteCanonicalValue(fields[i].type, value, p);
+          end = FitsType(fields[i].type, value) ? scan::CopyBytes(p, value.data(), value.size())
+                                                : nullptr;
         } else if (!CsvValueNeedsQuotes(value)) {
           end = scan::CopyBytes(p, value.data(), value.size());
         }

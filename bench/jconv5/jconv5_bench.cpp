@@ -73,7 +73,8 @@ void PdbToCsvFile(const Data& d) {
   std::string pdb, csv;
   ErrorLog log;
   Check(ReadWholeFile(d.pdb, "the database", pdb, log), log);
-  Check(ConvertPdbToCsv(pdb, csv, log), log);
+  std::vector<FieldSpec> fields;
+  Check(ConvertPdbToCsv(pdb, csv, fields, log), log);
   Check(WriteWholeFile(d.out, "the CSV file", {csv}, log), log);
 }
 

@@ -109,7 +109,7 @@ TEST_F(PerlCheckTest, ReadsWhatWeMeantToWrite) {
                            {"Day", 0x0004, 80},
                            {"At", 0x0020, 80},
                            {"Price", 0x0010, 80}},
-                          {{"cr\xE8me, br\xFBl\xE9\x80", "12", "1", "2024-02-29", "07:45", "1.5"},
+                          {{"cr\xE8me, br\xFBl\xE9\x80", "+12", "1", "2024-02-29", "07:45", "1.50"},
                            {"", "", "", "", "", ""},
                            {"two\r\nlines", "-3", "0", "1999-12-31", "23:59:59", "-0.125"}}};
   EXPECT_EQ(dump, ExpectedDump(expected));

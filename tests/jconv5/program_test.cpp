@@ -140,7 +140,7 @@ TEST_F(ProgramTest, EachKindOfFailureIsLogged) {
        "",
        "",
        {"1", "NONE", "OUT", "DB", "IFO"},
-       "cannot read the input file \"" + Staged("none.tmp") + "\": it does not exist\n"},
+       "cannot read the input file: it does not exist\n"},
       {"not a database",
        "A\r\n1\r\n",
        "",
@@ -287,8 +287,7 @@ TEST_F(ProgramTest, RefusesAPipeAsInputAtOnce) {
   const ProcessResult result =
       Run({"1", Staged("input.tmp"), Staged("out.tmp"), "DB", Staged("ifo.tmp")});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(Log(), "cannot read the input file \"" + Staged("input.tmp") +
-                       "\": it is not a regular file\n");
+  EXPECT_EQ(Log(), "cannot read the input file: it is not a regular file\n");
   EXPECT_EQ(ListDirectory(App()), Names{"input.tmp"});
 }
 
@@ -298,8 +297,7 @@ TEST_F(ProgramTest, RefusesAPipeAsFieldDescriptionAtOnce) {
   const ProcessResult result =
       Run({"1", Staged("input.tmp"), Staged("out.tmp"), "DB", Staged("ifo.tmp")});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(Log(), "cannot read the field description \"" + Staged("ifo.tmp") +
-                       "\": it is not a regular file\n");
+  EXPECT_EQ(Log(), "cannot read the field description: it is not a regular file\n");
 }
 
 TEST_F(ProgramTest, AFileSizeLimitFailsTheWriteAndLeavesNoTemporaryFile) {
@@ -309,8 +307,7 @@ TEST_F(ProgramTest, AFileSizeLimitFailsTheWriteAndLeavesNoTemporaryFile) {
       RunLimited("ulimit -f 16",
                  {"1", Staged("input.tmp"), Staged("out.tmp"), "DB", Staged("ifo.tmp")}, Dest());
   EXPECT_EQ(result.exitCode, 1) << result.err;
-  EXPECT_EQ(Log(), "cannot write the output file \"" + Staged("out.tmp") +
-                       "\": writing failed (is the disk full?)\n");
+  EXPECT_EQ(Log(), "cannot write the output file: writing failed (is the disk full?)\n");
   EXPECT_EQ(ListDirectory(App()), Names{"input.tmp"});
 }
 
