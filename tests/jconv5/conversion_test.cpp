@@ -1,10 +1,8 @@
 // CSV -> database -> CSV through the convertor's parts, in-process.
 #include <gtest/gtest.h>
 
-#include "csv_to_pdb.h"
-#include "field_description.h"
-#include "pdb_to_csv.h"
-#include "pdb_writer.h"
+#include "error_log.h"
+#include "jconv5_test_support.h"
 
 namespace tallyo::jconv5 {
 namespace {
@@ -12,38 +10,13 @@ namespace {
 constexpr std::string_view kAllTypesIfo =
     "Name,string\nQty,integer\nPrice,float\nOk,boolean\nWhen,date\nAt,time\n";
 
-// Mode 1 in memory: the database file's bytes, or the log's lines.
-struct Mode1Result {
-  bool ok = false;
-  std::string pdb;
-  std::vector<std::string> log;
-  std::size_t problemCount = 0;
-};
-
-Mode1Result CsvToPdb(std::string_view csv, std::string_view ifo = {},
-                     std::string_view palmName = "Test DB") {
-  Mode1Result result;
-  ErrorLog log;
-  std::vector<FieldSpec> description;
-  const bool described = !ifo.empty();
-  if (!described || ReadFieldDescription(ifo, description, log)) {
-    JFileDatabase db;
-    result.ok = ConvertCsvToPdb(csv, described ? &description : nullptr, palmName, db, log);
-    if (result.ok) {
-      result.pdb = PdbPrefix(db).append(db.records.View());
-    }
-  }
-  result.log = log.Kept();
-  result.problemCount = log.Count();
-  return result;
-}
+using ::tallyo::testing::CsvToPdb;
+using ::tallyo::testing::Mode1Result;
 
 std::string PdbToCsv(std::string_view pdb) {
-  std::string csv;
-  ErrorLog log;
-  std::vector<FieldSpec> fields;
-  EXPECT_TRUE(ConvertPdbToCsv(pdb, csv, fields, log)) << log.Text();
-  return csv;
+  const ::tallyo::testing::Mode2Result mode2 = ::tallyo::testing::PdbToCsv(pdb);
+  EXPECT_TRUE(mode2.ok) << ::testing::PrintToString(mode2.log);
+  return mode2.csv;
 }
 
 struct RoundTripCase {
