@@ -184,6 +184,9 @@ void Conversion::RunConvertor(const std::string& mode, const std::string& source
     while (!program->WaitFor(milliseconds(0))) {
       ui_.WaitForEvents(kConvertorPollInterval);
     }
+    // A press that came after the last look at the events would otherwise
+    // reach the result box, or start another run, once this one has ended.
+    ui_.DropPendingInput();
   }
   ui_.HideProgress();
 
@@ -242,6 +245,9 @@ void Conversion::RunExternalProgram(const std::string& program, const std::strin
       }
       ui_.RepaintWithoutInput();
     }
+    // What arrived during the last slice would otherwise answer the warning
+    // box or start another run once this one has ended.
+    ui_.DropPendingInput();
     if (!ended) {
       running->Terminate();
       ui_.ShowWarning("Timed out wating for conversion");

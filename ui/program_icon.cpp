@@ -3,6 +3,12 @@
 #include <QPainter>
 #include <QPolygon>
 
+// The pictures are compiled into this static library; a library's resources
+// are registered only when asked for, from outside any namespace.
+static void LoadProgramIconPictures() {
+  Q_INIT_RESOURCE(program_icon);
+}
+
 namespace tallyo {
 
 QPixmap ProgramIcon() {
@@ -33,6 +39,14 @@ QPixmap ProgramIcon() {
       QPolygon({{14, 17}, {22, 17}, {22, 12}, {30, 20}, {22, 28}, {22, 23}, {14, 23}}));
   painter.setPen(yellow);
   painter.drawLine(16, 19, 22, 19);
+  return icon;
+}
+
+QIcon ProgramWindowIcon() {
+  LoadProgramIconPictures();
+  QIcon icon(ProgramIcon());
+  icon.addFile(QStringLiteral(":/icons/tallyo-48.png"), QSize(48, 48));
+  icon.addFile(QStringLiteral(":/icons/tallyo-256.png"), QSize(256, 256));
   return icon;
 }
 

@@ -8,6 +8,7 @@
 #include "ui/comma1/TForm1.h"
 #include "ui/inprogDlg/TprogDlg.h"
 #include "ui/message_boxes.h"
+#include "ui/user_input_drop.h"
 #include "ui/window_references.h"
 
 namespace tallyo {
@@ -60,7 +61,11 @@ void QtUserInterface::WaitForEvents(std::chrono::milliseconds limit) {
 }
 
 void QtUserInterface::RepaintWithoutInput() {
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  UserInputDrop::ProcessEventsDroppingInput();
+}
+
+void QtUserInterface::DropPendingInput() {
+  UserInputDrop::ProcessEventsDroppingInput();
 }
 
 }  // namespace tallyo

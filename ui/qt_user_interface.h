@@ -28,9 +28,10 @@ class QtUserInterface : public UserInterface {
   // Sleeps in the event loop until an event arrives or `limit` passes, and
   // processes what arrived; it never spins.
   void WaitForEvents(std::chrono::milliseconds limit) override;
-  // Processes pending events except user input: the windows are repainted,
-  // clicks and keys wait.
+  // Processes pending events and drops the user input among them: the
+  // windows are repainted, clicks and keys are lost.
   void RepaintWithoutInput() override;
+  void DropPendingInput() override;
 
  private:
   WindowReferences& windows_;

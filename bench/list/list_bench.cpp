@@ -55,6 +55,7 @@ class SilentUserInterface : public UserInterface {
   void ShowErrorReport(const std::string&) override {}
   void WaitForEvents(std::chrono::milliseconds) override {}
   void RepaintWithoutInput() override {}
+  void DropPendingInput() override {}
 };
 
 // Projects of all three kinds as users write them: names with blanks,

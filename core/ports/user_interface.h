@@ -27,14 +27,22 @@ class UserInterface {
   // progress window without blocking and processes pending events once.
   virtual void ShowProgress(ProgressPanel panel) = 0;
   virtual void HideProgress() = 0;
+  // A line in the progress window that says which project of several runs;
+  // the empty text removes it. Only a run of several projects sets one.
+  virtual void SetProgressNote(const std::string& text) { (void)text; }
 
   // The Error Report dialog with the log's text; returns when it is closed.
   virtual void ShowErrorReport(const std::string& logText) = 0;
 
   // Processes events, sleeping until one arrives or `limit` passes.
   virtual void WaitForEvents(std::chrono::milliseconds limit) = 0;
-  // Repaints the windows without taking any user input.
+  // Repaints the windows without taking any user input: input that arrived
+  // meanwhile is dropped, not kept for later.
   virtual void RepaintWithoutInput() = 0;
+  // Drops the user input that arrived during a wait and has not been handled
+  // yet, so that nothing the user did while a program ran is replayed once
+  // the run goes on.
+  virtual void DropPendingInput() = 0;
 };
 
 }  // namespace tallyo

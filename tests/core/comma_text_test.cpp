@@ -2,18 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "support/named_cases.h"
+
 namespace tallyo {
 namespace {
 
-struct ReadCase {
-  const char* name;
+using testing::CaseName;
+using testing::NamedCase;
+
+struct ReadCase : NamedCase {
   std::string line;
   TextList values;
 };
-
-void PrintTo(const ReadCase& c, std::ostream* out) {
-  *out << c.name;
-}
 
 class CommaTextReading : public ::testing::TestWithParam<ReadCase> {};
 
@@ -47,17 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"QuotedBlanksAndCommas", "\" a ,b \"", {" a ,b "}},
         ReadCase{"BytesAbove127AreOrdinary", "\xe9t\xe9,\xff\xa0", {"\xe9t\xe9", "\xff\xa0"}},
         ReadCase{"NulIsOrdinary", std::string("a\0b,c", 5), {std::string("a\0b", 3), "c"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
-struct WriteCase {
-  const char* name;
+struct WriteCase : NamedCase {
   TextList values;
   std::string line;
 };
-
-void PrintTo(const WriteCase& c, std::ostream* out) {
-  *out << c.name;
-}
 
 class CommaTextWriting : public ::testing::TestWithParam<WriteCase> {};
 
@@ -107,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"LongValueWithNulBytes",
                   {std::string("abcdefgh\0\0\0\0ijkl", 16)},
                   std::string("abcdefgh\0\0\0\0ijkl", 16)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace tallyo

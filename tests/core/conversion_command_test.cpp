@@ -3,10 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include "conversion_fixture.h"
 #include "core/errors.h"
+#include "support/named_cases.h"
 
 namespace tallyo::testing {
 namespace {
@@ -20,16 +19,11 @@ const std::string kOut = "/opt/tallyo app/out.tmp";
 const std::string kIfo = "/opt/tallyo app/ifo.tmp";
 const std::string kConvertor = "/opt/tallyo app/jconv5.exe";
 
-struct DispatchCase {
-  const char* name;
+struct DispatchCase : NamedCase {
   const char* kind;
   std::string program;  // what is started, or "" for nothing
   std::vector<std::string> arguments;
 };
-
-void PrintTo(const DispatchCase& c, std::ostream* os) {
-  *os << '"' << c.name << '"';
-}
 
 class ConvertDispatch : public ConversionTest,
                         public ::testing::WithParamInterface<DispatchCase> {};
@@ -61,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{"BlankBefore", " 1", "", {}}, DispatchCase{"BlankAfter", "1 ", "", {}},
         DispatchCase{"Four", "4", "", {}}, DispatchCase{"Empty", "", "", {}},
         DispatchCase{"Twelve", "12", "", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(ConversionTest, TheIfoFileLiesBesideTheCsvFileOfEachKind) {
   conversion.ConvertProject(Project("1", "/data/stock.csv", "/out/stock.pdb"), "Stock");
@@ -139,17 +133,12 @@ TEST_F(ConversionTest, ATooLongPathEndsTheCommand) {
   EXPECT_FALSE(conversion.RunInProgress());
 }
 
-struct LogCase {
-  const char* name;
+struct LogCase : NamedCase {
   const char* directory;
   const char* file;            // a file holding "log text", or ""
   const char* directoryNamed;  // a directory, or ""
   bool found;
 };
-
-void PrintTo(const LogCase& c, std::ostream* os) {
-  *os << '"' << c.name << '"';
-}
 
 class ErrorLogReport : public ConversionTest, public ::testing::WithParamInterface<LogCase> {};
 
@@ -180,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LogCase{"CurrentDirectory", "", "jconv5.err", "", true},
                       LogCase{"ElsewhereOnly", "/out/", "/other/jconv5.err", "", false},
                       LogCase{"ADirectoryOfThatName", "/out/", "", "/out/jconv5.err", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(ConversionTest, AnEmptyLogCountsAsALog) {
   files.files[kLog] = "";

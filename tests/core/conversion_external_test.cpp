@@ -2,12 +2,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <ostream>
 #include <string>
 #include <thread>
 
 #include "conversion_fixture.h"
+#include "support/named_cases.h"
 
 namespace tallyo::testing {
 namespace {
@@ -26,16 +25,11 @@ class ExternalRun : public ConversionTest {
   }
 };
 
-struct ArgumentCase {
-  const char* name;
+struct ArgumentCase : NamedCase {
   const char* argument1;
   const char* argument2;
   const char* logPath;
 };
-
-void PrintTo(const ArgumentCase& c, std::ostream* os) {
-  *os << '"' << c.name << '"';
-}
 
 class ExternalArguments : public ExternalRun, public ::testing::WithParamInterface<ArgumentCase> {};
 
@@ -64,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"Blanks", "/in dir/a b.csv", "/out dir/x y.csv", "/out dir/jconv5.err"},
         ArgumentCase{"EmptySecond", "/in dir/a b.csv", "", "jconv5.err"},
         ArgumentCase{"WindowsPaths", R"(C:\in.csv)", R"(C:\out\x.csv)", R"(C:\out\jconv5.err)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 class MissingProgram : public ExternalRun, public ::testing::WithParamInterface<const char*> {};
 
@@ -78,28 +72,9 @@ TEST_P(MissingProgram, SaysSoAndLooksForNoLog) {
   EXPECT_THAT(launcher.started, IsEmpty());
 }
 
-// Names: "/opt/my tools/none.sh" becomes "opt_my_tools_none_sh".
-std::string ProgramName(const ::testing::TestParamInfo<const char*>& info) {
-  std::string name;
-  for (const char* p = info.param; *p != '\0'; ++p) {
-    if (std::isalnum(static_cast<unsigned char>(*p)) != 0) {
-      name += *p;
-    } else if (!name.empty() && name.back() != '_') {
-      name += '_';
-    }
-  }
-  if (!name.empty() && name.back() == '_') {
-    name.pop_back();
-  }
-  if (name.empty()) {
-    return *info.param == '\0' ? "Empty" : "Blank";
-  }
-  return name;
-}
-
 INSTANTIATE_TEST_SUITE_P(Programs, MissingProgram,
                          ::testing::Values("/opt/my tools/none.sh", "/opt/my tools", "", " "),
-                         ProgramName);
+                         [](const auto& info) { return TestNameFrom(info.param); });
 
 TEST_F(ExternalRun, TerminatesAProgramThatOutlivesTheLimitAndWarnsOnce) {
   launcher.waitsUntilEnd = -1;

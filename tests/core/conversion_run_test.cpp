@@ -2,9 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include "conversion_fixture.h"
+#include "support/named_cases.h"
 
 namespace tallyo::testing {
 namespace {
@@ -14,8 +13,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::Gt;
 
-struct CommandCase {
-  const char* name;
+struct CommandCase : NamedCase {
   const char* kind;
   const char* palmName;
   const char* destination;
@@ -23,10 +21,6 @@ struct CommandCase {
   const char* ifoCopiedFrom;
   const char* panel;
 };
-
-void PrintTo(const CommandCase& c, std::ostream* os) {
-  *os << '"' << c.name << '"';
-}
 
 const std::string kIn = "/opt/tallyo app/input.tmp";
 const std::string kOut = "/opt/tallyo app/out.tmp";
@@ -87,8 +81,7 @@ TEST_P(ConvertorCommand, StartsTheConvertorInTheDestinationDirectory) {
   EXPECT_EQ(files.files[c.destination], "converted a,b\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ConvertorCommand, ::testing::ValuesIn(kCommandCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, ConvertorCommand, ::testing::ValuesIn(kCommandCases), CaseName());
 
 TEST_F(ConversionTest, StagesThroughTheShortFormButStartsTheLongForm) {
   files.shortForms[kAppDir] = "/opt/TALLYO~1";
@@ -169,16 +162,11 @@ TEST_F(ConversionTest, AConvertorThatCannotStartEndsInTheFailureBox) {
   EXPECT_FALSE(files.IsFile(Own("input.tmp")));
 }
 
-struct PresenceCase {
-  const char* name;
+struct PresenceCase : NamedCase {
   bool file;
   bool directory;
   bool present;
 };
-
-void PrintTo(const PresenceCase& c, std::ostream* os) {
-  *os << '"' << c.name << '"';
-}
 
 class ConvertorPresence : public ConversionTest,
                           public ::testing::WithParamInterface<PresenceCase> {};
@@ -198,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Places, ConvertorPresence,
                          ::testing::Values(PresenceCase{"File", true, false, true},
                                            PresenceCase{"Missing", false, false, false},
                                            PresenceCase{"Directory", false, true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace
 }  // namespace tallyo::testing

@@ -2,11 +2,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 
 #include "conversion_fixture.h"
 #include "core/errors.h"
+#include "support/named_cases.h"
 
 namespace tallyo::testing {
 namespace {
@@ -14,17 +14,12 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-struct VerdictCase {
-  const char* name;
+struct VerdictCase : NamedCase {
   bool toPdb;
   bool delivers;
   bool result;
   const char* verdict;
 };
-
-void PrintTo(const VerdictCase& c, std::ostream* os) {
-  *os << '"' << c.name << '"';
-}
 
 class TransferVerdict : public ConversionTest, public ::testing::WithParamInterface<VerdictCase> {
  protected:
@@ -56,19 +51,14 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"ToPdbFailed", true, false, false, "error: Output file not created"},
         VerdictCase{"ToCsvDone", false, true, true, "information: Transfer completed to CSV"},
         VerdictCase{"ToCsvFailed", false, false, false, "error: CSV Output file not created"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
-struct RefusalCase {
-  const char* name;
+struct RefusalCase : NamedCase {
   bool sourceThere;
   bool convertorFile;
   bool convertorDirectory;
   const char* message;
 };
-
-void PrintTo(const RefusalCase& c, std::ostream* os) {
-  *os << '"' << c.name << '"';
-}
 
 class TransferRefusal : public ConversionTest, public ::testing::WithParamInterface<RefusalCase> {};
 
@@ -104,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Checks, TransferRefusal,
                                                        "message: Jconv5.exe not found!"},
                                            RefusalCase{"ConvertorIsADirectory", true, false, true,
                                                        "message: Jconv5.exe not found!"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(ConversionTest, CreatesAMissingDestinationDirectoryAfterSayingSo) {
   const std::string destination = "/new/out/stock.pdb";

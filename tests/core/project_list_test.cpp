@@ -11,13 +11,16 @@
 #include "core/list_file_format.h"
 #include "support/fake_file_system.h"
 #include "support/fake_user_interface.h"
+#include "support/named_cases.h"
 
 namespace tallyo {
 namespace {
 
 using namespace std::string_literals;
+using testing::CaseName;
 using testing::FakeFileSystem;
 using testing::FakeUserInterface;
+using testing::NamedCase;
 using WriteResult = FileSystem::WriteResult;
 
 const std::string kFile = "/opt/t/gridz.tlp";
@@ -70,15 +73,10 @@ class ProjectListTest : public ::testing::Test {
   std::vector<int> selections;
 };
 
-struct LoadCase {
-  const char* name;
+struct LoadCase : NamedCase {
   std::string bytes;
   std::vector<TProjectRow> projects;
 };
-
-void PrintTo(const LoadCase& c, std::ostream* out) {
-  *out << c.name;
-}
 
 class ProjectListLoad : public ProjectListTest, public ::testing::WithParamInterface<LoadCase> {};
 
@@ -119,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"ShortLastGroupIsKeptAsARow",
                  kStockLine + "\r\na,b,c\r\n",
                  {kStock, {"a", "b", "c", "", "", "", ""}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // The load goes from the bytes to the table in one pass and makes the lists
 // only when they are asked for; all three hold what the steps one by one give.
@@ -146,15 +144,10 @@ TEST_F(ProjectListTest, LineListHoldsTheLinesAsReadAndItemListAllTheirValues) {
                                                   {"h", "", "", "", "", "", ""}}));
 }
 
-struct SelectionCase {
-  const char* name;
+struct SelectionCase : NamedCase {
   std::string bytes;
   std::vector<int> selections;
 };
-
-void PrintTo(const SelectionCase& c, std::ostream* out) {
-  *out << c.name;
-}
 
 class ProjectListLoadSelection : public ProjectListTest,
                                  public ::testing::WithParamInterface<SelectionCase> {};
@@ -173,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Files, ProjectListLoadSelection,
                              SelectionCase{"OneProject", kStockLine + "\r\n", {0, 1}},
                              // The row count grows: current row 1 is shown, then rows 0 and 1.
                              SelectionCase{"TwoProjects", kBoth, {1, 0, 1}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(ProjectListTest, SaveWritesOneLinePerProjectEachEndingInCrLf) {
   Load(kBoth);
@@ -184,16 +177,11 @@ TEST_F(ProjectListTest, SaveWritesOneLinePerProjectEachEndingInCrLf) {
   EXPECT_EQ(list.ItemList()[7], "Addresses");
 }
 
-struct SavedListsCase {
-  const char* name;
+struct SavedListsCase : NamedCase {
   std::vector<TProjectRow> projects;
   TextList lines;
   bool linesFirst;  // which list is asked for first
 };
-
-void PrintTo(const SavedListsCase& c, std::ostream* out) {
-  *out << c.name;
-}
 
 class ProjectListSavedLists : public ProjectListTest,
                               public ::testing::WithParamInterface<SavedListsCase> {};
@@ -242,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {kStock, {"a", std::string(5000, 'd'), "c", "d", "e", "1", "j"}},
                        {kStockLine, "a," + std::string(4096, 'd') + ",c,d,e,1,j"},
                        false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(ProjectListTest, ChangingLineListLeavesItemListWithTheValuesOfTheLinesItHad) {
   // As the developer panel does it: clear the lines, then write the items back.
@@ -306,15 +294,10 @@ TEST_F(ProjectListTest, AListUnreadableAtStartUpIsNeverOverwritten) {
   EXPECT_EQ(list.LineList(), TextList{kAddressesLine});
 }
 
-struct FailedSaveCase {
-  const char* name;
+struct FailedSaveCase : NamedCase {
   WriteResult result;
   std::string message;
 };
-
-void PrintTo(const FailedSaveCase& c, std::ostream* out) {
-  *out << c.name;
-}
 
 class ProjectListFailedSave : public ProjectListTest,
                               public ::testing::WithParamInterface<FailedSaveCase> {};
@@ -335,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, ProjectListFailedSave,
                                                           "Cannot create file " + kFile},
                                            FailedSaveCase{"WriteFailed", WriteResult::WriteFailed,
                                                           "Stream write error"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // Cells as the dialogs can give them: any byte but NUL, CR and LF, with
 // blanks, quotes and commas often.

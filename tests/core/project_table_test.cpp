@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "support/named_cases.h"
 
 namespace tallyo {
 namespace {
+
+using testing::CaseName;
+using testing::NamedCase;
 
 TProjectRow Named(const std::string& name) {
   return {name, "", "", "", "", "1", "jconv5.exe"};
@@ -83,17 +87,12 @@ TEST_F(ProjectTableRules, AddingToAnEmptyListLeavesTheHeaderRowCurrent) {
   EXPECT_EQ(selections, (std::vector<Selection>{{0, "Project", 0}}));
 }
 
-struct DeleteCase {
-  const char* name;
+struct DeleteCase : NamedCase {
   std::vector<const char*> before;
   int current;
   std::vector<const char*> after;
   Selection selection;
 };
-
-void PrintTo(const DeleteCase& c, std::ostream* out) {
-  *out << c.name;
-}
 
 class ProjectTableDelete : public ProjectTableRules,
                            public ::testing::WithParamInterface<DeleteCase> {};
@@ -127,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Rebuilds, ProjectTableDelete,
                              // The row is gone: the new last row becomes current.
                              DeleteCase{"Last", {"P1", "P2", "P3"}, 3, {"P1", "P2"}, {2, "P2", 2}},
                              DeleteCase{"Only", {"P1"}, 1, {}, {0, "Project", 0}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(ProjectTableRules, DeletingTheHeaderRowOrARowOutsideTheTableRemovesAndRunsNothing) {
   Start({"P1", "P2"}, 2);

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <ostream>
 
 #include "e2e_fixture.h"
+#include "support/named_cases.h"
 
 namespace tallyo::testing {
 namespace {
@@ -42,18 +42,13 @@ class ConvertorEndToEnd : public EndToEndTest {
   bool InAppDir(const std::string& name) const { return std::filesystem::exists(InApp(name)); }
 };
 
-struct ModeCase {
-  const char* name;
+struct ModeCase : NamedCase {
   const char* kind;
   const char* palmName;
   const char* destination;  // under the root directory
   const char* ifo;          // beside the CSV file
   bool palmNameArgument;
 };
-
-void PrintTo(const ModeCase& c, std::ostream* os) {
-  *os << '"' << c.name << '"';
-}
 
 class ConvertorModes : public ConvertorEndToEnd, public ::testing::WithParamInterface<ModeCase> {};
 
@@ -92,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ConvertorModes,
                                                     "data dir/stock.ifo", true},
                                            ModeCase{"PdbToCsv", "2", "ignored", "out dir/stock.csv",
                                                     "out dir/stock.ifo", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(ConvertorEndToEnd, ALogInTheDestinationDirectoryCostsTheOutput) {
   InstallConvertor(kLeavesLog);
@@ -153,16 +148,11 @@ TEST_F(ConvertorEndToEnd, AConvertorThatCannotStartMakesNoOutput) {
   EXPECT_FALSE(InAppDir("input.tmp"));
 }
 
-struct RefusalCase {
-  const char* name;
+struct RefusalCase : NamedCase {
   bool sourceThere;
   bool convertorThere;
   const char* message;
 };
-
-void PrintTo(const RefusalCase& c, std::ostream* os) {
-  *os << '"' << c.name << '"';
-}
 
 class ConvertorRefusals : public ConvertorEndToEnd,
                           public ::testing::WithParamInterface<RefusalCase> {};
@@ -190,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Checks, ConvertorRefusals,
                                                        "message: The source file does not exist"},
                                            RefusalCase{"ConvertorIsADirectory", true, false,
                                                        "message: Jconv5.exe not found!"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace
 }  // namespace tallyo::testing

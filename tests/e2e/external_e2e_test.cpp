@@ -9,9 +9,9 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <ostream>
 
 #include "e2e_fixture.h"
+#include "support/named_cases.h"
 
 namespace tallyo::testing {
 namespace {
@@ -47,16 +47,11 @@ class ExternalEndToEnd : public EndToEndTest {
   std::filesystem::path previousDirectory_;
 };
 
-struct ArgumentCase {
-  const char* name;
+struct ArgumentCase : NamedCase {
   const char* argument1;
   const char* argument2;
   const char* logDirectory;  // where the run looks for jconv5.err, under the root
 };
-
-void PrintTo(const ArgumentCase& c, std::ostream* os) {
-  *os << '"' << c.name << '"';
-}
 
 class ExternalCallArguments : public ExternalEndToEnd,
                               public ::testing::WithParamInterface<ArgumentCase> {};
@@ -81,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Calls, ExternalCallArguments,
                                            ArgumentCase{"EmptySecond", "in dir/a  b.csv", "", ""},
                                            ArgumentCase{"QuotesAndDollars", "\"$HOME\" 'x'",
                                                         "out dir/$(date).csv", "out dir/"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(ExternalEndToEnd, ALeftoverLogIsShownAgainAndStays) {
   const std::string program = WriteScript("tool dir/quiet.sh", "exit 0\n");

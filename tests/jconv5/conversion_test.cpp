@@ -3,6 +3,7 @@
 
 #include "error_log.h"
 #include "jconv5_test_support.h"
+#include "support/named_cases.h"
 
 namespace tallyo::jconv5 {
 namespace {
@@ -19,15 +20,10 @@ std::string PdbToCsv(std::string_view pdb) {
   return mode2.csv;
 }
 
-struct RoundTripCase {
-  const char* what;
+struct RoundTripCase : tallyo::testing::NamedCase {
   std::string_view ifo;
   std::string csv;
 };
-
-void PrintTo(const RoundTripCase& c, std::ostream* out) {
-  *out << c.what;
-}
 
 class RoundTripTest : public ::testing::TestWithParam<RoundTripCase> {};
 
@@ -108,26 +104,21 @@ TEST(AsWrittenTest, AcceptedValuesComeBackAsWrittenAndBooleansAsOneOrZero) {
             "y,007,1.5E+3,1,2024-02-29,00:00\r\n");
 }
 
-struct ErrorCase {
-  const char* what;
+struct ErrorCase : tallyo::testing::NamedCase {
   std::string csv;
   std::string_view ifo;
   std::string palmName;
   std::vector<std::string> log;
 };
 
-void PrintTo(const ErrorCase& c, std::ostream* out) {
-  *out << c.what;
-}
-
 class InputErrorTest : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(InputErrorTest, ReportsEveryProblemAndWritesNothing) {
   const ErrorCase& c = GetParam();
   const Mode1Result mode1 = CsvToPdb(c.csv, c.ifo, c.palmName);
-  EXPECT_FALSE(mode1.ok) << c.what;
+  EXPECT_FALSE(mode1.ok) << c.name;
   EXPECT_TRUE(mode1.pdb.empty());
-  EXPECT_EQ(mode1.log, c.log) << c.what;
+  EXPECT_EQ(mode1.log, c.log) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,4 +1,5 @@
 #include "csv_reader.h"
+#include "support/named_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -38,20 +39,15 @@ std::vector<Row> ReadAll(std::string_view text) {
   return rows;
 }
 
-struct ReaderCase {
-  const char* what;
+struct ReaderCase : tallyo::testing::NamedCase {
   std::string_view text;
   std::vector<Row> rows;
 };
 
-void PrintTo(const ReaderCase& c, std::ostream* out) {
-  *out << c.what;
-}
-
 class CsvReaderTest : public ::testing::TestWithParam<ReaderCase> {};
 
 TEST_P(CsvReaderTest, ReadsRecords) {
-  EXPECT_EQ(ReadAll(GetParam().text), GetParam().rows) << GetParam().what;
+  EXPECT_EQ(ReadAll(GetParam().text), GetParam().rows) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,6 +5,7 @@
 
 #include "jconv5_test_support.h"
 #include "pdb_to_csv.h"
+#include "support/named_cases.h"
 
 namespace tallyo::jconv5 {
 namespace {
@@ -86,16 +87,11 @@ TEST(PdbReaderTest, EveryTruncationIsReportedNotOverread) {
   EXPECT_TRUE(Convert(whole).ok);
 }
 
-struct DamageCase {
-  const char* what;
+struct DamageCase : tallyo::testing::NamedCase {
   std::size_t at;     // where to write
   std::string bytes;  // what to write there
   std::string log;    // the one problem expected
 };
-
-void PrintTo(const DamageCase& c, std::ostream* out) {
-  *out << c.what;
-}
 
 class PdbDamageTest : public ::testing::TestWithParam<DamageCase> {};
 
@@ -105,7 +101,7 @@ TEST_P(PdbDamageTest, ReportsTheDamage) {
   pdb.replace(c.at, c.bytes.size(), c.bytes);
   const CsvOrLog result = Convert(pdb);
   EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.log, std::vector<std::string>{c.log}) << c.what;
+  EXPECT_EQ(result.log, std::vector<std::string>{c.log}) << c.name;
 }
 
 // The valid file: header 78, record list 2 x 8 + 2 (appInfo at 96), appInfo

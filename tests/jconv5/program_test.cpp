@@ -16,6 +16,7 @@ extern char** environ;
 #include <gtest/gtest.h>
 
 #include "jconv5_test_support.h"
+#include "support/named_cases.h"
 
 namespace tallyo::testing {
 namespace {
@@ -267,15 +268,10 @@ TEST_F(ProgramTest, ACrOnlyFileConvertsItsRecords) {
 
 // What the convertor would write is a file it reads, or both results would
 // land in one file: it refuses before it writes anything.
-struct SameFileCase {
-  const char* name;
+struct SameFileCase : NamedCase {
   std::vector<std::string> args;  // names in the program's directory, or "-" for the mode
   std::string log;
 };
-
-void PrintTo(const SameFileCase& c, std::ostream* out) {
-  *out << c.name;
-}
 
 class SameFileTest : public ProgramTest, public ::testing::WithParamInterface<SameFileCase> {};
 
@@ -323,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
         SameFileCase{"PdbOverItself", {"2", "in.pdb", "in.pdb", "in.ifo"}, kOutputIsInput},
         SameFileCase{"IfoOverThePdb", {"2", "in.pdb", "out.csv", " ", "in.pdb"}, kIfoIsInput},
         SameFileCase{"CsvAndIfoInOneFile", {"2", "in.pdb", "new.csv", "new.csv"}, kOutputIsIfo}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 #ifndef _WIN32
 // The exits the convertor can see on POSIX: a pipe or device as input, a

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <memory>
 #include <string>
 
@@ -11,15 +10,19 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "support/named_cases.h"
 #include "support/posix_temp_dir.h"
 
 namespace tallyo {
 namespace {
 
+using testing::CaseName;
 using ::testing::ElementsAre;
+using testing::NamedCase;
 using ::testing::Optional;
 using testing::ReadFileText;
 using testing::TempDir;
+using testing::TestNameFrom;
 using WriteResult = FileSystem::WriteResult;
 
 class FileSystemTest : public ::testing::Test {
@@ -28,35 +31,14 @@ class FileSystemTest : public ::testing::Test {
   std::unique_ptr<FileSystem> files = platform::MakeFileSystem();
 };
 
-// A test name from a name under the temporary directory: "link-to-file"
-// becomes "link_to_file" and the empty path "Empty".
-std::string NameFrom(const char* text) {
-  std::string name;
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (std::isalnum(static_cast<unsigned char>(*p)) != 0) {
-      name += *p;
-    } else if (!name.empty() && name.back() != '_') {
-      name += '_';
-    }
-  }
-  if (!name.empty() && name.back() == '_') {
-    name.pop_back();
-  }
-  return name.empty() ? "Empty" : name;
-}
-
 // --- What stands under a name -------------------------------------------
 
-struct KindCase {
-  const char* name;  // under the temporary directory; "" is the empty path itself
+// The name is a path under the temporary directory; "" is the empty path itself.
+struct KindCase : NamedCase {
   bool isFile;
   bool isDirectory;
   bool exists;
 };
-
-void PrintTo(const KindCase& c, std::ostream* out) {
-  *out << '"' << c.name << '"';
-}
 
 class FileKindTest : public FileSystemTest, public ::testing::WithParamInterface<KindCase> {
  protected:
@@ -88,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Names, FileKindTest,
                                            KindCase{"missing", false, false, false},
                                            KindCase{"file/under-a-file", false, false, false},
                                            KindCase{"", false, false, false}),
-                         [](const auto& info) { return NameFrom(info.param.name); });
+                         [](const auto& info) { return TestNameFrom(info.param.name); });
 
 // --- Copy ---------------------------------------------------------------
 
@@ -120,15 +102,10 @@ TEST_F(FileSystemTest, CopyOntoItselfKeepsTheContents) {
   EXPECT_EQ(ReadFileText(path), "kept");
 }
 
-struct FailedCopyCase {
-  const char* label;
+struct FailedCopyCase : NamedCase {
   const char* from;
   const char* to;
 };
-
-void PrintTo(const FailedCopyCase& c, std::ostream* out) {
-  *out << '"' << c.label << '"';
-}
 
 class FailedCopyTest : public FileSystemTest,
                        public ::testing::WithParamInterface<FailedCopyCase> {};
@@ -148,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedCopyCase{"SourceIsADirectory", "target-dir", "copy"},
                       FailedCopyCase{"TargetDirectoryMissing", "source", "no-such-dir/copy"},
                       FailedCopyCase{"TargetIsADirectory", "source", "target-dir"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    CaseName());
 
 // --- Remove -------------------------------------------------------------
 
@@ -175,14 +152,10 @@ TEST_F(FileSystemTest, RemoveOfALinkLeavesWhatItPointsTo) {
 
 // --- CreateDirectories --------------------------------------------------
 
-struct CreateCase {
-  const char* name;
+// The name is a path under the temporary directory.
+struct CreateCase : NamedCase {
   bool created;
 };
-
-void PrintTo(const CreateCase& c, std::ostream* out) {
-  *out << '"' << c.name << '"';
-}
 
 class CreateDirectoriesTest : public FileSystemTest,
                               public ::testing::WithParamInterface<CreateCase> {
@@ -206,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CreateCase{"double//slash", true}, CreateCase{"existing", true},
                       CreateCase{"existing/child", true}, CreateCase{"file", false},
                       CreateCase{"file/child", false}),
-    [](const auto& info) { return NameFrom(info.param.name); });
+    [](const auto& info) { return TestNameFrom(info.param.name); });
 
 TEST_F(FileSystemTest, CreateDirectoriesRefusesTheEmptyPath) {
   EXPECT_FALSE(files->CreateDirectories(""));
@@ -241,7 +214,7 @@ TEST_P(UnopenableTest, ReadAllGivesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, UnopenableTest,
                          ::testing::Values("missing", "dir", "file/under-a-file", "pipe"),
-                         [](const auto& info) { return NameFrom(info.param); });
+                         [](const auto& info) { return TestNameFrom(info.param); });
 
 TEST_F(FileSystemTest, ReadAllGivesNothingWithoutReadPermission) {
   if (::geteuid() == 0) {

@@ -20,12 +20,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "support/named_cases.h"
 #include "support/posix_temp_dir.h"
 
 namespace tallyo {
 namespace {
 
 using std::chrono::milliseconds;
+using testing::CaseName;
+using testing::NamedCase;
 using testing::ReadFileText;
 using testing::TempDir;
 
@@ -107,14 +110,9 @@ class LauncherTest : public ::testing::Test {
 
 // --- The argument vector ------------------------------------------------
 
-struct ArgumentCase {
-  const char* label;
+struct ArgumentCase : NamedCase {
   std::vector<std::string> arguments;
 };
-
-void PrintTo(const ArgumentCase& c, std::ostream* out) {
-  *out << c.label;
-}
 
 class ArgumentVectorTest : public LauncherTest,
                            public ::testing::WithParamInterface<ArgumentCase> {};
@@ -150,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentCase{"Backslashes", {"back\\slash", "trailing\\", "\\\"", "C:\\x\\"}},
                       ArgumentCase{"Globs", {"*", "?", "[a-z]*", "~"}},
                       ArgumentCase{"TabsAndHighBytes", {"tab\there", "caf\xe9", "\xff\x01"}}),
-    [](const auto& info) { return std::string(info.param.label); });
+    CaseName());
 
 // --- Current directory and environment ----------------------------------
 
@@ -288,15 +286,10 @@ TEST_F(LauncherTest, WaitForStopsAtItsLimitAndTerminateEndsTheProgram) {
   EXPECT_TRUE(program->WaitFor(kPatience));
 }
 
-struct GroupCase {
-  const char* label;
+struct GroupCase : NamedCase {
   bool terminateWithChildren;
   bool grandchildSurvives;
 };
-
-void PrintTo(const GroupCase& c, std::ostream* out) {
-  *out << c.label;
-}
 
 class TerminateGroupTest : public LauncherTest, public ::testing::WithParamInterface<GroupCase> {};
 
@@ -326,7 +319,7 @@ TEST_P(TerminateGroupTest, GrandchildEndsOnlyWithItsGroup) {
 INSTANTIATE_TEST_SUITE_P(Groups, TerminateGroupTest,
                          ::testing::Values(GroupCase{"WithChildren", true, false},
                                            GroupCase{"ProgramAlone", false, true}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         CaseName());
 
 TEST_F(LauncherTest, ReleasingTheHandleLeavesTheProgramRunningAndReapsItLater) {
   const std::string pidFile = dir / "child.pid";

@@ -11,12 +11,14 @@ namespace tallyo::testing {
 // Records what the user would have seen, one text per event, in order:
 // "message: ...", "information: ...", "error: ...", "warning: ...",
 // "progress: Exporting|Importing|WaitingForExternal", "progress hidden",
-// "error report: <log text>".
+// "error report: <log text>", "progress note: ...".
 class FakeUserInterface : public UserInterface {
  public:
   std::vector<std::string> events;
   int waits = 0;
   int repaints = 0;
+  // The number of events recorded when pending input was dropped, once per drop.
+  std::vector<std::size_t> inputDroppedAfter;
   // Runs on every WaitForEvents or RepaintWithoutInput, as the user could act then.
   std::function<void()> onWait;
   // Runs while the Error Report is shown.
@@ -32,6 +34,9 @@ class FakeUserInterface : public UserInterface {
     events.push_back(std::string("progress: ") + names[static_cast<int>(panel)]);
   }
   void HideProgress() override { events.push_back("progress hidden"); }
+  void SetProgressNote(const std::string& text) override {
+    events.push_back("progress note: " + text);
+  }
   void ShowErrorReport(const std::string& logText) override {
     events.push_back("error report: " + logText);
     if (onErrorReport) {
@@ -50,6 +55,7 @@ class FakeUserInterface : public UserInterface {
       onWait();
     }
   }
+  void DropPendingInput() override { inputDroppedAfter.push_back(events.size()); }
 };
 
 }  // namespace tallyo::testing

@@ -3,8 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <ostream>
-
+#include "support/named_cases.h"
 #include "win32_e2e_fixture.h"
 
 namespace tallyo::testing {
@@ -36,18 +35,13 @@ class ConvertorEndToEnd : public EndToEndTest {
   }
 };
 
-struct ModeCase {
-  const char* name;
+struct ModeCase : NamedCase {
   const char* kind;
   const char* palmName;
   const char* destination;  // under the root
   const char* ifo;          // beside the CSV file
   bool palmNameArgument;
 };
-
-void PrintTo(const ModeCase& c, std::ostream* os) {
-  *os << '"' << c.name << '"';
-}
 
 class ConvertorModes : public ConvertorEndToEnd, public ::testing::WithParamInterface<ModeCase> {};
 
@@ -89,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                  true},
         ModeCase{"EmptyPalmName", "1", "", "out dir\\stock.pdb", "data dir\\stock.ifo", true},
         ModeCase{"PdbToCsv", "2", "ignored", "out dir\\stock.csv", "out dir\\stock.ifo", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(ConvertorEndToEnd, ALogInTheDestinationDirectoryCostsTheOutput) {
   InstallConvertor("log");

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <ostream>
 #include <thread>
 
 #include "platform/win32/unique_handle.h"
+#include "support/named_cases.h"
 #include "win32_e2e_fixture.h"
 
 namespace tallyo::testing {
@@ -38,16 +38,11 @@ class ExternalEndToEnd : public EndToEndTest {
   std::filesystem::path previousDirectory_;
 };
 
-struct ArgumentCase {
-  const char* name;
+struct ArgumentCase : NamedCase {
   const char* argument1;     // under the root, or empty
   const char* argument2;     // under the root, or empty
   const char* logDirectory;  // where the run looks for jconv5.err, under the root
 };
-
-void PrintTo(const ArgumentCase& c, std::ostream* os) {
-  *os << '"' << c.name << '"';
-}
 
 class ExternalCallArguments : public ExternalEndToEnd,
                               public ::testing::WithParamInterface<ArgumentCase> {};
@@ -76,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Calls, ExternalCallArguments,
                                            ArgumentCase{"EmptySecond", "in dir\\a  b.csv", "", ""},
                                            ArgumentCase{"TrailingBackslash", "in dir\\",
                                                         "out dir\\x y.csv", "out dir\\"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 class MissingExternalProgram : public ExternalEndToEnd,
                                public ::testing::WithParamInterface<const char*> {};

@@ -8,9 +8,9 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include <ostream>
 #include <string>
 
+#include "support/named_cases.h"
 #include "support/qt_controls.h"
 #include "ui/ErrDlg/TConvErrorDialog.h"
 #include "ui/dialogs/modal_runner.h"
@@ -45,19 +45,11 @@ TEST(ErrorReportTest, ASecondLogReplacesTheFirstAndWhatWasTyped) {
   EXPECT_EQ(Memo1(dialog)->toPlainText(), "second");
 }
 
-struct BreakCase {
+// The name spells the log: CR and LF for the line break characters.
+struct BreakCase : NamedCase {
   const char* log;
   const char* shown;
 };
-
-void PrintTo(const BreakCase& c, std::ostream* os) {
-  if (*c.log == '\0') {
-    *os << "Empty";
-  }
-  for (const char* p = c.log; *p != '\0'; ++p) {
-    *os << (*p == '\r' ? "CR" : *p == '\n' ? "LF" : std::string(1, *p));
-  }
-}
 
 class LineBreakTest : public ::testing::TestWithParam<BreakCase> {};
 
@@ -68,12 +60,14 @@ TEST_P(LineBreakTest, EachKindOfLineBreakBecomesOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, LineBreakTest,
-                         ::testing::Values(BreakCase{"a\r\nb", "a\nb"}, BreakCase{"a\rb", "a\nb"},
-                                           BreakCase{"a\nb", "a\nb"},
-                                           BreakCase{"a\r\n\r\nb", "a\n\nb"},
-                                           BreakCase{"a\n\rb", "a\n\nb"},
-                                           BreakCase{"a\r\r\nb", "a\n\nb"}, BreakCase{"", ""}),
-                         ::testing::PrintToStringParamName());
+                         ::testing::Values(BreakCase{"aCRLFb", "a\r\nb", "a\nb"},
+                                           BreakCase{"aCRb", "a\rb", "a\nb"},
+                                           BreakCase{"aLFb", "a\nb", "a\nb"},
+                                           BreakCase{"aCRLFCRLFb", "a\r\n\r\nb", "a\n\nb"},
+                                           BreakCase{"aLFCRb", "a\n\rb", "a\n\nb"},
+                                           BreakCase{"aCRCRLFb", "a\r\r\nb", "a\n\nb"},
+                                           BreakCase{"Empty", "", ""}),
+                         CaseName());
 
 TEST(ErrorReportTest, DecodesTheLogWithTheLocalesCodePage) {
   TConvErrorDialog dialog;

@@ -11,10 +11,10 @@
 #include <QTimer>
 
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "support/named_cases.h"
 #include "support/qt_controls.h"
 #include "ui/comma1/TDlgNewCsvToPdb.h"
 #include "ui/dlgchoos1/TDlgNewPdbToCsv.h"
@@ -97,14 +97,10 @@ void TypeIntoFileDialog(const QString& name, bool* found) {
   poll->start();
 }
 
-struct SuffixCase {
+struct SuffixCase : NamedCase {
   bool csvToPdb;  // which dialog's save chooser
   const char* expectedName;
 };
-
-void PrintTo(const SuffixCase& c, std::ostream* os) {
-  *os << c.expectedName;
-}
 
 class DefaultSuffixTest : public ::testing::TestWithParam<SuffixCase> {
  protected:
@@ -142,11 +138,9 @@ TEST_P(DefaultSuffixTest, QtsDialogAddsTheDefaultExtensionToATypedName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SaveChoosers, DefaultSuffixTest,
-                         ::testing::Values(SuffixCase{true, "report.PDB"},
-                                           SuffixCase{false, "report.csv"}),
-                         [](const auto& info) {
-                           return std::string(info.param.csvToPdb ? "CsvToPdb" : "PdbToCsv");
-                         });
+                         ::testing::Values(SuffixCase{"CsvToPdb", true, "report.PDB"},
+                                           SuffixCase{"PdbToCsv", false, "report.csv"}),
+                         CaseName());
 
 }  // namespace
 }  // namespace tallyo::testing

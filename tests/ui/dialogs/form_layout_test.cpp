@@ -9,8 +9,8 @@
 
 #include <functional>
 #include <memory>
-#include <ostream>
 
+#include "support/named_cases.h"
 #include "support/qt_controls.h"
 #include "ui/About1/TAboutBox.h"
 #include "ui/DlgNewBat/TDlgNewBat.h"
@@ -22,14 +22,9 @@
 namespace tallyo::testing {
 namespace {
 
-struct WindowCase {
-  const char* name;
+struct WindowCase : NamedCase {
   std::function<std::unique_ptr<QWidget>()> make;
 };
-
-void PrintTo(const WindowCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class FormLayoutTest : public ::testing::TestWithParam<WindowCase> {};
 
@@ -118,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    return window;
                                  }},
                       WindowCase{"ProgressWaiting", [] { return std::make_unique<TprogDlg>(); }}),
-    [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace tallyo::testing

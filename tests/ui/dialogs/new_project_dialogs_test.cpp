@@ -10,10 +10,12 @@
 
 #include <memory>
 #include <optional>
-#include <ostream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "support/named_cases.h"
 #include "support/qt_controls.h"
 #include "ui/DlgNewBat/TDlgNewBat.h"
 #include "ui/comma1/TDlgNewCsvToPdb.h"
@@ -28,36 +30,19 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-enum class Which { CsvToPdb, PdbToCsv, NewBat };
-
-std::unique_ptr<QDialog> Make(Which which) {
-  switch (which) {
-    case Which::CsvToPdb:
-      return std::make_unique<TDlgNewCsvToPdb>();
-    case Which::PdbToCsv:
-      return std::make_unique<TDlgNewPdbToCsv>();
-    case Which::NewBat:
-      return std::make_unique<TDlgNewBat>();
+// The rows of each table below are named after their dialog: "CsvToPdb",
+// "PdbToCsv" or "NewBat". A test's name starts with it: "CsvToPdb_EditName_30".
+std::unique_ptr<QDialog> Make(std::string_view dialog) {
+  if (dialog == "CsvToPdb") {
+    return std::make_unique<TDlgNewCsvToPdb>();
   }
-  return nullptr;
-}
-
-const char* NameOf(Which which) {
-  switch (which) {
-    case Which::CsvToPdb:
-      return "CsvToPdb";
-    case Which::PdbToCsv:
-      return "PdbToCsv";
-    case Which::NewBat:
-      return "NewBat";
+  if (dialog == "PdbToCsv") {
+    return std::make_unique<TDlgNewPdbToCsv>();
   }
-  return "?";
-}
-
-// Test names start with the dialog: "CsvToPdb_EditName_30".
-template <class Case>
-std::string DialogName(const ::testing::TestParamInfo<Case>& info) {
-  return NameOf(info.param.which);
+  if (dialog == "NewBat") {
+    return std::make_unique<TDlgNewBat>();
+  }
+  throw std::invalid_argument("no dialog " + std::string(dialog));
 }
 
 QLineEdit* Field(const QDialog& dialog, const char* name) {
@@ -91,22 +76,17 @@ class ChooserScript {
 
 // ---- Captions, sizes and starting texts -------------------------------------
 
-struct FormCase {
-  Which which;
+struct FormCase : NamedCase {
   const char* caption;
   QSize client;
   std::vector<std::pair<const char*, const char*>> texts;
 };
 
-void PrintTo(const FormCase& c, std::ostream* os) {
-  *os << NameOf(c.which);
-}
-
 class NewProjectFormTest : public ::testing::TestWithParam<FormCase> {};
 
 TEST_P(NewProjectFormTest, OpensWithItsCaptionFixedSizeAndStartingTexts) {
   const FormCase& c = GetParam();
-  std::unique_ptr<QDialog> dialog = Make(c.which);
+  std::unique_ptr<QDialog> dialog = Make(c.name);
   EXPECT_EQ(dialog->windowTitle(), QString::fromLatin1(c.caption));
   EXPECT_EQ(dialog->size(), c.client);
   EXPECT_EQ(dialog->minimumSize(), c.client);
@@ -117,7 +97,7 @@ TEST_P(NewProjectFormTest, OpensWithItsCaptionFixedSizeAndStartingTexts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, NewProjectFormTest,
-                         ::testing::Values(FormCase{Which::CsvToPdb,
+                         ::testing::Values(FormCase{"CsvToPdb",
                                                     "New CSV to PDB Project",
                                                     {487, 186},
                                                     {{"EditName", ""},
@@ -125,14 +105,14 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, NewProjectFormTest,
                                                      {"EditCSV", " "},
                                                      {"EditPDB", ""},
                                                      {"EditPalmName", ""}}},
-                                           FormCase{Which::PdbToCsv,
+                                           FormCase{"PdbToCsv",
                                                     "New PDB to CSV Project",
                                                     {486, 157},
                                                     {{"EditName", ""},
                                                      {"EditDescription", " "},
                                                      {"EditPDB", " "},
                                                      {"EditCSV", " "}}},
-                                           FormCase{Which::NewBat,
+                                           FormCase{"NewBat",
                                                     "New Batch Caller",
                                                     {534, 187},
                                                     {{"EditName", "EditName"},
@@ -141,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, NewProjectFormTest,
                                                      {"EditArg1", "EditArg1"},
                                                      {"EditArg2", "EditArg2"},
                                                      {"EditPalmName", "EditPalmName"}}}),
-                         DialogName<FormCase>);
+                         CaseName());
 
 TEST(NewBatchCallerTest, HidesThePalmNameFieldItsLabelAndTheFrame) {
   TDlgNewBat dialog;
@@ -154,21 +134,16 @@ TEST(NewBatchCallerTest, HidesThePalmNameFieldItsLabelAndTheFrame) {
 
 // ---- Length limits and disabled file fields -----------------------------------
 
-struct LimitCase {
-  Which which;
+struct LimitCase : NamedCase {
   const char* field;
   int limit;
 };
-
-void PrintTo(const LimitCase& c, std::ostream* os) {
-  *os << NameOf(c.which) << "." << c.field << "." << c.limit;
-}
 
 class TypedLimitTest : public ::testing::TestWithParam<LimitCase> {};
 
 TEST_P(TypedLimitTest, RefusesTheCharacterAfterTheLimit) {
   const LimitCase& c = GetParam();
-  std::unique_ptr<QDialog> dialog = Make(c.which);
+  std::unique_ptr<QDialog> dialog = Make(c.name);
   dialog->show();
   QLineEdit* field = Field(*dialog, c.field);
   field->clear();
@@ -178,32 +153,27 @@ TEST_P(TypedLimitTest, RefusesTheCharacterAfterTheLimit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, TypedLimitTest,
-                         ::testing::Values(LimitCase{Which::CsvToPdb, "EditName", 30},
-                                           LimitCase{Which::CsvToPdb, "EditPalmName", 20},
-                                           LimitCase{Which::CsvToPdb, "EditDescription", 4096},
-                                           LimitCase{Which::PdbToCsv, "EditName", 30},
-                                           LimitCase{Which::PdbToCsv, "EditDescription", 4096},
-                                           LimitCase{Which::NewBat, "EditName", 30},
-                                           LimitCase{Which::NewBat, "EditPalmName", 20},
-                                           LimitCase{Which::NewBat, "EditDescription", 4096}),
+                         ::testing::Values(LimitCase{"CsvToPdb", "EditName", 30},
+                                           LimitCase{"CsvToPdb", "EditPalmName", 20},
+                                           LimitCase{"CsvToPdb", "EditDescription", 4096},
+                                           LimitCase{"PdbToCsv", "EditName", 30},
+                                           LimitCase{"PdbToCsv", "EditDescription", 4096},
+                                           LimitCase{"NewBat", "EditName", 30},
+                                           LimitCase{"NewBat", "EditPalmName", 20},
+                                           LimitCase{"NewBat", "EditDescription", 4096}),
                          [](const auto& info) {
-                           return DialogName(info) + "_" + info.param.field + "_" +
+                           return std::string(info.param.name) + "_" + info.param.field + "_" +
                                   std::to_string(info.param.limit);
                          });
 
-struct FileFieldCase {
-  Which which;
+struct FileFieldCase : NamedCase {
   const char* field;
 };
-
-void PrintTo(const FileFieldCase& c, std::ostream* os) {
-  *os << NameOf(c.which) << "." << c.field;
-}
 
 class FileFieldTest : public ::testing::TestWithParam<FileFieldCase> {};
 
 TEST_P(FileFieldTest, TakesNeitherTypingNorFocus) {
-  std::unique_ptr<QDialog> dialog = Make(GetParam().which);
+  std::unique_ptr<QDialog> dialog = Make(GetParam().name);
   dialog->show();
   QLineEdit* field = Field(*dialog, GetParam().field);
   const QString before = field->text();
@@ -214,33 +184,24 @@ TEST_P(FileFieldTest, TakesNeitherTypingNorFocus) {
   EXPECT_EQ(field->text(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, FileFieldTest,
-                         ::testing::Values(FileFieldCase{Which::CsvToPdb, "EditCSV"},
-                                           FileFieldCase{Which::CsvToPdb, "EditPDB"},
-                                           FileFieldCase{Which::PdbToCsv, "EditPDB"},
-                                           FileFieldCase{Which::PdbToCsv, "EditCSV"},
-                                           FileFieldCase{Which::NewBat, "EditCONV"},
-                                           FileFieldCase{Which::NewBat, "EditArg1"},
-                                           FileFieldCase{Which::NewBat, "EditArg2"}),
-                         [](const auto& info) {
-                           return DialogName(info) + "_" + info.param.field;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, FileFieldTest,
+    ::testing::Values(FileFieldCase{"CsvToPdb", "EditCSV"}, FileFieldCase{"CsvToPdb", "EditPDB"},
+                      FileFieldCase{"PdbToCsv", "EditPDB"}, FileFieldCase{"PdbToCsv", "EditCSV"},
+                      FileFieldCase{"NewBat", "EditCONV"}, FileFieldCase{"NewBat", "EditArg1"},
+                      FileFieldCase{"NewBat", "EditArg2"}),
+    [](const auto& info) { return std::string(info.param.name) + "_" + info.param.field; });
 
 // ---- Keyboard: focus, tab order, Enter and Escape ------------------------------
 
-struct TabCase {
-  Which which;
+struct TabCase : NamedCase {
   std::vector<const char*> order;  // the controls Tab visits, from OK on
 };
-
-void PrintTo(const TabCase& c, std::ostream* os) {
-  *os << NameOf(c.which);
-}
 
 class KeyboardTest : public ::testing::TestWithParam<TabCase> {};
 
 TEST_P(KeyboardTest, FirstOpeningFocusesOkAndEnterAnswersOk) {
-  std::unique_ptr<QDialog> dialog = Make(GetParam().which);
+  std::unique_ptr<QDialog> dialog = Make(GetParam().name);
   QWidget* focused = nullptr;
   const int result = RunModal(*dialog, [&](QWidget*) {
     focused = QApplication::focusWidget();
@@ -253,7 +214,7 @@ TEST_P(KeyboardTest, FirstOpeningFocusesOkAndEnterAnswersOk) {
 }
 
 TEST_P(KeyboardTest, EnterInANameFieldAnswersOk) {
-  std::unique_ptr<QDialog> dialog = Make(GetParam().which);
+  std::unique_ptr<QDialog> dialog = Make(GetParam().name);
   const int result = RunModal(*dialog, [&](QWidget*) {
     QLineEdit* name = Field(*dialog, "EditName");
     name->setFocus();
@@ -263,7 +224,7 @@ TEST_P(KeyboardTest, EnterInANameFieldAnswersOk) {
 }
 
 TEST_P(KeyboardTest, EscapeAndTheCloseBoxAnswerCancel) {
-  std::unique_ptr<QDialog> dialog = Make(GetParam().which);
+  std::unique_ptr<QDialog> dialog = Make(GetParam().name);
   EXPECT_EQ(
       RunModal(*dialog,
                [](QWidget*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }),
@@ -274,7 +235,7 @@ TEST_P(KeyboardTest, EscapeAndTheCloseBoxAnswerCancel) {
 }
 
 TEST_P(KeyboardTest, TabVisitsTheControlsInTheirOrder) {
-  std::unique_ptr<QDialog> dialog = Make(GetParam().which);
+  std::unique_ptr<QDialog> dialog = Make(GetParam().name);
   std::vector<QString> visited;
   RunModal(*dialog, [&](QWidget*) {
     for (size_t i = 0; i <= GetParam().order.size(); ++i) {
@@ -294,16 +255,16 @@ TEST_P(KeyboardTest, TabVisitsTheControlsInTheirOrder) {
 // Disabled file fields and hidden controls take no part in the tab order.
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, KeyboardTest,
-    ::testing::Values(TabCase{Which::CsvToPdb,
+    ::testing::Values(TabCase{"CsvToPdb",
                               {"OKBtn", "CancelBtn", "BtnChooseCSV", "BtnChoosePDB", "EditName",
                                "EditDescription", "EditPalmName"}},
-                      TabCase{Which::PdbToCsv,
+                      TabCase{"PdbToCsv",
                               {"OKBtn", "CancelBtn", "EditName", "EditDescription", "BtnChoosePDB",
                                "BtnChooseCSV"}},
-                      TabCase{Which::NewBat,
+                      TabCase{"NewBat",
                               {"OKBtn", "CancelBtn", "EditDescription", "EditName", "BtnChooseArg1",
                                "BtnChooseCONV", "BtnChooseArg2"}}),
-    DialogName<TabCase>);
+    CaseName());
 
 TEST(NewProjectDialogTest, ASecondShowingKeepsWhatWasTypedAndChosen) {
   ChooserScript script;
@@ -330,18 +291,13 @@ TEST(NewProjectDialogTest, ASecondShowingKeepsWhatWasTypedAndChosen) {
 
 // ---- Browse buttons ----------------------------------------------------------
 
-struct BrowseCase {
-  Which which;
+struct BrowseCase : NamedCase {
   const char* button;
   const char* target;
   FileChooser::Kind kind;
   QStringList filters;
   const char* defaultSuffix;
 };
-
-void PrintTo(const BrowseCase& c, std::ostream* os) {
-  *os << NameOf(c.which) << "." << c.button;
-}
 
 QStringList ProgramEntries() {
   QStringList entries{"exe (*.exe)", "bat (*.bat)"};
@@ -358,7 +314,7 @@ TEST_P(BrowseTest, AConfirmedChoiceReplacesTheWholeField) {
   const BrowseCase& c = GetParam();
   ChooserScript script;
   script.answers = {FileChooser::Choice{QStringLiteral("/home/u/My Files/a b.dat"), c.filters[0]}};
-  std::unique_ptr<QDialog> dialog = Make(c.which);
+  std::unique_ptr<QDialog> dialog = Make(c.name);
   Field(*dialog, c.target)->setText(QStringLiteral("old text"));
   QTest::mouseClick(Button(*dialog, c.button), Qt::LeftButton);
   EXPECT_EQ(Field(*dialog, c.target)->text(), QStringLiteral("/home/u/My Files/a b.dat"));
@@ -375,7 +331,7 @@ TEST_P(BrowseTest, ACancelledChooserLeavesTheField) {
   const BrowseCase& c = GetParam();
   ChooserScript script;
   script.answers = {std::nullopt};
-  std::unique_ptr<QDialog> dialog = Make(c.which);
+  std::unique_ptr<QDialog> dialog = Make(c.name);
   const QString before = Field(*dialog, c.target)->text();
   QTest::mouseClick(Button(*dialog, c.button), Qt::LeftButton);
   EXPECT_EQ(script.requests.size(), 1u);
@@ -403,7 +359,7 @@ TEST_P(BrowseTest, ANameHoldingALineBreakOrNulIsRefusedAndTheFieldKeepsItsText) 
   }
   std::vector<MessageBoxContent> boxes;
   SetMessageBoxRecorder([&](const MessageBoxContent& box) { boxes.push_back(box); });
-  std::unique_ptr<QDialog> dialog = Make(c.which);
+  std::unique_ptr<QDialog> dialog = Make(c.name);
 
   for (std::size_t use = 0; use < 4; ++use) {
     QTest::mouseClick(Button(*dialog, c.button), Qt::LeftButton);
@@ -428,14 +384,14 @@ using Kind = FileChooser::Kind;
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, BrowseTest,
     ::testing::Values(
-        BrowseCase{Which::CsvToPdb, "BtnChooseCSV", "EditCSV", Kind::Open, {"csv (*.csv)"}, ""},
-        BrowseCase{Which::CsvToPdb, "BtnChoosePDB", "EditPDB", Kind::Save, {"PDB (*.pdb)"}, "PDB"},
-        BrowseCase{Which::PdbToCsv, "BtnChoosePDB", "EditPDB", Kind::Open, {"PDB (*.pdb)"}, ""},
-        BrowseCase{Which::PdbToCsv, "BtnChooseCSV", "EditCSV", Kind::Save, {"csv (*.csv)"}, "csv"},
-        BrowseCase{Which::NewBat, "BtnChooseCONV", "EditCONV", Kind::Open, ProgramEntries(), ""},
-        BrowseCase{Which::NewBat, "BtnChooseArg1", "EditArg1", Kind::Open, ProgramEntries(), ""},
-        BrowseCase{Which::NewBat, "BtnChooseArg2", "EditArg2", Kind::Open, ProgramEntries(), ""}),
-    [](const auto& info) { return DialogName(info) + "_" + info.param.button; });
+        BrowseCase{"CsvToPdb", "BtnChooseCSV", "EditCSV", Kind::Open, {"csv (*.csv)"}, ""},
+        BrowseCase{"CsvToPdb", "BtnChoosePDB", "EditPDB", Kind::Save, {"PDB (*.pdb)"}, "PDB"},
+        BrowseCase{"PdbToCsv", "BtnChoosePDB", "EditPDB", Kind::Open, {"PDB (*.pdb)"}, ""},
+        BrowseCase{"PdbToCsv", "BtnChooseCSV", "EditCSV", Kind::Save, {"csv (*.csv)"}, "csv"},
+        BrowseCase{"NewBat", "BtnChooseCONV", "EditCONV", Kind::Open, ProgramEntries(), ""},
+        BrowseCase{"NewBat", "BtnChooseArg1", "EditArg1", Kind::Open, ProgramEntries(), ""},
+        BrowseCase{"NewBat", "BtnChooseArg2", "EditArg2", Kind::Open, ProgramEntries(), ""}),
+    [](const auto& info) { return std::string(info.param.name) + "_" + info.param.button; });
 
 TEST(NewBatchCallerTest, ItsThreeButtonsShareOneChooser) {
   ChooserScript script;

@@ -12,8 +12,8 @@
 
 #include <functional>
 #include <memory>
-#include <ostream>
 
+#include "support/named_cases.h"
 #include "support/qt_controls.h"
 #include "ui/About1/TAboutBox.h"
 #include "ui/DlgNewBat/TDlgNewBat.h"
@@ -25,14 +25,10 @@
 namespace tallyo::testing {
 namespace {
 
-struct Shot {
-  const char* file;
+// The name is that of the picture's file, without its ".png".
+struct Shot : NamedCase {
   std::function<std::unique_ptr<QWidget>()> make;
 };
-
-void PrintTo(const Shot& c, std::ostream* os) {
-  *os << c.file;
-}
 
 class ScreenshotTest : public ::testing::TestWithParam<Shot> {};
 
@@ -43,7 +39,7 @@ TEST_P(ScreenshotTest, SavesAPictureOfTheWindow) {
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   const QPixmap picture = window->grab();
-  const QString path = QDir(dir).filePath(QString::fromLatin1(GetParam().file));
+  const QString path = QDir(dir).filePath(QString::fromLatin1(GetParam().name) + ".png");
   ASSERT_TRUE(picture.save(path, "PNG")) << path.toStdString();
   EXPECT_EQ(QImage(path).size(), window->size());
 }
@@ -51,7 +47,7 @@ TEST_P(ScreenshotTest, SavesAPictureOfTheWindow) {
 INSTANTIATE_TEST_SUITE_P(
     Windows, ScreenshotTest,
     ::testing::Values(
-        Shot{"dlg_csv_to_pdb.png",
+        Shot{"dlg_csv_to_pdb",
              [] {
                auto dialog = std::make_unique<TDlgNewCsvToPdb>();
                ControlOf<QLineEdit>(*dialog, "EditName")->setText("Stock list");
@@ -62,24 +58,24 @@ INSTANTIATE_TEST_SUITE_P(
                ControlOf<QLineEdit>(*dialog, "EditPalmName")->setText("Stock");
                return dialog;
              }},
-        Shot{"dlg_pdb_to_csv.png", [] { return std::make_unique<TDlgNewPdbToCsv>(); }},
-        Shot{"dlg_new_batch.png", [] { return std::make_unique<TDlgNewBat>(); }},
-        Shot{"about.png", [] { return std::make_unique<TAboutBox>(); }},
-        Shot{"progress_exporting.png",
+        Shot{"dlg_pdb_to_csv", [] { return std::make_unique<TDlgNewPdbToCsv>(); }},
+        Shot{"dlg_new_batch", [] { return std::make_unique<TDlgNewBat>(); }},
+        Shot{"about", [] { return std::make_unique<TAboutBox>(); }},
+        Shot{"progress_exporting",
              [] {
                auto window = std::make_unique<TprogDlg>();
                ControlOf<QFrame>(*window, "Panel3")->hide();
                ControlOf<QFrame>(*window, "Panel2")->hide();
                return window;
              }},
-        Shot{"progress_importing.png",
+        Shot{"progress_importing",
              [] {
                auto window = std::make_unique<TprogDlg>();
                ControlOf<QFrame>(*window, "Panel3")->hide();
                return window;
              }},
-        Shot{"progress_waiting.png", [] { return std::make_unique<TprogDlg>(); }},
-        Shot{"error_report.png",
+        Shot{"progress_waiting", [] { return std::make_unique<TprogDlg>(); }},
+        Shot{"error_report",
              [] {
                auto dialog = std::make_unique<TConvErrorDialog>();
                dialog->LoadLog(
@@ -87,10 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "jconv5: no database written\r\n");
                return dialog;
              }}),
-    [](const ::testing::TestParamInfo<Shot>& info) {
-      std::string name = info.param.file;
-      return name.substr(0, name.find('.'));
-    });
+    CaseName());
 
 }  // namespace
 }  // namespace tallyo::testing

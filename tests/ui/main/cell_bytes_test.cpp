@@ -3,18 +3,17 @@
 // code page (a list written on Windows holds "Caf\xE9").
 #include <QPushButton>
 
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/comma_text.h"
 #include "main_window_fixture.h"
+#include "support/named_cases.h"
 
 namespace tallyo::testing {
 namespace {
 
-struct CellBytesCase {
-  const char* name;
+struct CellBytesCase : NamedCase {
   TProjectRow project;
   // What the started program is given.
   std::string program;
@@ -22,10 +21,6 @@ struct CellBytesCase {
   // The files copied for the run, as "from -> to".
   std::vector<std::string> copies;
 };
-
-void PrintTo(const CellBytesCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 const std::string kInput = kAppDir + "/input.tmp";
 const std::string kOutput = kAppDir + "/out.tmp";
@@ -86,8 +81,7 @@ TEST_P(CellBytesTest, ConvertFileHandsTheCurrentRowsBytesOnUnchanged) {
   EXPECT_EQ(copies, GetParam().copies);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachKind, CellBytesTest, ::testing::ValuesIn(kCellBytesCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EachKind, CellBytesTest, ::testing::ValuesIn(kCellBytesCases), CaseName());
 
 class PalmNameFieldTest : public ProgramTest {};
 

@@ -2,10 +2,10 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include <ostream>
 #include <string>
 
 #include "main_window_fixture.h"
+#include "support/named_cases.h"
 #include "ui/DlgNewBat/TDlgNewBat.h"
 #include "ui/comma1/TDlgNewCsvToPdb.h"
 #include "ui/dlgchoos1/TDlgNewPdbToCsv.h"
@@ -148,8 +148,7 @@ std::string DialogName(const ::testing::TestParamInfo<int>& info) {
 
 INSTANTIATE_TEST_SUITE_P(EachAddDialog, CancelTest, ::testing::Values(0, 1, 2), DialogName);
 
-struct DeleteCase {
-  const char* name;
+struct DeleteCase : NamedCase {
   std::vector<std::string> projects;
   int current;
   std::vector<std::string> left;
@@ -157,10 +156,6 @@ struct DeleteCase {
   std::string sourceShown;
   std::string descriptionShown;
 };
-
-void PrintTo(const DeleteCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class DeleteTest : public CommandsTest, public ::testing::WithParamInterface<DeleteCase> {};
 
@@ -190,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DeleteCase{"Last", {"A", "B", "C"}, 3, {"A", "B"}, 2, "/sB", "dB"},
                       DeleteCase{"Only", {"A"}, 1, {}, 0, "", "Description of Project"},
                       DeleteCase{"EmptyList", {}, 0, {}, 0, "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(CommandsTest, DeleteFollowsTheGridWhenTheFileSplitsAProjectOverTwoLines) {
   // Three values on the first line, four on the second: one project.

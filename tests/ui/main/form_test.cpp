@@ -3,26 +3,21 @@
 #include <QGroupBox>
 #include <QMenuBar>
 
-#include <ostream>
 #include <string>
 
 #include "main_window_fixture.h"
+#include "support/named_cases.h"
 
 namespace tallyo::testing {
 namespace {
 
-struct ControlCase {
-  const char* name;
+struct ControlCase : NamedCase {
   const char* parent;
   QRect geometry;  // for labels only the position counts: they size to their text
   bool enabled;
   bool hidden;
   const char* text;  // nullptr: the control has no text of its own
 };
-
-void PrintTo(const ControlCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 // clang-format off
 const ControlCase kControls[] = {
@@ -99,8 +94,7 @@ TEST_P(FormTest, EachControlHasItsPlaceParentStateAndInitialText) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Controls, FormTest, ::testing::ValuesIn(kControls),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Controls, FormTest, ::testing::ValuesIn(kControls), CaseName());
 
 class MainWindowFormTest : public ProgramTest {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemModelTester>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,7 +13,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,6 +77,26 @@ inline void ClickWhenShown(QDialog* dialog, QAbstractButton* button) {
   WhenShown(dialog, [button] { QTest::mouseClick(button, Qt::LeftButton); });
 }
 
+// Fails the running test for each fault that a QAbstractItemModelTester
+// reports while this lives.
+class ModelFaultsFail {
+ public:
+  ModelFaultsFail() { previous_ = qInstallMessageHandler(&Report); }
+  ~ModelFaultsFail() { qInstallMessageHandler(previous_); }
+  ModelFaultsFail(const ModelFaultsFail&) = delete;
+  ModelFaultsFail& operator=(const ModelFaultsFail&) = delete;
+
+ private:
+  static void Report(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (context.category != nullptr && std::strcmp(context.category, "qt.modeltest") == 0) {
+      ADD_FAILURE() << "model fault: " << message.toStdString();
+      return;
+    }
+    previous_(type, context, message);
+  }
+  static inline QtMessageHandler previous_ = nullptr;
+};
+
 // The whole program on an in-memory file system: the seven windows, the Qt
 // user port, the list file in kAppDir.
 class ProgramTest : public ::testing::Test {
@@ -91,6 +114,10 @@ class ProgramTest : public ::testing::Test {
   void StartWithoutList() {
     ASSERT_TRUE(windows.CreateAll(files, launcher, ui, {kAppDir, kPosixPaths}));
     form = windows.Form1;
+    // Every test also checks that the grid's model keeps the rules that views
+    // rely on, through all the changes the test makes to the table.
+    modelTester = std::make_unique<QAbstractItemModelTester>(
+        form->SGStrat->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
     // Menus open only over a window on the screen.
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
@@ -123,6 +150,9 @@ class ProgramTest : public ::testing::Test {
   WindowSet windows;
   QtUserInterface ui{windows};
   TForm1* form = nullptr;
+  ModelFaultsFail modelFaultsFail;
+  // Goes before the windows do.
+  std::unique_ptr<QAbstractItemModelTester> modelTester;
 };
 
 }  // namespace tallyo::testing

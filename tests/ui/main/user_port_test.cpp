@@ -4,13 +4,12 @@
 #include <QFrame>
 #include <QPushButton>
 
-#include <cctype>
-#include <ostream>
 #include <stdexcept>
 #include <string>
 
 #include "core/conversion.h"
 #include "main_window_fixture.h"
+#include "support/named_cases.h"
 #include "ui/ErrDlg/TConvErrorDialog.h"
 #include "ui/inprogDlg/TprogDlg.h"
 
@@ -27,36 +26,16 @@ class FailingHandler : public QObject {
   std::string message_;
 };
 
-struct ErrorBoxCase {
-  std::string message;
+// The name is the message the handler fails with.
+struct ErrorBoxCase : NamedCase {
   std::string shown;
 };
-
-void PrintTo(const ErrorBoxCase& c, std::ostream* os) {
-  *os << '"' << c.message << '"';
-}
-
-// A test name from the message: "Stream write error" becomes "Stream_write_error".
-std::string NameOf(const ::testing::TestParamInfo<ErrorBoxCase>& info) {
-  std::string name;
-  for (const char c : info.param.message) {
-    if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
-      name += c;
-    } else if (!name.empty() && name.back() != '_') {
-      name += '_';
-    }
-  }
-  if (!name.empty() && name.back() == '_') {
-    name.pop_back();
-  }
-  return name.empty() ? "Empty" : name;
-}
 
 class ErrorBoxTest : public ::testing::TestWithParam<ErrorBoxCase> {};
 
 TEST_P(ErrorBoxTest, AnErrorEscapingAnEventHandlerIsShownAndTheProgramGoesOn) {
   RecordedBoxes boxes;
-  FailingHandler handler(GetParam().message);
+  FailingHandler handler(GetParam().name);
   QEvent event(QEvent::User);
 
   QCoreApplication::sendEvent(&handler, &event);
@@ -75,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorBoxCase{"Stop!", "Stop!"}, ErrorBoxCase{"(see log)", "(see log)"},
                       ErrorBoxCase{"ends in blank ", "ends in blank "}, ErrorBoxCase{"a/b", "a/b."},
                       ErrorBoxCase{"", ""}),
-    NameOf);
+    [](const auto& info) { return TestNameFrom(info.param.name); });
 
 TEST(MessageBoxTest, EachKindOfBoxHasItsCaptionAndIcon) {
   RecordedBoxes boxes;
@@ -151,13 +130,8 @@ TEST_F(UserPortTest, TwoErrorReportsInARowShowOnlyTheSecondLog) {
   EXPECT_FALSE(windows.ConvErrorDialog->isVisible());
 }
 
-struct AnswerCase {
-  const char* name;  // the button that closes the report
-};
-
-void PrintTo(const AnswerCase& c, std::ostream* os) {
-  *os << c.name;
-}
+// The name is that of the button that closes the report.
+struct AnswerCase : NamedCase {};
 
 class ErrorReportAnswerTest : public UserPortTest,
                               public ::testing::WithParamInterface<AnswerCase> {};
@@ -174,7 +148,7 @@ TEST_P(ErrorReportAnswerTest, AnyWayOfClosingTheReportAnswersThatALogWasFound) {
 
 INSTANTIATE_TEST_SUITE_P(OkAndCancel, ErrorReportAnswerTest,
                          ::testing::Values(AnswerCase{"OKBtn"}, AnswerCase{"CancelBtn"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(UserPortTest, WaitingForEventsHandlesTheEventThatEndsTheWait) {
   Start({});

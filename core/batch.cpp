@@ -1,0 +1,122 @@
+#include "core/batch.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+namespace tallyo {
+
+std::string_view VerdictText(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::Success:
+      return "success";
+    case Verdict::Failure:
+      return "failure";
+    case Verdict::Skipped:
+      return "skipped";
+    case Verdict::Cancelled:
+      return "cancelled";
+  }
+  return "failure";
+}
+
+Verdict VerdictOf(const std::string& kind, const std::vector<CollectedNote>& notes) {
+  using Kind = CollectedNote::Kind;
+  const bool convertor = kind == pkCsvToPdb || kind == pkPdbToCsv;
+  if (!convertor && kind != pkExternal) {
+    return Verdict::Skipped;
+  }
+  auto shown = [&notes](Kind wanted) {
+    return std::any_of(notes.begin(), notes.end(),
+                       [wanted](const CollectedNote& note) { return note.kind == wanted; });
+  };
+  if (shown(Kind::ErrorBox)) {
+    return Verdict::Failure;
+  }
+  if (convertor) {
+    // The result box comes last and says whether the output file was made.
+    return !notes.empty() && notes.back().kind == Kind::Information ? Verdict::Success
+                                                                    : Verdict::Failure;
+  }
+  return notes.empty() ? Verdict::Success : Verdict::Failure;
+}
+
+std::vector<TProjectRow> ListedProjects(const ProjectTable& table) {
+  std::vector<TProjectRow> projects;
+  projects.reserve(static_cast<std::size_t>(std::max(table.ProjectCount(), 0)));
+  for (int row = 1; row < table.RowCount(); ++row) {
+    projects.push_back(table.Project(row));
+  }
+  return projects;
+}
+
+std::string BatchSummary(const std::vector<ProjectOutcome>& outcomes) {
+  auto count = [&outcomes](Verdict verdict) {
+    return std::to_string(std::count_if(
+        outcomes.begin(), outcomes.end(),
+        [verdict](const ProjectOutcome& outcome) { return outcome.verdict == verdict; }));
+  };
+  return std::to_string(outcomes.size()) + (outcomes.size() == 1 ? " project: " : " projects: ") +
+         count(Verdict::Success) + " succeeded, " + count(Verdict::Failure) + " failed, " +
+         count(Verdict::Cancelled) + " cancelled, " + count(Verdict::Skipped) + " skipped";
+}
+
+std::string BatchProgressText(int number, int count, const std::string& name) {
+  return "Project " + std::to_string(number) + " of " + std::to_string(count) + ": " + name;
+}
+
+BatchConversion::BatchConversion(FileSystem& files, ProgramLauncher& launcher,
+                                 UserInterface& windows, ProgramPlace place)
+    : windows_(windows),
+      collecting_(windows),
+      conversion_(files, launcher, collecting_, std::move(place)) {}
+
+std::vector<ProjectOutcome> BatchConversion::Run(const std::vector<TProjectRow>& projects) {
+  std::vector<ProjectOutcome> outcomes;
+  if (running_) {
+    return outcomes;
+  }
+  running_ = true;
+  // The list is copied: whatever happens to the table while a run keeps the
+  // windows alive, the batch runs the projects it was started with.
+  const std::vector<TProjectRow> batch = projects;
+  const int count = static_cast<int>(batch.size());
+  outcomes.reserve(batch.size());
+  try {
+    for (int i = 0; i < count; ++i) {
+      const TProjectRow& project = batch[static_cast<std::size_t>(i)];
+      windows_.SetProgressNote(BatchProgressText(i + 1, count, project[colName]));
+      outcomes.push_back(RunOne(project));
+      if (onOutcome_) {
+        onOutcome_(outcomes.back());
+      }
+    }
+  } catch (...) {
+    windows_.SetProgressNote(std::string());
+    running_ = false;
+    throw;
+  }
+  windows_.SetProgressNote(std::string());
+  running_ = false;
+  return outcomes;
+}
+
+ProjectOutcome BatchConversion::RunOne(const TProjectRow& project) {
+  ProjectOutcome outcome;
+  outcome.project = project;
+  collecting_.TakeNotes();
+  try {
+    // Convert File takes the Palm name from the detail field that shows the
+    // row's Palm name cell; the batch takes the cell itself.
+    conversion_.ConvertProject(project, project[colPalmName]);
+  } catch (const std::exception& error) {
+    // An error ends this project's run, as it ends a Convert File; the batch
+    // goes on with the next project.
+    collecting_.CollectError(error.what());
+  }
+  outcome.notes = collecting_.TakeNotes();
+  outcome.verdict = VerdictOf(project[colKind], outcome.notes);
+  return outcome;
+}
+
+}  // namespace tallyo

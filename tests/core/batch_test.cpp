@@ -1,0 +1,241 @@
+// Convert All: every project in list order, with what each run would have
+// shown collected per project instead of stopping the batch.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "conversion_fixture.h"
+#include "core/batch.h"
+#include "support/named_cases.h"
+
+namespace tallyo {
+
+// Test output names a note by its kind's number and its text.
+void PrintTo(const CollectedNote& note, std::ostream* os) {
+  *os << static_cast<int>(note.kind) << ": \"" << note.text << '"';
+}
+
+namespace testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using Kind = CollectedNote::Kind;
+
+// Public throughout, so that the case table below can arrange each case.
+class BatchTest : public ConversionTest {
+ public:
+  using ConversionTest::ConvertorDelivers;
+  using ConversionTest::ConvertorLeavesLog;
+  using ConversionTest::files;
+  using ConversionTest::kSource;
+  using ConversionTest::launcher;
+  using ConversionTest::Project;
+
+  BatchConversion batch{files, launcher, ui, ProgramPlace{kAppDir, kPosixPaths}};
+  static constexpr const char* kTool = "/tools/conv.sh";
+
+  void SetUp() override {
+    ConversionTest::SetUp();
+    files.files[kTool] = "#!/bin/sh";
+    files.files["/data/addr.pdb"] = "database";
+    batch.SetExternalTimeLimit(std::chrono::milliseconds(0));
+  }
+
+  static TProjectRow Named(const std::string& name, TProjectRow row) {
+    row[colName] = name;
+    return row;
+  }
+  static TProjectRow ToPdb() { return Project("1", kSource, kDestination); }
+  static TProjectRow ToCsv() { return Project("2", "/data/addr.pdb", "/out/addr.csv"); }
+  static TProjectRow External() { return Project("3", "/in.csv", "/out/x.csv", kTool); }
+};
+
+// One project, as the convertor or the external program behaves.
+struct OutcomeCase : NamedCase {
+  void (*arrange)(BatchTest&);
+  TProjectRow (*project)();
+  Verdict verdict;
+  std::vector<CollectedNote> notes;
+};
+
+class BatchOutcome : public BatchTest, public ::testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(BatchOutcome, GivesTheVerdictAndKeepsWhatTheRunShowed) {
+  const OutcomeCase& c = GetParam();
+  c.arrange(*this);
+
+  const std::vector<ProjectOutcome> outcomes = batch.Run({Named("Only", c.project())});
+
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_EQ(outcomes[0].project[colName], "Only");
+  EXPECT_EQ(VerdictText(outcomes[0].verdict), VerdictText(c.verdict));
+  EXPECT_EQ(outcomes[0].notes, c.notes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Projects, BatchOutcome,
+    ::testing::Values(
+        OutcomeCase{"CsvToPdbDelivers",
+                    [](BatchTest& t) { t.ConvertorDelivers(); },
+                    &BatchTest::ToPdb,
+                    Verdict::Success,
+                    {{Kind::Information, "Transfer completed to PDB"}}},
+        OutcomeCase{"PdbToCsvDelivers",
+                    [](BatchTest& t) { t.ConvertorDelivers(); },
+                    &BatchTest::ToCsv,
+                    Verdict::Success,
+                    {{Kind::Information, "Transfer completed to CSV"}}},
+        OutcomeCase{"ConvertorMakesNothing",
+                    [](BatchTest&) {},
+                    &BatchTest::ToCsv,
+                    Verdict::Failure,
+                    {{Kind::Error, "CSV Output file not created"}}},
+        OutcomeCase{"ConvertorLeavesLog",
+                    [](BatchTest& t) { t.ConvertorLeavesLog("bad field 3"); },
+                    &BatchTest::ToPdb,
+                    Verdict::Failure,
+                    {{Kind::ErrorReport, "bad field 3"}, {Kind::Error, "Output file not created"}}},
+        OutcomeCase{"SourceMissing",
+                    [](BatchTest& t) { t.files.files.erase("/data/addr.pdb"); },
+                    &BatchTest::ToCsv,
+                    Verdict::Failure,
+                    {{Kind::Message, "The source file does not exist"}}},
+        OutcomeCase{"ConvertorMissing",
+                    [](BatchTest& t) { t.files.files.erase("/opt/tallyo app/jconv5.exe"); },
+                    &BatchTest::ToPdb,
+                    Verdict::Failure,
+                    {{Kind::Message, "Jconv5.exe not found!"}}},
+        OutcomeCase{"DestinationDirectoryMade",
+                    [](BatchTest& t) {
+                      t.files.directories.clear();
+                      t.ConvertorDelivers();
+                    },
+                    &BatchTest::ToPdb,
+                    Verdict::Success,
+                    {{Kind::Message, "Destination directory Had to be created"},
+                     {Kind::Information, "Transfer completed to PDB"}}},
+        OutcomeCase{"BareDestination",
+                    [](BatchTest&) {},
+                    [] { return BatchTest::Project("1", BatchTest::kSource, "stock.pdb"); },
+                    Verdict::Failure,
+                    {{Kind::Message, "Destination directory Had to be created"},
+                     {Kind::ErrorBox, "Unable to create directory."}}},
+        OutcomeCase{"ExternalEnds", [](BatchTest&) {}, &BatchTest::External, Verdict::Success, {}},
+        OutcomeCase{"ExternalMissing",
+                    [](BatchTest& t) { t.files.files.erase(BatchTest::kTool); },
+                    &BatchTest::External,
+                    Verdict::Failure,
+                    {{Kind::Message, "External Convertor not found!"}}},
+        OutcomeCase{"ExternalTimesOut",
+                    [](BatchTest& t) { t.launcher.waitsUntilEnd = -1; },
+                    &BatchTest::External,
+                    Verdict::Failure,
+                    {{Kind::Warning, "Timed out wating for conversion"}}},
+        OutcomeCase{"ExternalLeavesLog",
+                    [](BatchTest& t) { t.files.files["/out/jconv5.err"] = "old log"; },
+                    &BatchTest::External,
+                    Verdict::Failure,
+                    {{Kind::ErrorReport, "old log"}}},
+        OutcomeCase{"InertKind",
+                    [](BatchTest&) {},
+                    [] { return BatchTest::Project(" 1", BatchTest::kSource, "/out/x.pdb"); },
+                    Verdict::Skipped,
+                    {}}),
+    CaseName());
+
+TEST_F(BatchTest, RunsEveryProjectInListOrderAndGoesOnAfterAFailure) {
+  ConvertorDelivers();
+  files.files.erase("/data/addr.pdb");
+
+  const std::vector<ProjectOutcome> outcomes =
+      batch.Run({Named("First", ToPdb()), Named("Broken", ToCsv()), Named("Last", External())});
+
+  ASSERT_EQ(outcomes.size(), 3u);
+  EXPECT_EQ(outcomes[0].verdict, Verdict::Success);
+  EXPECT_EQ(outcomes[1].verdict, Verdict::Failure);
+  EXPECT_THAT(outcomes[1].notes,
+              ElementsAre(CollectedNote{Kind::Message, "The source file does not exist"}));
+  EXPECT_EQ(outcomes[2].verdict, Verdict::Success);
+  // The convertor for the first, nothing for the broken one, the tool last.
+  ASSERT_EQ(launcher.started.size(), 2u);
+  EXPECT_EQ(launcher.started[0].program, "/opt/tallyo app/jconv5.exe");
+  EXPECT_EQ(launcher.started[1].program, kTool);
+}
+
+TEST_F(BatchTest, ShowsNoBoxAndSaysWhichProjectRuns) {
+  files.files.erase("/data/addr.pdb");
+
+  batch.Run({Named("Stock", ToPdb()), Named("Addresses", ToCsv())});
+
+  // Only the progress window reaches the windows; every box was collected.
+  EXPECT_THAT(ui.events, ElementsAre("progress note: Project 1 of 2: Stock", "progress: Exporting",
+                                     "progress hidden", "progress note: Project 2 of 2: Addresses",
+                                     "progress note: "));
+}
+
+TEST_F(BatchTest, AnErrorThatEndsOneRunDoesNotEndTheBatch) {
+  ConvertorDelivers();
+  files.unreadable.insert(kLog);
+  launcher.onStart = [this](const Command&) { files.files[kLog] = "locked log"; };
+
+  const std::vector<ProjectOutcome> outcomes =
+      batch.Run({Named("Locked", ToPdb()),
+                 Named("Fine", Project("3", "/in.csv", "/elsewhere/x.csv", kTool))});
+
+  ASSERT_EQ(outcomes.size(), 2u);
+  EXPECT_EQ(outcomes[0].verdict, Verdict::Failure);
+  EXPECT_THAT(outcomes[0].notes,
+              ElementsAre(CollectedNote{Kind::ErrorBox, "Cannot open file /out/jconv5.err."}));
+  // The next run starts with a note list of its own.
+  EXPECT_EQ(outcomes[1].verdict, Verdict::Success);
+  EXPECT_THAT(outcomes[1].notes, IsEmpty());
+}
+
+TEST_F(BatchTest, StartsNoSecondBatchWhileOneRuns) {
+  launcher.waitsUntilEnd = 2;
+  ConvertorDelivers();
+  std::vector<std::size_t> nestedSizes;
+  ui.onWait = [&] { nestedSizes.push_back(batch.Run({ToPdb(), ToPdb()}).size()); };
+
+  const std::vector<ProjectOutcome> outcomes = batch.Run({ToPdb()});
+
+  EXPECT_EQ(outcomes.size(), 1u);
+  EXPECT_THAT(nestedSizes, ElementsAre(0u, 0u));
+  EXPECT_EQ(launcher.started.size(), 1u);
+  EXPECT_FALSE(batch.RunInProgress());
+}
+
+TEST_F(BatchTest, AnEmptyListGivesAnEmptyReport) {
+  EXPECT_THAT(batch.Run({}), IsEmpty());
+  EXPECT_THAT(ui.events, ElementsAre("progress note: "));
+}
+
+TEST(ListedProjectsTest, AreTheRowsBelowTheHeaderInOrder) {
+  ProjectTable table;
+  table.ReplaceProjects({TProjectRow{"A"}, TProjectRow{"B"}, TProjectRow{"C"}});
+  table.SetCell(colName, 0, "Project");
+  const std::vector<TProjectRow> projects = ListedProjects(table);
+  ASSERT_EQ(projects.size(), 3u);
+  EXPECT_EQ(projects[0][colName], "A");
+  EXPECT_EQ(projects[2][colName], "C");
+}
+
+TEST(BatchSummaryTest, CountsEachVerdict) {
+  std::vector<ProjectOutcome> outcomes(5);
+  outcomes[0].verdict = Verdict::Success;
+  outcomes[1].verdict = Verdict::Failure;
+  outcomes[2].verdict = Verdict::Success;
+  outcomes[3].verdict = Verdict::Cancelled;
+  outcomes[4].verdict = Verdict::Skipped;
+  EXPECT_EQ(BatchSummary(outcomes), "5 projects: 2 succeeded, 1 failed, 1 cancelled, 1 skipped");
+  outcomes.resize(1);
+  EXPECT_EQ(BatchSummary(outcomes), "1 project: 1 succeeded, 0 failed, 0 cancelled, 0 skipped");
+}
+
+}  // namespace
+}  // namespace testing
+}  // namespace tallyo

@@ -1,0 +1,199 @@
+// View Source and View Output: a CSV file's and a database's fields and
+// records as the convertor's readers decode them.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableView>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "jconv5/csv_to_pdb.h"
+#include "jconv5/field_description.h"
+#include "jconv5/pdb_writer.h"
+#include "support/fake_file_system.h"
+#include "support/named_cases.h"
+#include "ui/record_viewer/RecordViewerWindow.h"
+#include "ui/record_viewer/view_project_file.h"
+
+namespace tallyo::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr const char* kCsv = "/data/stock.csv";
+constexpr const char* kPdb = "/out/stock.pdb";
+
+// A database made by the convertor's own writer from UTF-8 CSV text.
+std::string Database(const std::string& csv, const std::string& ifo) {
+  jconv5::ErrorLog log;
+  std::vector<jconv5::FieldSpec> fields;
+  EXPECT_TRUE(jconv5::ReadFieldDescription(ifo, fields, log)) << log.Text();
+  jconv5::JFileDatabase db;
+  EXPECT_TRUE(jconv5::ConvertCsvToPdb(csv, &fields, "Stock", db, log)) << log.Text();
+  return jconv5::PdbPrefix(db) + std::string(db.records.Data(), db.records.Size());
+}
+
+TProjectRow Project(const std::string& kind, const std::string& source,
+                    const std::string& destination) {
+  TProjectRow row;
+  row[colName] = "Stock";
+  row[colSource] = source;
+  row[colDest] = destination;
+  row[colKind] = kind;
+  return row;
+}
+
+class RecordViewerTest : public ::testing::Test {
+ protected:
+  FakeFileSystem files;
+  std::unique_ptr<RecordViewerWindow> window;
+
+  void SetUp() override {
+    files.files[kCsv] =
+        "Name,Price,Since\r\n"
+        "Apple,1.5,2024-01-02\r\n"
+        "\"Pear, green\",2,2024-02-03\r\n";
+    files.files["/data/stock.ifo"] = "Name,string\nPrice,float\nSince,date\n";
+  }
+
+  void View(const TProjectRow& project, ProjectFile which) {
+    window.reset(ViewProjectFile(files, project, which, nullptr));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+  }
+
+  QAbstractItemModel* Table() { return window->findChild<QTableView*>("Records")->model(); }
+
+  std::vector<QString> Headers() {
+    std::vector<QString> headers;
+    for (int c = 0; c < Table()->columnCount(); ++c) {
+      headers.push_back(Table()->headerData(c, Qt::Horizontal).toString());
+    }
+    return headers;
+  }
+  std::vector<QString> Row(int row) {
+    std::vector<QString> values;
+    for (int c = 0; c < Table()->columnCount(); ++c) {
+      values.push_back(Table()->index(row, c).data().toString());
+    }
+    return values;
+  }
+  QString Note() { return window->findChild<QLabel*>("Note")->text(); }
+  QPlainTextEdit* Problems() { return window->findChild<QPlainTextEdit*>("Problems"); }
+};
+
+TEST_F(RecordViewerTest, ShowsACsvFileWithTheTypesOfItsFieldDescription) {
+  View(Project("1", kCsv, kPdb), ProjectFile::Source);
+
+  EXPECT_EQ(window->windowTitle(), "View Source");
+  EXPECT_EQ(window->findChild<QLabel*>("FileName")->text(), kCsv);
+  EXPECT_THAT(Headers(), ElementsAre("Name (string)", "Price (float)", "Since (date)"));
+  ASSERT_EQ(Table()->rowCount(), 2);
+  EXPECT_THAT(Row(0), ElementsAre("Apple", "1.5", "2024-01-02"));
+  EXPECT_THAT(Row(1), ElementsAre("Pear, green", "2", "2024-02-03"));
+  EXPECT_EQ(Note(), "2 records");
+  EXPECT_TRUE(Problems()->isHidden());
+  EXPECT_EQ(window->findChild<QTableView*>("Records")->editTriggers(),
+            QAbstractItemView::NoEditTriggers);
+}
+
+TEST_F(RecordViewerTest, ShowsADatabaseWithItsOwnFieldsAndDecodedValues) {
+  files.files[kPdb] = Database("Name,Price,Since\r\nCafé,1.5,2024-01-02\r\n",
+                               "Name,string\nPrice,float\nSince,date\n");
+
+  View(Project("1", kCsv, kPdb), ProjectFile::Output);
+
+  EXPECT_EQ(window->windowTitle(), "View Output");
+  EXPECT_THAT(Headers(), ElementsAre("Name (string)", "Price (float)", "Since (date)"));
+  ASSERT_EQ(Table()->rowCount(), 1);
+  EXPECT_THAT(Row(0), ElementsAre(QString::fromUtf8("Café"), "1.5", "2024-01-02"));
+  EXPECT_EQ(Note(), "1 record");
+  EXPECT_TRUE(Problems()->isHidden());
+}
+
+struct ProblemCase : NamedCase {
+  const char* kind;
+  const char* path;
+  const char* contents;  // nullptr: no such file
+  const char* problems;
+  int rows;
+};
+
+class RecordViewerProblems : public RecordViewerTest,
+                             public ::testing::WithParamInterface<ProblemCase> {};
+
+TEST_P(RecordViewerProblems, ShowTheReadersMessage) {
+  const ProblemCase& c = GetParam();
+  if (c.contents != nullptr) {
+    files.files[c.path] = c.contents;
+  }
+
+  View(Project(c.kind, c.path, "/out/x"), ProjectFile::Source);
+
+  EXPECT_FALSE(Problems()->isHidden());
+  EXPECT_EQ(Problems()->toPlainText(), c.problems);
+  EXPECT_EQ(Table()->rowCount(), c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RecordViewerProblems,
+    ::testing::Values(ProblemCase{"Missing", "1", "/data/none.csv", nullptr,
+                                  "Cannot open file /data/none.csv", 0},
+                      ProblemCase{
+                          "NotADatabase", "2", "/data/short.pdb", "not a database",
+                          "the file is 14 bytes, too short for a database header (78 bytes)", 0},
+                      ProblemCase{"QuoteNotClosed", "1", "/data/open.csv", "a,b\n1,2\n\"x,3\n",
+                                  "line 3: a quoted value is not closed", 1}),
+    CaseName());
+
+TEST_F(RecordViewerTest, ADescriptionOfOtherFieldsLeavesEveryFieldAString) {
+  files.files["/data/stock.ifo"] = "Name,string\nCost,float\nSince,date\n";
+  View(Project("1", kCsv, kPdb), ProjectFile::Source);
+  EXPECT_THAT(Headers(), ElementsAre("Name (string)", "Price (string)", "Since (string)"));
+  EXPECT_EQ(Problems()->toPlainText(),
+            "the field description does not name the header's fields; every field is shown as "
+            "string");
+  EXPECT_EQ(Table()->rowCount(), 2);
+}
+
+TEST_F(RecordViewerTest, ShowsTheFirstTenThousandRecordsAndSaysHowManyThereAre) {
+  std::string csv = "Number\n";
+  for (int i = 1; i <= 10003; ++i) {
+    csv += std::to_string(i) + "\n";
+  }
+  files.files["/data/long.csv"] = csv;
+
+  View(Project("1", "/data/long.csv", kPdb), ProjectFile::Source);
+
+  ASSERT_EQ(Table()->rowCount(), 10000);
+  EXPECT_EQ(Table()->index(9999, 0).data().toString(), "10000");
+  EXPECT_EQ(Note(), "The first 10,000 of 10,003 records are shown");
+}
+
+struct ReaderCase {
+  const char* kind;
+  const char* source;
+  const char* destination;
+  bool sourceIsDatabase;
+  bool outputIsDatabase;
+};
+
+TEST(IsDatabaseFileTest, FollowsTheKindAndOtherwiseTheName) {
+  const ReaderCase cases[] = {
+      {"1", "a.pdb", "b.csv", false, true},   {"2", "a.csv", "b.pdb", true, false},
+      {"3", "a.PDB", "b.csv", true, false},   {"3", "a.csv", "/x/b.Pdb", false, true},
+      {"", "a.pdb.csv", "pdb", false, false},
+  };
+  for (const ReaderCase& c : cases) {
+    const TProjectRow project = Project(c.kind, c.source, c.destination);
+    EXPECT_EQ(IsDatabaseFile(project, ProjectFile::Source), c.sourceIsDatabase) << c.source;
+    EXPECT_EQ(IsDatabaseFile(project, ProjectFile::Output), c.outputIsDatabase) << c.destination;
+  }
+}
+
+}  // namespace
+}  // namespace tallyo::testing

@@ -1,0 +1,19 @@
+#include "ui/batch_report/convert_all.h"
+
+#include <utility>
+#include <vector>
+
+#include "ui/batch_report/BatchReportWindow.h"
+
+namespace tallyo {
+
+void ConvertAllProjects(BatchConversion& batch, const ProjectTable& table, QWidget* owner) {
+  if (batch.RunInProgress()) {
+    return;
+  }
+  std::vector<ProjectOutcome> outcomes = batch.Run(ListedProjects(table));
+  BatchReportWindow report(std::move(outcomes), owner);
+  report.exec();
+}
+
+}  // namespace tallyo

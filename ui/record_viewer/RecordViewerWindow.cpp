@@ -1,0 +1,57 @@
+#include "ui/record_viewer/RecordViewerWindow.h"
+
+#include <QHeaderView>
+#include <QLocale>
+
+#include <utility>
+
+#include "ui/record_viewer/record_table_model.h"
+#include "ui_RecordViewerWindow.h"
+
+namespace tallyo {
+
+QString RecordCountNote(std::size_t shown, std::size_t total) {
+  const QLocale english(QLocale::English);
+  if (shown < total) {
+    return QStringLiteral("The first %1 of %2 records are shown")
+        .arg(english.toString(static_cast<qulonglong>(shown)),
+             english.toString(static_cast<qulonglong>(total)));
+  }
+  return QStringLiteral("%1 %2").arg(
+      english.toString(static_cast<qulonglong>(total)),
+      total == 1 ? QStringLiteral("record") : QStringLiteral("records"));
+}
+
+RecordViewerWindow::RecordViewerWindow(const QString& title, const QString& path,
+                                       FileRecords records, QWidget* parent)
+    : QDialog(parent),
+      ui_(std::make_unique<Ui::RecordViewerWindow>()),
+      records_(std::move(records)) {
+  ui_->setupUi(this);
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::WindowMaximizeButtonHint);
+  setWindowTitle(title);
+  ui_->FileName->setText(path);
+
+  model_ = new RecordTableModel(records_, this);
+  ui_->Records->setModel(model_);
+  ui_->Records->horizontalHeader()->setDefaultSectionSize(120);
+  ui_->Note->setText(RecordCountNote(records_.records.size(), records_.recordCount));
+
+  QString problems =
+      QString::fromUtf8(records_.problems.data(), static_cast<qsizetype>(records_.problems.size()));
+  if (problems.endsWith(QLatin1Char('\n'))) {
+    problems.chop(1);
+  }
+  ui_->Problems->setPlainText(problems);
+  ui_->Problems->setVisible(!problems.isEmpty());
+  connect(ui_->Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+RecordViewerWindow::~RecordViewerWindow() {
+  // The model reads records_, which goes before the window's children do.
+  ui_->Records->setModel(nullptr);
+  delete model_;
+}
+
+}  // namespace tallyo
