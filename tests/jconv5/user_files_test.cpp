@@ -9,6 +9,7 @@
 #include "field_description.h"
 #include "jconv5_test_support.h"
 #include "pdb_reader.h"
+#include "support/named_cases.h"
 
 namespace tallyo::jconv5 {
 namespace {
@@ -152,16 +153,11 @@ std::string InCp1252(std::string_view utf8) {
   return out;
 }
 
-struct FormCase {
-  const char* name;
+struct FormCase : ::tallyo::testing::NamedCase {
   const char* encoding;  // "utf-8", "utf-8 with BOM" or "windows-1252"
   char separator;
   const char* lineEnd;
 };
-
-void PrintTo(const FormCase& c, std::ostream* out) {
-  *out << c.name;
-}
 
 class FileFormTest : public ::testing::TestWithParam<FormCase> {};
 
@@ -194,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, FileFormTest,
                                            FormCase{"Cp1252TabCr", "windows-1252", '\t', "\r"},
                                            FormCase{"Utf8CommaCr", "utf-8", ',', "\r"},
                                            FormCase{"Utf8SemicolonLf", "utf-8", ';', "\n"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::tallyo::testing::CaseName());
 
 TEST(FileFormTest, APalmNameThatIsNotUtf8IsReadAsWindows1252) {
   const Mode1Result utf8 = CsvToPdb("A\r\n1\r\n", {}, "Caf\xC3\xA9");
