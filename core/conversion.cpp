@@ -125,6 +125,13 @@ bool Conversion::Transfer(std::string_view mode, const std::string& source,
   if (ReportErrorLog(directory)) {
     files_.Remove(destination);
   }
+  // A PDB to CSV run also gives the database's field description, staged
+  // like the output; it goes beside the CSV unless one is there already.
+  const std::string stagedIfo = StagedName(kIfoTmpName);
+  if (mode == kToCsv.mode && files_.IsFile(destination) && !files_.Exists(ifoPath) &&
+      files_.IsFile(stagedIfo)) {
+    files_.Copy(stagedIfo, ifoPath);
+  }
   if (files_.IsFile(destination)) {
     ui_.ShowResult(UserInterface::ResultType::Information, std::string(texts.success));
     return true;
@@ -139,6 +146,14 @@ void Conversion::ClearErrorLog(const std::string& directory) {
 
 bool Conversion::ConvertorPresent() {
   return files_.IsFile(OwnName(kConvertorName));
+}
+
+std::string Conversion::StagedName(std::string_view name) const {
+  std::string shortDir = files_.ShortForm(place_.appDir);
+  if (shortDir.empty()) {
+    shortDir = place_.appDir;
+  }
+  return NameInDir(shortDir, place_.style, name);
 }
 
 void Conversion::RunConvertor(const std::string& mode, const std::string& source,

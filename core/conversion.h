@@ -56,6 +56,8 @@ class Conversion {
 
  private:
   std::string OwnName(std::string_view name) const;
+  // A staging file's name: in the short form of the program's directory.
+  std::string StagedName(std::string_view name) const;
   // The sequence both transfers share; mode "1" or "2" picks the texts.
   bool Transfer(std::string_view mode, const std::string& source, const std::string& destination,
                 const std::string& ifoPath, const std::string& palmName);
