@@ -1,6 +1,7 @@
 #include "cp1252_codec.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "byte_scan.h"
@@ -181,15 +182,16 @@ bool IsValidUtf8(std::string_view text) {
   const std::size_t size = text.size();
   std::size_t pos = 0;
   while (pos < size) {
-    // Most text is ASCII: sixteen bytes at a time while it lasts.
-    while (size - pos >= 16 &&
-           ((scan::Load8(data + pos) | scan::Load8(data + pos + 8)) & scan::kHigh) == 0) {
-      pos += 16;
-    }
-    if (pos == size) {
-      break;
-    }
-    if (static_cast<std::uint8_t>(text[pos]) < 0x80) {
+    // Most text is ASCII: a word at a time, and straight to its first byte
+    // that is not.
+    if (size - pos >= 8) {
+      const std::uint64_t high = scan::LoadLittle8(data + pos) & scan::kHigh;
+      if (high == 0) {
+        pos += 8;
+        continue;
+      }
+      pos += static_cast<std::size_t>(std::countr_zero(high)) / 8;
+    } else if (static_cast<std::uint8_t>(data[pos]) < 0x80) {
       ++pos;
       continue;
     }

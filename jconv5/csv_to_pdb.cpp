@@ -1,7 +1,6 @@
 #include "csv_to_pdb.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 
 #include "byte_scan.h"
@@ -170,23 +169,14 @@ std::size_t RecordBound(const CsvRecord& record) {
   return record.textSize + 3 * record.values.size();
 }
 
-}  // namespace
-
-bool ConvertCsvToPdb(std::string_view csv, const std::vector<FieldSpec>* description,
-                     std::string_view palmName, JFileDatabase& db, ErrorLog& log) {
+// The header and the records of csv read in the encoding given, into db.
+bool ConvertRecords(std::string_view csv, TextEncoding encoding,
+                    const std::vector<FieldSpec>* description, JFileDatabase& db, ErrorLog& log) {
   const std::size_t problemsBefore = log.Count();
   const auto failed = [&] { return log.Count() != problemsBefore; };
   db.fields.clear();
   db.records.Clear();
   db.recordSizes.clear();
-  CheckPalmName(palmName, db, log);
-
-  const TextEncoding encoding = EncodingOf(csv);
-  // Every line about the text of the file says how it was read.
-  std::optional<ErrorLog::Note> note;
-  if (encoding == TextEncoding::kCp1252) {
-    note.emplace(log, std::string(kReadAsCp1252));
-  }
   CsvReader reader(csv, FindSeparator(csv));
   CsvRecord record;
   if (!reader.Next(record, log)) {
@@ -261,6 +251,30 @@ bool ConvertCsvToPdb(std::string_view csv, const std::vector<FieldSpec>* descrip
   }
   out.Resize(used);
   return !failed();
+}
+
+}  // namespace
+
+bool ConvertCsvToPdb(std::string_view csv, const std::vector<FieldSpec>* description,
+                     std::string_view palmName, JFileDatabase& db, ErrorLog& log) {
+  const std::size_t problemsBefore = log.Count();
+  CheckPalmName(palmName, db, log);
+  // The file is read as UTF-8 first. When that meets no problem, the file was
+  // valid UTF-8 throughout: its bytes above ASCII all stand in values, and
+  // every value was. Only after a problem is the whole file checked, and
+  // read again as Windows-1252 when it is no UTF-8; then every line about
+  // its text says so.
+  ErrorLog asUtf8;
+  if (ConvertRecords(csv, TextEncoding::kUtf8, description, db, asUtf8)) {
+    return log.Count() == problemsBefore;
+  }
+  if (EncodingOf(csv) == TextEncoding::kUtf8) {
+    log.AddAll(asUtf8);
+    return false;
+  }
+  const ErrorLog::Note note(log, std::string(kReadAsCp1252));
+  return ConvertRecords(csv, TextEncoding::kCp1252, description, db, log) &&
+         log.Count() == problemsBefore;
 }
 
 }  // namespace tallyo::jconv5

@@ -11,6 +11,13 @@ void ErrorLog::Add(std::string problem) {
   }
 }
 
+void ErrorLog::AddAll(const ErrorLog& other) {
+  for (const std::string& problem : other.kept_) {
+    Add(problem);
+  }
+  count_ += other.count_ - other.kept_.size();
+}
+
 std::string ErrorLog::Text() const {
   std::string text;
   for (const std::string& line : kept_) {

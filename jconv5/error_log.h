@@ -35,6 +35,8 @@ class ErrorLog {
   };
 
   void Add(std::string problem);
+  // Adds every problem of other, kept or only counted.
+  void AddAll(const ErrorLog& other);
 
   bool Empty() const { return count_ == 0; }
   std::size_t Count() const { return count_; }

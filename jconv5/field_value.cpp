@@ -190,9 +190,8 @@ bool FitsTime(std::string_view value) {
   return size != 8 || TwoDigits(value, 6) <= 59;
 }
 
-}  // namespace
-
-bool FitsType(FieldType type, std::string_view value) {
+// FitsType, inlined where a value is written.
+[[gnu::always_inline]] inline bool Fits(FieldType type, std::string_view value) {
   if (value.empty()) {
     return true;
   }
@@ -211,6 +210,12 @@ bool FitsType(FieldType type, std::string_view value) {
       return FitsTime(value);
   }
   return false;
+}
+
+}  // namespace
+
+bool FitsType(FieldType type, std::string_view value) {
+  return Fits(type, value);
 }
 
 bool AppendStoredValue(FieldType type, std::string_view value, std::string& out) {
@@ -238,7 +243,7 @@ char* WriteStoredValue(FieldType type, std::string_view value, char* out) {
     *out = stored;
     return out + 1;
   }
-  if (!FitsType(type, value)) {
+  if (!Fits(type, value)) {
     return nullptr;
   }
   return scan::CopyBytes(out, value.data(), value.size());

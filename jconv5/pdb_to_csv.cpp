@@ -22,8 +22,10 @@ bool IsAscii(std::string_view text) {
 
 // Appends one value as CSV text; a fault goes to log after where, and out
 // may then hold a partial value, which the caller drops.
+// where() gives the start of a problem line; it is only made for one.
+template <class Where>
 bool AppendField(const PdbFieldInfo& field, std::string_view value, std::string& text,
-                 std::string& out, const std::string& where, ErrorLog& log) {
+                 std::string& out, const Where& where, ErrorLog& log) {
   // ASCII is the same in Windows-1252 and UTF-8: no decoding needed. A
   // typed value that fits its type never needs quotes.
   const bool ascii = IsAscii(value);
@@ -36,14 +38,16 @@ bool AppendField(const PdbFieldInfo& field, std::string_view value, std::string&
     return true;
   }
   text.clear();
-  if (!AppendCp1252AsUtf8(value, text, where, log)) {
+  if (!IsCp1252Text(value)) {
+    AppendCp1252AsUtf8(value, text, where(), log);
     return false;
   }
+  AppendCp1252AsUtf8(value, text, {}, log);  // every byte is a character
   if (field.type == FieldType::kString) {
     AppendCsvValue(text, out);
     return true;
   }
-  log.Add(where + Shown(text) + " is not " + std::string(ExpectedValueText(field.type)));
+  log.Add(where() + Shown(text) + " is not " + std::string(ExpectedValueText(field.type)));
   return false;
 }
 
@@ -113,8 +117,10 @@ bool ConvertPdbToCsv(std::string_view pdb, std::string& csv, std::vector<FieldSp
       }
       if (end == nullptr) {
         cell.clear();
-        const std::string where = "record " + std::to_string(reader.RecordNumber(r)) + ", field " +
-                                  Shown(names[i]) + ": ";
+        const auto where = [&] {
+          return "record " + std::to_string(reader.RecordNumber(r)) + ", field " + Shown(names[i]) +
+                 ": ";
+        };
         if (!AppendField(fields[i], value, text, cell, where, log)) {
           fine = false;
         }
