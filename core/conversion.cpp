@@ -162,13 +162,13 @@ void Conversion::RunConvertor(const std::string& mode, const std::string& source
   ui_.ShowProgress(mode == kToPdb.mode ? UserInterface::ProgressPanel::Exporting
                                        : UserInterface::ProgressPanel::Importing);
 
-  // The staging files are named through the short form of the program's
-  // directory, which holds no blanks on systems that have one.
+  // The staging files are named through the short form of the working
+  // folder, which holds no blanks on systems that have one.
   // When the system gives no short form, the long one still names the
-  // program's directory; an empty text would put the files in the root.
-  std::string shortDir = files_.ShortForm(place_.appDir);
+  // working folder; an empty text would put the files in the root.
+  std::string shortDir = files_.ShortForm(place_.workingFolder);
   if (shortDir.empty()) {
-    shortDir = place_.appDir;
+    shortDir = place_.workingFolder;
   }
   const std::string input = NameInDir(shortDir, place_.style, kInputTmpName);
   const std::string ifo = NameInDir(shortDir, place_.style, kIfoTmpName);

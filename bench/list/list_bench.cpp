@@ -3,117 +3,79 @@
 // least any load must do: read the same bytes and split them into lines.
 // Start-up loads into a fresh table, so freeing what a load or the floor
 // built is not timed; a save replaces the lists of the save before it, and
-// that is timed. The program ends by printing load/floor and save/floor.
+// that is timed. The program ends with load/floor and save/floor of runs
+// side by side: the least, the middle and the greatest ratio.
+//   list_bench [--rounds=N] [Google Benchmark flags]
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <limits>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "core/ports/file_system.h"
-#include "core/ports/user_interface.h"
+#include "bench/list/bench_projects.h"
 #include "core/project_list.h"
 #include "core/project_table.h"
 
 namespace {
 
 using namespace tallyo;
+using tallyo::bench::MemoryFileSystem;
+using tallyo::bench::SilentUserInterface;
+using Clock = std::chrono::steady_clock;
 
 constexpr int kProjects = 100000;
 const std::string kFile = "/bench/gridz.tlp";
 
-// One file in memory; a save writes the bytes over the old ones.
-class MemoryFileSystem : public FileSystem {
- public:
-  std::string contents;
-  bool IsFile(const std::string&) override { return true; }
-  bool IsDirectory(const std::string&) override { return false; }
-  bool Exists(const std::string&) override { return true; }
-  bool Copy(const std::string&, const std::string&) override { return false; }
-  bool Remove(const std::string&) override { return false; }
-  bool CreateDirectories(const std::string&) override { return false; }
-  std::string ShortForm(const std::string& path) override { return path; }
-  std::optional<std::string> ReadAll(const std::string&) override { return contents; }
-  WriteResult ReplaceAtomically(const std::string&, std::string_view bytes) override {
-    contents.assign(bytes);
-    return WriteResult::Ok;
-  }
-};
-
-class SilentUserInterface : public UserInterface {
- public:
-  void ShowMessage(const std::string&) override {}
-  void ShowResult(ResultType, const std::string&) override {}
-  void ShowWarning(const std::string&) override {}
-  void ShowProgress(ProgressPanel) override {}
-  void HideProgress() override {}
-  void ShowErrorReport(const std::string&) override {}
-  void WaitForEvents(std::chrono::milliseconds) override {}
-  void RepaintWithoutInput() override {}
-  void DropPendingInput() override {}
-};
-
-// Projects of all three kinds as users write them: names with blanks,
-// descriptions with commas and quotes now and then, paths with blanks.
-std::vector<TProjectRow> MakeProjects() {
-  std::vector<TProjectRow> projects;
-  projects.reserve(kProjects);
-  for (int i = 0; i < kProjects; ++i) {
-    const std::string n = std::to_string(i);
-    // Built by appending: g++ 12 warns falsely about a literal plus a string.
-    const auto join = [&n](const char* before, const char* after = "") {
-      std::string text(before);
-      text.append(n).append(after);
-      return text;
-    };
-    TProjectRow p;
-    p[colName] = join(i % 3 == 0 ? "Stock " : "Shop");
-    p[colDescription] =
-        i % 5 == 0 ? join("Stock of shop ", ", \"north\" wing") : join("Monthly list ");
-    switch (i % 3) {
-      case 0:
-        p[colSource] = join("C:\\data\\stock", ".csv");
-        p[colDest] = join("C:\\palm\\stock", ".pdb");
-        p[colPalmName] = join("StockDB");
-        p[colKind] = "1";
-        p[colConvertor] = "jconv5.exe";
-        break;
-      case 1:
-        p[colSource] = join("C:\\My Palm\\addr", ".pdb");
-        p[colDest] = join("C:\\out\\addr", ".csv");
-        p[colPalmName] = "X";
-        p[colKind] = "2";
-        p[colConvertor] = "jconv5.exe";
-        break;
-      default:
-        p[colSource] = join("in", ".txt");
-        p[colDest] = join("D:\\Backup Files\\out", ".txt");
-        p[colKind] = "3";
-        p[colConvertor] = join("C:\\Tools\\run", ".bat");
-        break;
-    }
-    projects.push_back(std::move(p));
-  }
-  return projects;
+// The file that SaveProjectList writes for kProjects projects.
+const std::string& ListFile() {
+  static const std::string bytes = tallyo::bench::ListFileBytes(kProjects);
+  return bytes;
 }
 
-// The file that SaveProjectList writes for those projects.
-const std::string& ListFile() {
-  static const std::string bytes = [] {
-    MemoryFileSystem files;
-    SilentUserInterface ui;
-    ProjectTable table;
-    ProjectList list(files, ui, table, kFile);
-    table.ReplaceProjects(MakeProjects());
-    list.SaveProjectList();
-    return files.contents;
-  }();
-  return bytes;
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Reads the file's bytes and splits them into lines; the seconds it took.
+double ReadAndSplitOnce(MemoryFileSystem& files) {
+  const auto start = Clock::now();
+  std::optional<std::string> bytes = files.ReadAll(kFile);
+  std::vector<std::string> lines;
+  const char* p = bytes->data();
+  const char* const end = p + bytes->size();
+  while (p != end) {
+    const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+    const char* lf = found == nullptr ? end : static_cast<const char*>(found);
+    const char* stop = lf != p && lf[-1] == '\r' ? lf - 1 : lf;
+    lines.emplace_back(p, stop);
+    p = lf == end ? end : lf + 1;
+  }
+  benchmark::DoNotOptimize(lines.data());
+  return SecondsSince(start);
+}
+
+// Loads the file into a fresh table; the seconds it took.
+double LoadOnce(MemoryFileSystem& files, SilentUserInterface& ui) {
+  auto table = std::make_unique<ProjectTable>();
+  auto list = std::make_unique<ProjectList>(files, ui, *table, kFile);
+  const auto start = Clock::now();
+  list->LoadProjectList();
+  benchmark::DoNotOptimize(table->RowCount());
+  return SecondsSince(start);
+}
+
+// Saves the list; the seconds it took.
+double SaveOnce(ProjectList& list, MemoryFileSystem& files) {
+  const auto start = Clock::now();
+  list.SaveProjectList();
+  benchmark::DoNotOptimize(files.contents.data());
+  return SecondsSince(start);
 }
 
 void SetBytes(benchmark::State& state) {
@@ -125,22 +87,7 @@ void BM_ReadAndSplitLines(benchmark::State& state) {
   MemoryFileSystem files;
   files.contents = ListFile();
   for (auto _ : state) {
-    std::optional<std::string> bytes = files.ReadAll(kFile);
-    std::vector<std::string> lines;
-    const char* p = bytes->data();
-    const char* const end = p + bytes->size();
-    while (p != end) {
-      const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-      const char* lf = found == nullptr ? end : static_cast<const char*>(found);
-      const char* stop = lf != p && lf[-1] == '\r' ? lf - 1 : lf;
-      lines.emplace_back(p, stop);
-      p = lf == end ? end : lf + 1;
-    }
-    benchmark::DoNotOptimize(lines.data());
-    state.PauseTiming();
-    lines = {};
-    bytes.reset();
-    state.ResumeTiming();
+    state.SetIterationTime(ReadAndSplitOnce(files));
   }
   SetBytes(state);
 }
@@ -150,16 +97,7 @@ void BM_LoadProjectList(benchmark::State& state) {
   files.contents = ListFile();
   SilentUserInterface ui;
   for (auto _ : state) {
-    state.PauseTiming();
-    auto table = std::make_unique<ProjectTable>();
-    auto list = std::make_unique<ProjectList>(files, ui, *table, kFile);
-    state.ResumeTiming();
-    list->LoadProjectList();
-    benchmark::DoNotOptimize(table->RowCount());
-    state.PauseTiming();
-    list.reset();
-    table.reset();
-    state.ResumeTiming();
+    state.SetIterationTime(LoadOnce(files, ui));
   }
   SetBytes(state);
 }
@@ -172,8 +110,7 @@ void BM_SaveProjectList(benchmark::State& state) {
   ProjectList list(files, ui, table, kFile);
   list.LoadProjectList();
   for (auto _ : state) {
-    list.SaveProjectList();
-    benchmark::DoNotOptimize(files.contents.data());
+    state.SetIterationTime(SaveOnce(list, files));
   }
   if (files.contents != ListFile()) {
     state.SkipWithError("the saved file differs from the loaded one");
@@ -181,46 +118,68 @@ void BM_SaveProjectList(benchmark::State& state) {
   SetBytes(state);
 }
 
-BENCHMARK(BM_ReadAndSplitLines)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadProjectList)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveProjectList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndSplitLines)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_LoadProjectList)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_SaveProjectList)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// Shows the runs as usual and keeps each benchmark's fastest time.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> fastest;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) {
-        continue;
+// The floor, a load and a save, one right after the other in an order that
+// turns each round, so that each ratio is of runs under the same load of the
+// machine; prints the least, the middle and the greatest of them.
+void PrintRatios(int rounds) {
+  MemoryFileSystem files;
+  files.contents = ListFile();
+  SilentUserInterface ui;
+  ProjectTable table;
+  ProjectList list(files, ui, table, kFile);
+  list.LoadProjectList();
+  std::vector<double> floors, loads, saves;
+  for (int round = 0; round < rounds; ++round) {
+    for (int turn = 0; turn < 3; ++turn) {
+      switch ((round + turn) % 3) {
+        case 0:
+          floors.push_back(ReadAndSplitOnce(files));
+          break;
+        case 1:
+          loads.push_back(LoadOnce(files, ui));
+          break;
+        default:
+          saves.push_back(SaveOnce(list, files));
+          break;
       }
-      auto [it, added] =
-          fastest.emplace(run.run_name.function_name, std::numeric_limits<double>::max());
-      it->second = std::min(it->second, run.GetAdjustedRealTime());
     }
   }
-};
+  std::printf("side by side, %d rounds; ratio to the floor:   min  median    max\n", rounds);
+  const std::pair<const char*, const std::vector<double>*> rows[] = {{"load", &loads},
+                                                                     {"save", &saves}};
+  for (const auto& [name, times] : rows) {
+    const tallyo::bench::Spread s = tallyo::bench::SpreadOf(tallyo::bench::Ratios(*times, floors));
+    std::printf("  %-40s %5.2f %7.2f %6.2f\n", name, s.min, s.median, s.max);
+  }
+  const tallyo::bench::Spread floor = tallyo::bench::SpreadOf(floors);
+  std::printf("  floor (ms)                               %5.2f %7.2f %6.2f\n", floor.min * 1e3,
+              floor.median * 1e3, floor.max * 1e3);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+  int rounds = 20;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
+      rounds = std::atoi(argv[i] + 9);
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) {
     return 1;
   }
   std::printf("list file: %d projects, %zu bytes\n", kProjects, ListFile().size());
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  const auto floor = reporter.fastest.find("BM_ReadAndSplitLines");
-  if (floor != reporter.fastest.end()) {
-    for (const char* name : {"BM_LoadProjectList", "BM_SaveProjectList"}) {
-      const auto it = reporter.fastest.find(name);
-      if (it != reporter.fastest.end()) {
-        std::printf("%s / floor: %.2f\n", name, it->second / floor->second);
-      }
-    }
-  }
+  PrintRatios(rounds);
   return 0;
 }

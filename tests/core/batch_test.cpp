@@ -35,7 +35,7 @@ class BatchTest : public ConversionTest {
   using ConversionTest::launcher;
   using ConversionTest::Project;
 
-  BatchConversion batch{files, launcher, ui, ProgramPlace{kAppDir, kPosixPaths}};
+  BatchConversion batch{files, launcher, ui, ProgramPlace{kAppDir, kPosixPaths, kAppDir}};
   static constexpr const char* kTool = "/tools/conv.sh";
 
   void SetUp() override {

@@ -105,6 +105,28 @@ TEST_F(ConversionTest, WithoutAShortFormTheStagingNamesStayInTheProgramDirectory
               ElementsAre("1", Own("input.tmp"), Own("out.tmp"), "P", Own("ifo.tmp")));
 }
 
+TEST_F(ConversionTest, AWorkingFolderApartHoldsTheStagingFilesAndTheConvertorStaysInAppDir) {
+  const std::string work = "/home/u/.local/share/Tallyo";
+  Conversion apart(files, launcher, ui, ProgramPlace{kAppDir, kPosixPaths, work});
+  std::string inputAtStart;
+  launcher.onStart = [&](const Command&) {
+    inputAtStart = files.files[work + "/input.tmp"];
+    files.files[work + "/out.tmp"] = "pdb";
+  };
+
+  EXPECT_TRUE(apart.ConvertCsvToPdb(kSource, kDestination, kSourceIfo, "Stock"));
+
+  ASSERT_EQ(launcher.started.size(), 1u);
+  EXPECT_EQ(launcher.started[0].program, Own("jconv5.exe"));
+  EXPECT_THAT(launcher.started[0].arguments,
+              ElementsAre("1", work + "/input.tmp", work + "/out.tmp", "Stock", work + "/ifo.tmp"));
+  EXPECT_EQ(inputAtStart, "a,b\n");
+  EXPECT_EQ(files.files[kDestination], "pdb");
+  for (const char* name : {"input.tmp", "out.tmp", "ifo.tmp"}) {
+    EXPECT_FALSE(files.IsFile(Own(name))) << name;
+  }
+}
+
 TEST_F(ConversionTest, StagesSourceAndIfoAndLeavesOnlyIfoTmp) {
   std::string inputAtStart, ifoAtStart;
   launcher.onStart = [&](const Command&) {

@@ -60,43 +60,12 @@ TForm1::TForm1(WindowReferences& windows, FileSystem& files, ProgramLauncher& la
       AppDir(place.appDir),
       ui_(std::make_unique<Ui::TForm1>()),
       windows_(windows),
-      list_(files, ui, table_, place.InAppDir(kListFileName)),
+      list_(files, ui, table_, place.InWorkingFolder(kListFileName)),
       conversion_(files, launcher, ui, place) {
   ui_->setupUi(this);
-  GroupBox1 = ui_->GroupBox1;
-  SGStrat = ui_->SGStrat;
-  Label1 = ui_->Label1;
-  LabelProjectType = ui_->LabelProjectType;
-  LabelP = ui_->LabelP;
-  LabelArg1 = ui_->LabelArg1;
-  LabelArg2 = ui_->LabelArg2;
-  Label5 = ui_->Label5;
-  PalmDBName = ui_->PalmDBName;
-  MemoProjectDescription = ui_->MemoProjectDescription;
-  EditSrc = ui_->EditSrc;
-  EditDest = ui_->EditDest;
-  EditConvertor = ui_->EditConvertor;
-  EditPalmName = ui_->EditPalmName;
-  PanelPDBStuff = ui_->PanelPDBStuff;
-  Button4 = ui_->Button4;
-  Panel2 = ui_->Panel2;
-  Memo1 = ui_->Memo1;
-  Memo2 = ui_->Memo2;
-  Button1 = ui_->Button1;
-  Button2 = ui_->Button2;
-  BtnGridSave = ui_->BtnGridSave;
-  BtnGridLoad = ui_->BtnGridLoad;
-  MainMenu1 = ui_->MainMenu1;
-  New1 = ui_->New1;
-  About1 = ui_->About1;
-  New2 = ui_->New2;
-  NewCSVtoPDB1 = ui_->NewCSVtoPDB1;
-  DeleteCurrentProject1 = ui_->DeleteCurrentProject1;
-  NewExternal1 = ui_->NewExternal1;
-  About2 = ui_->About2;
 
   // Form texts of a single blank, which the form file cannot carry.
-  for (QLineEdit* edit : {EditSrc, EditDest, EditPalmName}) {
+  for (QLineEdit* edit : {ui_->EditSrc, ui_->EditDest, ui_->EditPalmName}) {
     edit->setText(QStringLiteral(" "));
   }
 
@@ -108,40 +77,42 @@ TForm1::TForm1(WindowReferences& windows, FileSystem& files, ProgramLauncher& la
   centralWidget()->setFixedSize(602, 414);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   // Labels size themselves to their text.
-  for (QLabel* label :
-       {Label1, LabelProjectType, LabelP, LabelArg1, LabelArg2, Label5, PalmDBName}) {
+  for (QLabel* label : {ui_->Label1, ui_->LabelProjectType, ui_->LabelP, ui_->LabelArg1,
+                        ui_->LabelArg2, ui_->Label5, ui_->PalmDBName}) {
     label->adjustSize();
   }
-  Panel2->installEventFilter(this);
-  connect(MemoProjectDescription, &QPlainTextEdit::textChanged, this,
+  ui_->Panel2->installEventFilter(this);
+  connect(ui_->MemoProjectDescription, &QPlainTextEdit::textChanged, this,
           &TForm1::LimitTypedDescription);
-  EditConvertor->setValidator(new TypingLimit(kTypedFieldLimit, EditConvertor));
-  EditPalmName->setValidator(new TypingLimit(kPalmNameLimit, EditPalmName));
+  ui_->EditConvertor->setValidator(new TypingLimit(kTypedFieldLimit, ui_->EditConvertor));
+  ui_->EditPalmName->setValidator(new TypingLimit(kPalmNameLimit, ui_->EditPalmName));
 
   model_ = new ProjectTableModel(table_, this);
-  SGStrat->setModel(model_);
-  SGStrat->SetUpColumns();
-  SGStrat->ShowCurrentRow(table_.Row());
+  ui_->SGStrat->setModel(model_);
+  ui_->SGStrat->SetUpColumns();
+  ui_->SGStrat->ShowCurrentRow(table_.Row());
   table_.SetChangeListener([this] { TableChanged(); });
   table_.SetSelectCellHandler([this](int row) { SGStratSelectCell(row); });
   // Clicks run the handler even for the current row; moves only when the row changes.
-  connect(SGStrat, &ProjectGridView::rowClicked, this, [this](int row) { table_.ClickRow(row); });
-  connect(SGStrat, &ProjectGridView::rowMoveRequested, this, [this](int row) {
+  connect(ui_->SGStrat, &ProjectGridView::rowClicked, this,
+          [this](int row) { table_.ClickRow(row); });
+  connect(ui_->SGStrat, &ProjectGridView::rowMoveRequested, this, [this](int row) {
     if (row != table_.Row()) {
       table_.SetRow(row);
     }
   });
 
-  connect(New2, &QAction::triggered, this, &TForm1::New2Click);
-  connect(NewCSVtoPDB1, &QAction::triggered, this, &TForm1::NewCSVtoPDB1Click);
-  connect(DeleteCurrentProject1, &QAction::triggered, this, &TForm1::DeleteCurrentProject1Click);
-  connect(NewExternal1, &QAction::triggered, this, &TForm1::NewExternal1Click);
-  connect(About2, &QAction::triggered, this, &TForm1::About2Click);
-  connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
-  connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-  connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-  connect(BtnGridSave, &QPushButton::clicked, this, &TForm1::BtnGridSaveClick);
-  connect(BtnGridLoad, &QPushButton::clicked, this, &TForm1::BtnGridLoadClick);
+  connect(ui_->New2, &QAction::triggered, this, &TForm1::New2Click);
+  connect(ui_->NewCSVtoPDB1, &QAction::triggered, this, &TForm1::NewCSVtoPDB1Click);
+  connect(ui_->DeleteCurrentProject1, &QAction::triggered, this,
+          &TForm1::DeleteCurrentProject1Click);
+  connect(ui_->NewExternal1, &QAction::triggered, this, &TForm1::NewExternal1Click);
+  connect(ui_->About2, &QAction::triggered, this, &TForm1::About2Click);
+  connect(ui_->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+  connect(ui_->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(ui_->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+  connect(ui_->BtnGridSave, &QPushButton::clicked, this, &TForm1::BtnGridSaveClick);
+  connect(ui_->BtnGridLoad, &QPushButton::clicked, this, &TForm1::BtnGridLoadClick);
 }
 
 TForm1::~TForm1() {
@@ -149,7 +120,7 @@ TForm1::~TForm1() {
   // grid lets go of the table's model first.
   table_.SetChangeListener({});
   table_.SetSelectCellHandler({});
-  SGStrat->setModel(nullptr);
+  ui_->SGStrat->setModel(nullptr);
   delete model_;
 }
 
@@ -160,38 +131,38 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::SGStratSelectCell(int ARow) {
-  EditSrc->setText(Text(table_.Cells(colSource, ARow)));
-  EditDest->setText(Text(table_.Cells(colDest, ARow)));
+  ui_->EditSrc->setText(Text(table_.Cells(colSource, ARow)));
+  ui_->EditDest->setText(Text(table_.Cells(colDest, ARow)));
   palmNameShown_ = table_.Cells(colPalmName, ARow);
-  EditPalmName->setText(Text(palmNameShown_));
+  ui_->EditPalmName->setText(Text(palmNameShown_));
   settingDescription_ = true;
-  MemoProjectDescription->setPlainText(Text(table_.Cells(colDescription, ARow)));
+  ui_->MemoProjectDescription->setPlainText(Text(table_.Cells(colDescription, ARow)));
   settingDescription_ = false;
-  EditConvertor->setText(Text(table_.Cells(colConvertor, ARow)));
+  ui_->EditConvertor->setText(Text(table_.Cells(colConvertor, ARow)));
   CurrentRow = ARow;
   const std::string& kind = table_.Cells(colKind, ARow);
   if (kind == pkCsvToPdb) {
-    PanelPDBStuff->show();
-    LabelProjectType->setText(QStringLiteral("Convert CSV file To a PDB File"));
+    ui_->PanelPDBStuff->show();
+    ui_->LabelProjectType->setText(QStringLiteral("Convert CSV file To a PDB File"));
   } else if (kind == pkPdbToCsv) {
-    PanelPDBStuff->hide();
-    LabelProjectType->setText(QStringLiteral("Convert PDB file To a CSV File"));
+    ui_->PanelPDBStuff->hide();
+    ui_->LabelProjectType->setText(QStringLiteral("Convert PDB file To a CSV File"));
   } else if (kind == pkExternal) {
-    PanelPDBStuff->hide();
-    LabelProjectType->setText(QStringLiteral("Call an external Program"));
+    ui_->PanelPDBStuff->hide();
+    ui_->LabelProjectType->setText(QStringLiteral("Call an external Program"));
   } else {
     return;
   }
-  LabelProjectType->adjustSize();
+  ui_->LabelProjectType->adjustSize();
 }
 
 void TForm1::LimitTypedDescription() {
-  const QString text = MemoProjectDescription->toPlainText();
+  const QString text = ui_->MemoProjectDescription->toPlainText();
   if (settingDescription_ || text.size() <= kTypedFieldLimit) {
     return;
   }
   // What was just typed or pasted ends at the cursor; its excess goes.
-  QTextCursor cursor = MemoProjectDescription->textCursor();
+  QTextCursor cursor = ui_->MemoProjectDescription->textCursor();
   const int excess = static_cast<int>(text.size()) - kTypedFieldLimit;
   cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, excess);
   settingDescription_ = true;
@@ -201,7 +172,7 @@ void TForm1::LimitTypedDescription() {
 
 void TForm1::TableChanged() {
   model_->TableChanged();
-  SGStrat->ShowCurrentRow(table_.Row());
+  ui_->SGStrat->ShowCurrentRow(table_.Row());
 }
 
 void TForm1::AddPdbToCsvProject() {
@@ -263,7 +234,7 @@ void TForm1::ShowScratchLists() {
   // Filling the memos costs seconds for a long list, and the panel that holds
   // them is never shown in normal use: they are filled when it is shown.
   scratchListsShown_ = false;
-  if (Panel2->isVisible()) {
+  if (ui_->Panel2->isVisible()) {
     FillScratchMemos();
   }
 }
@@ -277,13 +248,13 @@ void TForm1::FillScratchMemos() {
     }
     memo->setPlainText(lines.join(QLatin1Char('\n')));
   };
-  show(Memo1, list_.LineList());
-  show(Memo2, list_.ItemList());
+  show(ui_->Memo1, list_.LineList());
+  show(ui_->Memo2, list_.ItemList());
   scratchListsShown_ = true;
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Panel2 && event->type() == QEvent::Show && !scratchListsShown_) {
+  if (watched == ui_->Panel2 && event->type() == QEvent::Show && !scratchListsShown_) {
     FillScratchMemos();
   }
   return QMainWindow::eventFilter(watched, event);
@@ -313,10 +284,10 @@ void TForm1::Button4Click() {
 std::string TForm1::PalmNameBytes() const {
   // While the field shows what the handler put there, its bytes are the
   // cell's; only a text set since then is encoded.
-  if (EditPalmName->text() == Text(palmNameShown_)) {
+  if (ui_->EditPalmName->text() == Text(palmNameShown_)) {
     return palmNameShown_;
   }
-  return Bytes(EditPalmName);
+  return Bytes(ui_->EditPalmName);
 }
 
 void TForm1::Button1Click() {

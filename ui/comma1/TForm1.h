@@ -13,29 +13,19 @@
 #include "core/project_table.h"
 #include "ui/window_references.h"
 
-class QAction;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QMenuBar;
-class QPlainTextEdit;
-class QPushButton;
 namespace Ui {
 class TForm1;
 }
 
 namespace tallyo {
 
-class ProjectGridView;
 class ProjectTableModel;
 
 // The main window: the project grid SGStrat over the project table, the
 // detail area of the current project, the Convert File button and the
 // Projects and Help menus. The hidden Panel2 shows the list file's scratch
-// lists in Memo1 (LineList) and Memo2 (ItemList) whenever it is shown. Its controls are public
-// members named as on the form.
+// lists in Memo1 (LineList) and Memo2 (ItemList) whenever it is shown. The
+// form's controls are its own; they carry their designer names as object names.
 class TForm1 : public QMainWindow {
   Q_OBJECT
 
@@ -83,20 +73,6 @@ class TForm1 : public QMainWindow {
   const ProjectTable& Table() const { return table_; }
   ProjectList& List() { return list_; }
   Conversion& Conversions() { return conversion_; }
-
-  QGroupBox* GroupBox1;
-  ProjectGridView* SGStrat;
-  QLabel *Label1, *LabelProjectType, *LabelP, *LabelArg1, *LabelArg2, *Label5, *PalmDBName;
-  QPlainTextEdit* MemoProjectDescription;
-  QLineEdit *EditSrc, *EditDest, *EditConvertor, *EditPalmName;
-  QFrame* PanelPDBStuff;
-  QPushButton* Button4;
-  QFrame* Panel2;
-  QPlainTextEdit *Memo1, *Memo2;
-  QPushButton *Button1, *Button2, *BtnGridSave, *BtnGridLoad;
-  QMenuBar* MainMenu1;
-  QMenu *New1, *About1;
-  QAction *New2, *NewCSVtoPDB1, *DeleteCurrentProject1, *NewExternal1, *About2;
 
   // The program's own directory, set once by the constructor.
   const std::string AppDir;

@@ -145,7 +145,8 @@ class ConvertFileTest : public ::testing::Test {
       list += ItemsToCommaText(TextList(project.begin(), project.end())) + "\r\n";
     }
     WriteFileBytes(InApp("gridz.tlp"), list);
-    ASSERT_TRUE(windows.CreateAll(*files, *launcher, ui, {appDir, platform::OwnPathStyle()}));
+    ASSERT_TRUE(
+        windows.CreateAll(*files, *launcher, ui, {appDir, platform::OwnPathStyle(), appDir}));
     form = windows.Form1;
     ASSERT_EQ(form->Table().RowCount(), static_cast<int>(projects.size()) + 1);
     form->show();
@@ -157,10 +158,11 @@ class ConvertFileTest : public ::testing::Test {
 
   // Selects a project row with the mouse and presses "Convert File".
   void Convert(int row) {
-    const QRect cell = form->SGStrat->visualRect(form->SGStrat->model()->index(row - 1, 0));
-    QTest::mouseClick(form->SGStrat->viewport(), Qt::LeftButton, {}, cell.center());
+    auto* grid = ControlOf<ProjectGridView>(*form, "SGStrat");
+    const QRect cell = grid->visualRect(grid->model()->index(row - 1, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     ASSERT_EQ(form->CurrentRow, row);
-    QTest::mouseClick(form->Button4, Qt::LeftButton);
+    QTest::mouseClick(ControlOf<QPushButton>(*form, "Button4"), Qt::LeftButton);
     EXPECT_FALSE(windows.progDlg->isVisible());
   }
 

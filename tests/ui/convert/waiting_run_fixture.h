@@ -21,6 +21,7 @@
 #include "core/comma_text.h"
 #include "platform/platform.h"
 #include "support/posix_temp_dir.h"
+#include "support/qt_controls.h"
 #include "ui/comma1/TForm1.h"
 #include "ui/message_boxes.h"
 #include "ui/qt_user_interface.h"
@@ -127,7 +128,8 @@ class WaitingRunTest : public ::testing::Test {
   // main window with the project current.
   void Start(const TProjectRow& project) {
     WriteList({ItemsToCommaText(TextList(project.begin(), project.end()))});
-    ASSERT_TRUE(windows.CreateAll(*files, launcher, ui, {appDir, platform::OwnPathStyle()}));
+    ASSERT_TRUE(
+        windows.CreateAll(*files, launcher, ui, {appDir, platform::OwnPathStyle(), appDir}));
     form = windows.Form1;
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
@@ -141,7 +143,7 @@ class WaitingRunTest : public ::testing::Test {
     root.Write("app dir/gridz.tlp", list);
   }
 
-  QPushButton* ConvertButton() const { return form->findChild<QPushButton*>("Button4"); }
+  QPushButton* ConvertButton() const { return ControlOf<QPushButton>(*form, "Button4"); }
   // Lets the stand-in program end.
   void Release() const { root.Write("data dir/release", ""); }
   // How often the stand-in program was started.
