@@ -149,9 +149,13 @@ bool Conversion::ConvertorPresent() {
 }
 
 std::string Conversion::StagedName(std::string_view name) const {
-  std::string shortDir = files_.ShortForm(place_.appDir);
+  // The staging files are named through the short form of the working
+  // folder, which holds no blanks on systems that have one.
+  // When the system gives no short form, the long one still names the
+  // working folder; an empty text would put the files in the root.
+  std::string shortDir = files_.ShortForm(place_.workingFolder);
   if (shortDir.empty()) {
-    shortDir = place_.appDir;
+    shortDir = place_.workingFolder;
   }
   return NameInDir(shortDir, place_.style, name);
 }
@@ -162,17 +166,9 @@ void Conversion::RunConvertor(const std::string& mode, const std::string& source
   ui_.ShowProgress(mode == kToPdb.mode ? UserInterface::ProgressPanel::Exporting
                                        : UserInterface::ProgressPanel::Importing);
 
-  // The staging files are named through the short form of the working
-  // folder, which holds no blanks on systems that have one.
-  // When the system gives no short form, the long one still names the
-  // working folder; an empty text would put the files in the root.
-  std::string shortDir = files_.ShortForm(place_.workingFolder);
-  if (shortDir.empty()) {
-    shortDir = place_.workingFolder;
-  }
-  const std::string input = NameInDir(shortDir, place_.style, kInputTmpName);
-  const std::string ifo = NameInDir(shortDir, place_.style, kIfoTmpName);
-  const std::string output = NameInDir(shortDir, place_.style, kOutTmpName);
+  const std::string input = StagedName(kInputTmpName);
+  const std::string ifo = StagedName(kIfoTmpName);
+  const std::string output = StagedName(kOutTmpName);
 
   // Without this, a CSV that has no .ifo would get the field description of
   // an earlier, unrelated run.

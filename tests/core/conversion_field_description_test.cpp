@@ -22,8 +22,14 @@ struct DescriptionCase : NamedCase {
   const char* ifoAfter;  // beside the destination, or null
 };
 
+// The working folder, where the run is staged, is not the program's
+// directory here.
 class FieldDescriptionCopy : public ConversionTest,
-                             public ::testing::WithParamInterface<DescriptionCase> {};
+                             public ::testing::WithParamInterface<DescriptionCase> {
+ protected:
+  static constexpr const char* kWorkingFolder = "/home/user/.local/share/Tallyo";
+  Conversion staged{files, launcher, ui, ProgramPlace{kAppDir, kPosixPaths, kWorkingFolder}};
+};
 
 TEST_P(FieldDescriptionCopy, GoesBesideTheCsvOnlyWhenNoneIsThere) {
   const DescriptionCase& c = GetParam();
@@ -31,7 +37,7 @@ TEST_P(FieldDescriptionCopy, GoesBesideTheCsvOnlyWhenNoneIsThere) {
     files.files[kCsvIfo] = c.ifoBefore;
   }
   launcher.onStart = [this, c](const Command& command) {
-    files.files[Own("out.tmp")] = "converted";
+    files.files[std::string(kWorkingFolder) + "/out.tmp"] = "converted";
     if (c.convertorWritesIfo) {
       files.files[command.arguments.back()] = "Name,string,80\r\n";
     }
@@ -41,10 +47,10 @@ TEST_P(FieldDescriptionCopy, GoesBesideTheCsvOnlyWhenNoneIsThere) {
   };
 
   if (c.toCsv) {
-    conversion.ConvertPdbToCsv(kSource, kCsv, kCsvIfo);
+    staged.ConvertPdbToCsv(kSource, kCsv, kCsvIfo);
   } else {
     files.files[kSourceIfo] = "Name,string\r\n";
-    conversion.ConvertCsvToPdb(kSource, kCsv, kSourceIfo, "Stock");
+    staged.ConvertCsvToPdb(kSource, kCsv, kSourceIfo, "Stock");
   }
 
   if (c.ifoAfter == nullptr) {
