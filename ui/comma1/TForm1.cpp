@@ -11,11 +11,13 @@
 #include "core/list_file_format.h"
 #include "ui/About1/TAboutBox.h"
 #include "ui/DlgNewBat/TDlgNewBat.h"
+#include "ui/batch_report/convert_all.h"
 #include "ui/comma1/TDlgNewCsvToPdb.h"
 #include "ui/comma1/project_grid_view.h"
 #include "ui/comma1/project_table_model.h"
 #include "ui/dialog_look.h"
 #include "ui/dlgchoos1/TDlgNewPdbToCsv.h"
+#include "ui/record_viewer/view_project_file.h"
 #include "ui_TForm1.h"
 
 namespace tallyo {
@@ -61,7 +63,10 @@ TForm1::TForm1(WindowReferences& windows, FileSystem& files, ProgramLauncher& la
       ui_(std::make_unique<Ui::TForm1>()),
       windows_(windows),
       list_(files, ui, table_, place.InWorkingFolder(kListFileName)),
-      conversion_(files, launcher, ui, place) {
+      conversion_(files, launcher, ui, place),
+      files_(files),
+      pathStyle_(place.style),
+      batch_(files, launcher, ui, place) {
   ui_->setupUi(this);
 
   // Form texts of a single blank, which the form file cannot carry.
@@ -108,6 +113,9 @@ TForm1::TForm1(WindowReferences& windows, FileSystem& files, ProgramLauncher& la
           &TForm1::DeleteCurrentProject1Click);
   connect(ui_->NewExternal1, &QAction::triggered, this, &TForm1::NewExternal1Click);
   connect(ui_->About2, &QAction::triggered, this, &TForm1::About2Click);
+  connect(ui_->ConvertAllProjects, &QAction::triggered, this, &TForm1::ConvertAllProjectsClick);
+  connect(ui_->ViewSource, &QAction::triggered, this, &TForm1::ViewSourceClick);
+  connect(ui_->ViewOutput, &QAction::triggered, this, &TForm1::ViewOutputClick);
   connect(ui_->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
   connect(ui_->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(ui_->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
@@ -277,7 +285,30 @@ void TForm1::About2Click() {
   windows_.AboutBox->exec();
 }
 
+void TForm1::ConvertAllProjectsClick() {
+  // One run at a time, whether of one project or of all of them.
+  if (conversion_.RunInProgress()) {
+    return;
+  }
+  ConvertAllAndReport(batch_, table_, this);
+}
+
+void TForm1::ViewSourceClick() {
+  if (CurrentRow >= 1 && CurrentRow < table_.RowCount()) {
+    ViewProjectFile(files_, table_.Project(CurrentRow), ProjectFile::Source, pathStyle_, this);
+  }
+}
+
+void TForm1::ViewOutputClick() {
+  if (CurrentRow >= 1 && CurrentRow < table_.RowCount()) {
+    ViewProjectFile(files_, table_.Project(CurrentRow), ProjectFile::Output, pathStyle_, this);
+  }
+}
+
 void TForm1::Button4Click() {
+  if (batch_.RunInProgress()) {
+    return;
+  }
   conversion_.ConvertProject(table_.Project(CurrentRow), PalmNameBytes());
 }
 

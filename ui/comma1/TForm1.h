@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/batch.h"
 #include "core/conversion.h"
 #include "core/program_place.h"
 #include "core/project_list.h"
@@ -60,6 +61,10 @@ class TForm1 : public QMainWindow {
   void DeleteCurrentProject1Click();
   void NewExternal1Click();
   void About2Click();
+  // Convert All Projects, View Source and View Output.
+  void ConvertAllProjectsClick();
+  void ViewSourceClick();
+  void ViewOutputClick();
   void Button4Click();
   void EditPalmNameClick() {}
   // Developer buttons on the hidden Panel2.
@@ -100,6 +105,10 @@ class TForm1 : public QMainWindow {
   ProjectTable table_;
   ProjectList list_;
   Conversion conversion_;
+  FileSystem& files_;
+  // How the platform writes paths, for the .ifo file beside a viewed CSV.
+  const PathStyle pathStyle_;
+  BatchConversion batch_;
   ProjectTableModel* model_ = nullptr;
   bool shownBefore_ = false;
   // Whether Memo1 and Memo2 show the scratch lists' present contents.
