@@ -2,23 +2,29 @@
 // databases. It takes no arguments and always ends with exit code 0.
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "app/run_tallyo.h"
 #include "app/tallyo_application.h"
+#include "app/working_folder.h"
 #include "core/app_dir.h"
 #include "core/program_place.h"
 #include "platform/platform.h"
 #include "ui/message_boxes.h"
 
 int main(int argc, char** argv) {
+  // Before anything can write: a save under a file-size limit must fail
+  // with its message, not end the program half-way.
+  tallyo::platform::IgnoreWriteSignals();
   tallyo::TallyoApplication application(argc, argv);
   try {
     const std::unique_ptr<tallyo::FileSystem> files = tallyo::platform::MakeFileSystem();
     const std::unique_ptr<tallyo::ProgramLauncher> launcher =
         tallyo::platform::MakeProgramLauncher();
     const tallyo::PathStyle style = tallyo::platform::OwnPathStyle();
-    const tallyo::ProgramPlace place{tallyo::AppDirOf(tallyo::platform::ExecutablePath(), style),
-                                     style};
+    const std::string appDir = tallyo::AppDirOf(tallyo::platform::ExecutablePath(), style);
+    const tallyo::ProgramPlace place{appDir, style,
+                                     tallyo::ChooseWorkingFolder(appDir, tallyo::UserDataFolder())};
     tallyo::RunTallyo(application, *files, *launcher, place);
   } catch (const std::exception& error) {
     tallyo::ShowErrorBox(nullptr, error.what());

@@ -1,6 +1,5 @@
 #include "core/byte_buffer.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -21,7 +20,7 @@ ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
 
 ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
   if (this != &other) {
-    std::free(data_);
+    ::operator delete(data_);
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
     capacity_ = std::exchange(other.capacity_, 0);
@@ -30,40 +29,26 @@ ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
 }
 
 ByteBuffer::~ByteBuffer() {
-  std::free(data_);
+  ::operator delete(data_);
 }
 
 void ByteBuffer::Reserve(std::size_t capacity) {
   if (capacity <= capacity_) {
     return;
   }
-  void* grown = std::realloc(data_, capacity);
-  if (grown == nullptr) {
-    throw std::bad_alloc();
+  // Through operator new, like every other allocation of the program, so
+  // that running out of memory is one std::bad_alloc wherever it happens.
+  char* grown = static_cast<char*>(::operator new(capacity));
+  if (size_ > 0) {
+    std::memcpy(grown, data_, size_);
   }
-  data_ = static_cast<char*>(grown);
+  ::operator delete(data_);
+  data_ = grown;
   capacity_ = capacity;
 }
 
 void ByteBuffer::Grow(std::size_t size) {
-  const std::size_t step = capacity_ / 2;
-  Reserve(size - capacity_ > step ? size : capacity_ + step);
-}
-
-void ByteBuffer::ShrinkToFit() {
-  if (size_ == capacity_) {
-    return;
-  }
-  if (size_ == 0) {
-    std::free(data_);
-    data_ = nullptr;
-    capacity_ = 0;
-    return;
-  }
-  if (void* shrunk = std::realloc(data_, size_)) {
-    data_ = static_cast<char*>(shrunk);
-    capacity_ = size_;
-  }
+  Reserve(size > 2 * capacity_ ? size : 2 * capacity_);
 }
 
 }  // namespace tallyo

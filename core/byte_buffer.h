@@ -27,7 +27,7 @@ class ByteBuffer {
   // Room for at least `capacity` bytes without moving. Throws std::bad_alloc.
   void Reserve(std::size_t capacity);
   // The size becomes `size`; the bytes up to the old size stay, those past it
-  // are unset. Grows the room by at least half when it must grow, so that
+  // are unset. Doubles the room at least when it must grow, so that
   // appending in small steps moves the bytes only now and then.
   void Resize(std::size_t size) {
     if (size > capacity_) {
@@ -35,8 +35,6 @@ class ByteBuffer {
     }
     size_ = size;
   }
-  // Gives back the room past the size.
-  void ShrinkToFit();
 
  private:
   void Grow(std::size_t size);

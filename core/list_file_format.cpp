@@ -7,6 +7,7 @@
 
 #include "core/errors.h"
 #include "core/fixed_names.h"
+#include "core/list_file_reader.h"
 #include "core/text_cut.h"
 
 namespace tallyo {
@@ -139,7 +140,24 @@ void ItemsToGrid(const TextList& items, ProjectTable& table) {
   table.ReplaceRows(ItemsToRows(items));
 }
 
+std::vector<TProjectRow> ListFileRows(std::string_view bytes) {
+  const RowStore rows = ReadListFile(ByteBuffer(bytes)).rows;
+  std::vector<TProjectRow> projects(1);
+  for (std::size_t row = 0; row < rows.Size(); ++row) {
+    TProjectRow& project = projects.emplace_back();
+    for (int column = 0; column < kColumnCount; ++column) {
+      project[column] = rows.Cell(row, column);
+    }
+  }
+  return projects;
+}
+
 bool AppendListFileText(const ProjectTable& table, ByteBuffer& text) {
+  // Room for the text at its longest (every byte a quote, every cell quoted),
+  // made once: the text is never moved as it grows, and what it does not
+  // use is never touched.
+  const auto rows = static_cast<std::size_t>(table.ProjectCount());
+  text.Reserve(text.Size() + 2 * table.CellBytes() + rows * (3 * kColumnCount + 4));
   bool cut = false;
   for (int row = 1; row < table.RowCount(); ++row) {
     CellViews cells = table.ProjectCells(row);

@@ -40,6 +40,10 @@ RowStore ItemsToRows(const TextList& items);
 // Rebuilds the table's project rows from the items, as ItemsToRows makes them.
 void ItemsToGrid(const TextList& items, ProjectTable& table);
 
+// The project rows of a list file's bytes as ReadListFile reads them, after
+// one row that stands in for the header row, as plain rows of texts.
+std::vector<TProjectRow> ListFileRows(std::string_view bytes);
+
 // Appends the list file's text for the table's project rows to `text`: one
 // line of comma text per row, each cell cut to kMaxCellCharacters, each line
 // ending in CR LF. The text grows as it is written, in one pass over the

@@ -73,7 +73,7 @@ class Reader {
         p_(base_),
         end_(base_ + size_) {}
 
-  ListFileRows Read() {
+  ListFileRead Read() {
     for (;;) {
       lineStart_ = p_;
       lineWritten_ = true;
@@ -123,7 +123,6 @@ class Reader {
       // The text copied at the fall-back ran to the end of the bytes.
       result_.text->resize(result_.text->size() - static_cast<std::size_t>(end_ - p_));
     }
-    result_.rows.TrimShared(placed_);
     return std::move(result_);
   }
 
@@ -361,7 +360,7 @@ class Reader {
   static constexpr std::size_t kRowsBeforeEstimate = 1024;
 
   const std::size_t size_;
-  ListFileRows result_;
+  ListFileRead result_;
   char* const base_;
   const char* p_;
   const char* const end_;
@@ -379,7 +378,7 @@ class Reader {
 
 }  // namespace
 
-ListFileRows ReadListFile(ByteBuffer bytes) {
+ListFileRead ReadListFile(ByteBuffer bytes) {
   return Reader(std::move(bytes)).Read();
 }
 

@@ -9,7 +9,7 @@
 namespace tallyo {
 
 // The project rows of a list file, and what a reader of its lines needs.
-struct ListFileRows {
+struct ListFileRead {
   // Seven values to a row, each cut to kMaxCellCharacters; a short last
   // group still makes a row, its missing cells empty.
   RowStore rows;
@@ -27,6 +27,6 @@ struct ListFileRows {
 // read each line of its text and as the values of all lines fill the rows
 // seven at a time. The rows' cells are moved into place inside the bytes
 // themselves, which become the rows' store.
-ListFileRows ReadListFile(ByteBuffer bytes);
+ListFileRead ReadListFile(ByteBuffer bytes);
 
 }  // namespace tallyo

@@ -1,9 +1,11 @@
 #include "core/project_list.h"
 
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "core/errors.h"
+#include "core/fixed_names.h"
 #include "core/list_file_format.h"
 #include "core/list_file_reader.h"
 
@@ -16,28 +18,49 @@ std::string UnreadableAtLoadMessage(const std::string& fileName) {
          " could not be read at start-up and was left unchanged; changes are not saved";
 }
 
+std::string KeptAsMessage(const std::string& fileName, const std::string& backup) {
+  return "The project list " + fileName +
+         " held text that Tallyo cannot keep (after a NUL byte, or past " +
+         std::to_string(kMaxCellCharacters) +
+         " characters in a cell); the file as it was is kept as " + backup;
+}
+
 }  // namespace
+
+std::string ProjectList::BackupName() const {
+  return fileName_ + std::string(kListBackupSuffix);
+}
 
 ProjectList::ProjectList(FileSystem& files, UserInterface& ui, ProjectTable& table,
                          std::string fileName)
     : files_(files), ui_(ui), table_(table), fileName_(std::move(fileName)) {}
 
 void ProjectList::LoadProjectList() {
+  // Until the table holds all of the file, a save would write less than
+  // the file holds: a load that fails on the way (out of memory, say)
+  // leaves the list counted as unreadable.
+  unreadableAtLoad_ = true;
+  bool unreadable = false;
+  bool droppedText = false;
   scratch_.Clear();
   std::optional<ByteBuffer> bytes = files_.ReadBytes(fileName_);
-  ListFileRows read;
+  ListFileRead read;
   if (bytes) {
-    unreadableAtLoad_ = false;
     read = ReadListFile(std::move(*bytes));
+    droppedText = read.endedAtNul;
   } else {
     ui_.ShowMessage("EFOpenError" + std::string(FileOpenError(fileName_).what()));
     // A missing file is the first run; one that is there but could not be
     // read must not be replaced by the (empty) table of this run.
-    unreadableAtLoad_ = files_.Exists(fileName_);
+    unreadable = files_.Exists(fileName_);
   }
   bytes.reset();
 
   table_.ReplaceRows(std::move(read.rows));
+  unreadableAtLoad_ = unreadable;
+  // What the table lacks of the file (after a NUL byte, past the cut of a
+  // cell) is kept in a copy of the file before a save replaces it.
+  keepBeforeSave_ = droppedText || read.cut;
   // The lists are made when they are first asked for: from the rows, which
   // a save would write as the very lines that were read, or else from the
   // text, which is kept only then.
@@ -66,9 +89,19 @@ void ProjectList::SaveProjectList() {
   if (unreadableAtLoad_) {
     throw TallyoError(UnreadableAtLoadMessage(fileName_));
   }
+  // The file as it was, with the text its load dropped, goes beside it
+  // first; without that copy the save does not replace it.
+  const std::string backup = BackupName();
+  if (keepBeforeSave_ && files_.IsFile(fileName_) && !files_.Copy(fileName_, backup)) {
+    throw TallyoError("Cannot create file " + backup);
+  }
 
   switch (files_.ReplaceAtomically(fileName_, text.View())) {
     case FileSystem::WriteResult::Ok:
+      if (keepBeforeSave_) {
+        keepBeforeSave_ = false;
+        ui_.ShowMessage(KeptAsMessage(fileName_, backup));
+      }
       return;
     case FileSystem::WriteResult::CannotCreate:
       throw TallyoError("Cannot create file " + fileName_);

@@ -84,6 +84,8 @@ class ProjectTable {
   void SetCell(int column, int row, std::string_view text);
   // A copy of a row's cells; a row outside the table reads as empty cells.
   TProjectRow Project(int row) const;
+  // The bytes of all cells of the project rows.
+  std::size_t CellBytes() const { return projects_.CellBytes(); }
   // All cells of a project row (1 .. RowCount() - 1), valid as Cells.
   CellViews ProjectCells(int row) const {
     return projects_.Cells(static_cast<std::size_t>(row - 1));

@@ -1,6 +1,5 @@
 #include "core/row_store.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -25,6 +24,7 @@ RowStore::RowStore(RowStore&& other) noexcept
     : rows_(std::move(other.rows_)),
       shared_(std::move(other.shared_)),
       sharedRows_(std::exchange(other.sharedRows_, 0)),
+      cellBytes_(std::exchange(other.cellBytes_, 0)),
       marked_(std::exchange(other.marked_, false)),
       changes_(std::move(other.changes_)) {
   other.rows_.clear();
@@ -38,6 +38,7 @@ RowStore& RowStore::operator=(RowStore&& other) noexcept {
     other.rows_.clear();
     shared_ = std::move(other.shared_);
     sharedRows_ = std::exchange(other.sharedRows_, 0);
+    cellBytes_ = std::exchange(other.cellBytes_, 0);
     marked_ = std::exchange(other.marked_, false);
     changes_ = std::move(other.changes_);
     other.changes_.clear();
@@ -52,18 +53,19 @@ RowStore::~RowStore() {
 void RowStore::ReleaseAll() {
   for (const Row& row : rows_) {
     if (row.owned != 0) {
-      std::free(reinterpret_cast<void*>(row.at));
+      ::operator delete(reinterpret_cast<void*>(row.at));
     }
   }
   for (const Change& change : changes_) {
     if (change.kind != Change::Kind::Appended && change.row.owned != 0) {
-      std::free(reinterpret_cast<void*>(change.row.at));
+      ::operator delete(reinterpret_cast<void*>(change.row.at));
     }
   }
   rows_.clear();
   changes_.clear();
   shared_ = ByteBuffer();
   sharedRows_ = 0;
+  cellBytes_ = 0;
   marked_ = false;
 }
 
@@ -105,13 +107,7 @@ RowStore::Row RowStore::Own(const CellViews& cells) {
   if (size > std::numeric_limits<std::uint32_t>::max()) {
     throw std::length_error("a project row of 4 GiB or more");
   }
-  char* bytes = nullptr;
-  if (size > 0) {
-    bytes = static_cast<char*>(std::malloc(size));
-    if (bytes == nullptr) {
-      throw std::bad_alloc();
-    }
-  }
+  char* bytes = size > 0 ? static_cast<char*>(::operator new(size)) : nullptr;
   std::uint32_t end = 0;
   for (int column = 0; column < kColumnCount; ++column) {
     const std::string_view cell = cells[column];
@@ -128,7 +124,7 @@ RowStore::Row RowStore::Own(const CellViews& cells) {
 
 void RowStore::Release(const Row& row) {
   if (row.owned != 0) {
-    std::free(reinterpret_cast<void*>(row.at));
+    ::operator delete(reinterpret_cast<void*>(row.at));
   } else if (--sharedRows_ == 0) {
     shared_ = ByteBuffer();
   }
@@ -149,9 +145,15 @@ void RowStore::Append(const CellViews& cells, const BeforeChange& before) {
   }
   const Row row = Own(cells);
   if (before) {
-    before();
+    try {
+      before();
+    } catch (...) {
+      Release(row);
+      throw;
+    }
   }
   rows_.push_back(row);
+  cellBytes_ += row.ends[kColumnCount - 1];
   if (marked_) {
     changes_.push_back({Change::Kind::Appended, rows_.size() - 1, {}});
   }
@@ -167,6 +169,7 @@ void RowStore::SetCell(std::size_t row, int column, std::string_view text) {
   const Row changed = Own(cells);
   const Row old = rows_[row];
   rows_[row] = changed;
+  cellBytes_ = cellBytes_ - old.ends[kColumnCount - 1] + changed.ends[kColumnCount - 1];
   Retire({Change::Kind::Replaced, row, old});
 }
 
@@ -179,6 +182,7 @@ void RowStore::Erase(std::size_t row, const BeforeChange& before) {
   }
   const Row old = rows_[row];
   rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(row));
+  cellBytes_ -= old.ends[kColumnCount - 1];
   Retire({Change::Kind::Removed, row, old});
 }
 
@@ -236,16 +240,8 @@ void RowStore::AppendShared(std::size_t start,
   std::memcpy(row.ends, ends.data(), sizeof row.ends);
   row.owned = 0;
   rows_.push_back(row);
+  cellBytes_ += ends[kColumnCount - 1];
   ++sharedRows_;
-}
-
-void RowStore::TrimShared(std::size_t used) {
-  if (sharedRows_ == 0) {
-    shared_ = ByteBuffer();
-    return;
-  }
-  shared_.Resize(used);
-  shared_.ShrinkToFit();
 }
 
 }  // namespace tallyo

@@ -34,6 +34,8 @@ class RowStore {
   ~RowStore();
 
   std::size_t Size() const { return rows_.size(); }
+  // The bytes of all cells of all rows.
+  std::size_t CellBytes() const { return cellBytes_; }
   // A cell's bytes; valid until the row changes or goes.
   std::string_view Cell(std::size_t row, int column) const;
   // All of a row's cells.
@@ -56,8 +58,6 @@ class RowStore {
   // One more row at the end whose cells lie back to back in the shared
   // buffer from `start`, cell c ending at start + ends[c].
   void AppendShared(std::size_t start, const std::array<std::uint32_t, kColumnCount>& ends);
-  // Gives back the shared buffer's room past `used` bytes, which no row uses.
-  void TrimShared(std::size_t used);
 
   // Marks the rows as they are now. Until the next mark or Unmark, every
   // change keeps what it replaced, so that the rows at the mark can still be
@@ -98,6 +98,7 @@ class RowStore {
   ByteBuffer shared_;
   // Rows that lie in the shared buffer; it goes with the last of them.
   std::size_t sharedRows_ = 0;
+  std::size_t cellBytes_ = 0;
   bool marked_ = false;
   std::vector<Change> changes_;
 };

@@ -152,7 +152,7 @@ int Measure(int argc, char** argv) {
   const auto launcher = tallyo::platform::MakeProgramLauncher();
   tallyo::WindowSet windows;
   tallyo::QtUserInterface ui(windows);
-  const tallyo::ProgramPlace place{dir.string(), tallyo::platform::OwnPathStyle()};
+  const tallyo::ProgramPlace place{dir.string(), tallyo::platform::OwnPathStyle(), dir.string()};
   if (!windows.CreateAll(*files, *launcher, ui, place)) {
     throw std::runtime_error("the windows could not be created");
   }

@@ -69,11 +69,12 @@ void MeasureConvertorWait(benchmark::State& state, double& percentOut) {
   tallyo::WindowSet windows;
   Ui ui(windows);
   const tallyo::PathStyle style = tallyo::platform::OwnPathStyle();
-  if (!windows.CreateAll(*files, *launcher, ui, {place.dir.string(), style})) {
+  if (!windows.CreateAll(*files, *launcher, ui, {place.dir.string(), style, place.dir.string()})) {
     state.SkipWithError("the windows could not be created");
     return;
   }
-  tallyo::Conversion conversion(*files, *launcher, ui, {place.dir.string(), style});
+  tallyo::Conversion conversion(*files, *launcher, ui,
+                                {place.dir.string(), style, place.dir.string()});
   const std::string source = (place.dir / "source.csv").string();
   const std::string destination = (place.dir / "out" / "result.pdb").string();
   fs::create_directories(place.dir / "out");

@@ -21,7 +21,7 @@ class ConsoleCommandsTest : public ::testing::Test {
  protected:
   FakeFileSystem files;
   FakeProgramLauncher launcher;
-  ConsoleServices services{files, launcher, ProgramPlace{"/app", kPosixPaths}, kList};
+  ConsoleServices services{files, launcher, ProgramPlace{"/app", kPosixPaths, "/app"}, kList};
   std::ostringstream out;
   std::ostringstream err;
 

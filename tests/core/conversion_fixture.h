@@ -46,7 +46,7 @@ class ConversionTest : public ::testing::Test {
   FakeFileSystem files;
   FakeProgramLauncher launcher;
   RecordingUserInterface ui;
-  Conversion conversion{files, launcher, ui, ProgramPlace{kAppDir, kPosixPaths}};
+  Conversion conversion{files, launcher, ui, ProgramPlace{kAppDir, kPosixPaths, kAppDir}};
 
   static std::string Own(const std::string& name) { return std::string(kAppDir) + "/" + name; }
 

@@ -64,7 +64,7 @@ class ListFileReading : public ::testing::TestWithParam<ReadCase> {};
 // exactly when the rows cannot give them back, and says what it dropped.
 TEST_P(ListFileReading, GivesTheRowsOfTheStepsAndKeepsTheTextOnlyWhenNeeded) {
   const ReadCase& c = GetParam();
-  ListFileRows read = ReadListFile(ByteBuffer(c.bytes));
+  ListFileRead read = ReadListFile(ByteBuffer(c.bytes));
   EXPECT_EQ(RowsOf(read.rows), RowsStepByStep(c.bytes));
   EXPECT_EQ(read.endedAtNul, c.endedAtNul);
   EXPECT_EQ(read.cut, c.cut);
@@ -167,7 +167,7 @@ TEST(ListFileReading, PlacesManyRowsOfEveryLength) {
   for (int row = 0; row < 1000; ++row) {
     bytes += ",,,,,,\r\n";
   }
-  const ListFileRows read = ReadListFile(ByteBuffer(bytes));
+  const ListFileRead read = ReadListFile(ByteBuffer(bytes));
   EXPECT_EQ(RowsOf(read.rows), RowsStepByStep(bytes));
   EXPECT_FALSE(read.text.has_value());
 }

@@ -43,7 +43,6 @@ RowStore SharedRows() {
   for (std::size_t row = 0; row < 3; ++row) {
     store.AppendShared(row * 2, {2, 2, 2, 2, 2, 2, 2});
   }
-  store.TrimShared(cells.size());
   return store;
 }
 

@@ -41,7 +41,7 @@ class EndToEndTest : public ::testing::Test {
   std::unique_ptr<FileSystem> files = platform::MakeFileSystem();
   std::unique_ptr<ProgramLauncher> launcher = platform::MakeProgramLauncher();
   SleepingUserInterface ui;
-  Conversion conversion{*files, *launcher, ui, ProgramPlace{appDir, kPosixPaths}};
+  Conversion conversion{*files, *launcher, ui, ProgramPlace{appDir, kPosixPaths, appDir}};
 
   std::string InApp(const std::string& name) const { return appDir + "/" + name; }
 

@@ -7,7 +7,7 @@
 
 namespace tallyo {
 
-void ConvertAllProjects(BatchConversion& batch, const ProjectTable& table, QWidget* owner) {
+void ConvertAllAndReport(BatchConversion& batch, const ProjectTable& table, QWidget* owner) {
   if (batch.RunInProgress()) {
     return;
   }

@@ -1,5 +1,6 @@
 #include "ui/comma1/TForm1.h"
 
+#include <QCloseEvent>
 #include <QLayout>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -11,11 +12,14 @@
 #include "core/list_file_format.h"
 #include "ui/About1/TAboutBox.h"
 #include "ui/DlgNewBat/TDlgNewBat.h"
+#include "ui/batch_report/convert_all.h"
 #include "ui/comma1/TDlgNewCsvToPdb.h"
 #include "ui/comma1/project_grid_view.h"
 #include "ui/comma1/project_table_model.h"
 #include "ui/dialog_look.h"
 #include "ui/dlgchoos1/TDlgNewPdbToCsv.h"
+#include "ui/local_text.h"
+#include "ui/record_viewer/view_project_file.h"
 #include "ui_TForm1.h"
 
 namespace tallyo {
@@ -26,18 +30,6 @@ namespace {
 // fits a cell.
 constexpr int kTypedFieldLimit = static_cast<int>(kMaxCellCharacters);
 constexpr int kPalmNameLimit = 20;
-
-QString Text(std::string_view bytes) {
-  return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-// A field's text as the bytes a cell holds: whole, untrimmed.
-std::string Bytes(const QString& text) {
-  return text.toLocal8Bit().toStdString();
-}
-std::string Bytes(const QLineEdit* field) {
-  return Bytes(field->text());
-}
 
 // Limits what the user types to `limit` characters. Unlike a maximum length,
 // it leaves a longer text set by the program whole.
@@ -60,43 +52,15 @@ TForm1::TForm1(WindowReferences& windows, FileSystem& files, ProgramLauncher& la
       AppDir(place.appDir),
       ui_(std::make_unique<Ui::TForm1>()),
       windows_(windows),
-      list_(files, ui, table_, place.InAppDir(kListFileName)),
-      conversion_(files, launcher, ui, place) {
+      list_(files, ui, table_, place.InWorkingFolder(kListFileName)),
+      conversion_(files, launcher, ui, place),
+      files_(files),
+      pathStyle_(place.style),
+      batch_(files, launcher, ui, place) {
   ui_->setupUi(this);
-  GroupBox1 = ui_->GroupBox1;
-  SGStrat = ui_->SGStrat;
-  Label1 = ui_->Label1;
-  LabelProjectType = ui_->LabelProjectType;
-  LabelP = ui_->LabelP;
-  LabelArg1 = ui_->LabelArg1;
-  LabelArg2 = ui_->LabelArg2;
-  Label5 = ui_->Label5;
-  PalmDBName = ui_->PalmDBName;
-  MemoProjectDescription = ui_->MemoProjectDescription;
-  EditSrc = ui_->EditSrc;
-  EditDest = ui_->EditDest;
-  EditConvertor = ui_->EditConvertor;
-  EditPalmName = ui_->EditPalmName;
-  PanelPDBStuff = ui_->PanelPDBStuff;
-  Button4 = ui_->Button4;
-  Panel2 = ui_->Panel2;
-  Memo1 = ui_->Memo1;
-  Memo2 = ui_->Memo2;
-  Button1 = ui_->Button1;
-  Button2 = ui_->Button2;
-  BtnGridSave = ui_->BtnGridSave;
-  BtnGridLoad = ui_->BtnGridLoad;
-  MainMenu1 = ui_->MainMenu1;
-  New1 = ui_->New1;
-  About1 = ui_->About1;
-  New2 = ui_->New2;
-  NewCSVtoPDB1 = ui_->NewCSVtoPDB1;
-  DeleteCurrentProject1 = ui_->DeleteCurrentProject1;
-  NewExternal1 = ui_->NewExternal1;
-  About2 = ui_->About2;
 
   // Form texts of a single blank, which the form file cannot carry.
-  for (QLineEdit* edit : {EditSrc, EditDest, EditPalmName}) {
+  for (QLineEdit* edit : {ui_->EditSrc, ui_->EditDest, ui_->EditPalmName}) {
     edit->setText(QStringLiteral(" "));
   }
 
@@ -108,40 +72,45 @@ TForm1::TForm1(WindowReferences& windows, FileSystem& files, ProgramLauncher& la
   centralWidget()->setFixedSize(602, 414);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   // Labels size themselves to their text.
-  for (QLabel* label :
-       {Label1, LabelProjectType, LabelP, LabelArg1, LabelArg2, Label5, PalmDBName}) {
+  for (QLabel* label : {ui_->Label1, ui_->LabelProjectType, ui_->LabelP, ui_->LabelArg1,
+                        ui_->LabelArg2, ui_->Label5, ui_->PalmDBName}) {
     label->adjustSize();
   }
-  Panel2->installEventFilter(this);
-  connect(MemoProjectDescription, &QPlainTextEdit::textChanged, this,
+  ui_->Panel2->installEventFilter(this);
+  connect(ui_->MemoProjectDescription, &QPlainTextEdit::textChanged, this,
           &TForm1::LimitTypedDescription);
-  EditConvertor->setValidator(new TypingLimit(kTypedFieldLimit, EditConvertor));
-  EditPalmName->setValidator(new TypingLimit(kPalmNameLimit, EditPalmName));
+  ui_->EditConvertor->setValidator(new TypingLimit(kTypedFieldLimit, ui_->EditConvertor));
+  ui_->EditPalmName->setValidator(new TypingLimit(kPalmNameLimit, ui_->EditPalmName));
 
   model_ = new ProjectTableModel(table_, this);
-  SGStrat->setModel(model_);
-  SGStrat->SetUpColumns();
-  SGStrat->ShowCurrentRow(table_.Row());
+  ui_->SGStrat->setModel(model_);
+  ui_->SGStrat->SetUpColumns();
+  ui_->SGStrat->ShowCurrentRow(table_.Row());
   table_.SetChangeListener([this](const TableChange& change) { TableChanged(change); });
   table_.SetSelectCellHandler([this](int row) { SGStratSelectCell(row); });
   // Clicks run the handler even for the current row; moves only when the row changes.
-  connect(SGStrat, &ProjectGridView::rowClicked, this, [this](int row) { table_.ClickRow(row); });
-  connect(SGStrat, &ProjectGridView::rowMoveRequested, this, [this](int row) {
+  connect(ui_->SGStrat, &ProjectGridView::rowClicked, this,
+          [this](int row) { table_.ClickRow(row); });
+  connect(ui_->SGStrat, &ProjectGridView::rowMoveRequested, this, [this](int row) {
     if (row != table_.Row()) {
       table_.SetRow(row);
     }
   });
 
-  connect(New2, &QAction::triggered, this, &TForm1::New2Click);
-  connect(NewCSVtoPDB1, &QAction::triggered, this, &TForm1::NewCSVtoPDB1Click);
-  connect(DeleteCurrentProject1, &QAction::triggered, this, &TForm1::DeleteCurrentProject1Click);
-  connect(NewExternal1, &QAction::triggered, this, &TForm1::NewExternal1Click);
-  connect(About2, &QAction::triggered, this, &TForm1::About2Click);
-  connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
-  connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-  connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-  connect(BtnGridSave, &QPushButton::clicked, this, &TForm1::BtnGridSaveClick);
-  connect(BtnGridLoad, &QPushButton::clicked, this, &TForm1::BtnGridLoadClick);
+  connect(ui_->New2, &QAction::triggered, this, &TForm1::New2Click);
+  connect(ui_->NewCSVtoPDB1, &QAction::triggered, this, &TForm1::NewCSVtoPDB1Click);
+  connect(ui_->DeleteCurrentProject1, &QAction::triggered, this,
+          &TForm1::DeleteCurrentProject1Click);
+  connect(ui_->NewExternal1, &QAction::triggered, this, &TForm1::NewExternal1Click);
+  connect(ui_->About2, &QAction::triggered, this, &TForm1::About2Click);
+  connect(ui_->ConvertAllProjects, &QAction::triggered, this, &TForm1::ConvertAllProjectsClick);
+  connect(ui_->ViewSource, &QAction::triggered, this, &TForm1::ViewSourceClick);
+  connect(ui_->ViewOutput, &QAction::triggered, this, &TForm1::ViewOutputClick);
+  connect(ui_->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+  connect(ui_->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(ui_->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+  connect(ui_->BtnGridSave, &QPushButton::clicked, this, &TForm1::BtnGridSaveClick);
+  connect(ui_->BtnGridLoad, &QPushButton::clicked, this, &TForm1::BtnGridLoadClick);
 }
 
 TForm1::~TForm1() {
@@ -149,7 +118,7 @@ TForm1::~TForm1() {
   // grid lets go of the table's model first.
   table_.SetChangeListener({});
   table_.SetSelectCellHandler({});
-  SGStrat->setModel(nullptr);
+  ui_->SGStrat->setModel(nullptr);
   delete model_;
 }
 
@@ -160,38 +129,38 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::SGStratSelectCell(int ARow) {
-  EditSrc->setText(Text(table_.Cells(colSource, ARow)));
-  EditDest->setText(Text(table_.Cells(colDest, ARow)));
+  ui_->EditSrc->setText(LocalText(table_.Cells(colSource, ARow)));
+  ui_->EditDest->setText(LocalText(table_.Cells(colDest, ARow)));
   palmNameShown_ = table_.Cells(colPalmName, ARow);
-  EditPalmName->setText(Text(palmNameShown_));
+  ui_->EditPalmName->setText(LocalText(palmNameShown_));
   settingDescription_ = true;
-  MemoProjectDescription->setPlainText(Text(table_.Cells(colDescription, ARow)));
+  ui_->MemoProjectDescription->setPlainText(LocalText(table_.Cells(colDescription, ARow)));
   settingDescription_ = false;
-  EditConvertor->setText(Text(table_.Cells(colConvertor, ARow)));
+  ui_->EditConvertor->setText(LocalText(table_.Cells(colConvertor, ARow)));
   CurrentRow = ARow;
   const std::string_view kind = table_.Cells(colKind, ARow);
   if (kind == pkCsvToPdb) {
-    PanelPDBStuff->show();
-    LabelProjectType->setText(QStringLiteral("Convert CSV file To a PDB File"));
+    ui_->PanelPDBStuff->show();
+    ui_->LabelProjectType->setText(QStringLiteral("Convert CSV file To a PDB File"));
   } else if (kind == pkPdbToCsv) {
-    PanelPDBStuff->hide();
-    LabelProjectType->setText(QStringLiteral("Convert PDB file To a CSV File"));
+    ui_->PanelPDBStuff->hide();
+    ui_->LabelProjectType->setText(QStringLiteral("Convert PDB file To a CSV File"));
   } else if (kind == pkExternal) {
-    PanelPDBStuff->hide();
-    LabelProjectType->setText(QStringLiteral("Call an external Program"));
+    ui_->PanelPDBStuff->hide();
+    ui_->LabelProjectType->setText(QStringLiteral("Call an external Program"));
   } else {
     return;
   }
-  LabelProjectType->adjustSize();
+  ui_->LabelProjectType->adjustSize();
 }
 
 void TForm1::LimitTypedDescription() {
-  const QString text = MemoProjectDescription->toPlainText();
+  const QString text = ui_->MemoProjectDescription->toPlainText();
   if (settingDescription_ || text.size() <= kTypedFieldLimit) {
     return;
   }
   // What was just typed or pasted ends at the cursor; its excess goes.
-  QTextCursor cursor = MemoProjectDescription->textCursor();
+  QTextCursor cursor = ui_->MemoProjectDescription->textCursor();
   const int excess = static_cast<int>(text.size()) - kTypedFieldLimit;
   cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, excess);
   settingDescription_ = true;
@@ -202,7 +171,7 @@ void TForm1::LimitTypedDescription() {
 void TForm1::TableChanged(const TableChange& change) {
   model_->TableChanged(change);
   if (change.stage == TableChange::Stage::After) {
-    SGStrat->ShowCurrentRow(table_.Row());
+    ui_->SGStrat->ShowCurrentRow(table_.Row());
   }
 }
 
@@ -210,8 +179,9 @@ void TForm1::AddPdbToCsvProject() {
   TDlgNewPdbToCsv* dialog = windows_.DlgNewPdbToCsv;
   if (dialog->exec() == QDialog::Accepted) {
     const TDlgNewPdbToCsv::Fields entered = dialog->Entered();
-    table_.AppendProject(ProjectTable::PdbToCsvRow(Bytes(entered.name), Bytes(entered.description),
-                                                   Bytes(entered.pdbFile), Bytes(entered.csvFile)));
+    table_.AppendProject(
+        ProjectTable::PdbToCsvRow(LocalBytes(entered.name), LocalBytes(entered.description),
+                                  LocalBytes(entered.pdbFile), LocalBytes(entered.csvFile)));
   }
   SaveProjectList();
 }
@@ -220,9 +190,9 @@ void TForm1::AddCsvToPdbProject() {
   TDlgNewCsvToPdb* dialog = windows_.DlgNewCsvToPdb;
   if (dialog->exec() == QDialog::Accepted) {
     const TDlgNewCsvToPdb::Fields entered = dialog->Entered();
-    table_.AppendProject(ProjectTable::CsvToPdbRow(Bytes(entered.name), Bytes(entered.description),
-                                                   Bytes(entered.csvFile), Bytes(entered.pdbFile),
-                                                   Bytes(entered.palmName)));
+    table_.AppendProject(ProjectTable::CsvToPdbRow(
+        LocalBytes(entered.name), LocalBytes(entered.description), LocalBytes(entered.csvFile),
+        LocalBytes(entered.pdbFile), LocalBytes(entered.palmName)));
   }
   SaveProjectList();
 }
@@ -232,8 +202,8 @@ void TForm1::AddExternalProject() {
   if (dialog->exec() == QDialog::Accepted) {
     const TDlgNewBat::Fields entered = dialog->Entered();
     table_.AppendProject(ProjectTable::ExternalRow(
-        Bytes(entered.name), Bytes(entered.description), Bytes(entered.argument1),
-        Bytes(entered.argument2), Bytes(entered.program)));
+        LocalBytes(entered.name), LocalBytes(entered.description), LocalBytes(entered.argument1),
+        LocalBytes(entered.argument2), LocalBytes(entered.program)));
   }
   SaveProjectList();
 }
@@ -265,7 +235,7 @@ void TForm1::ShowScratchLists() {
   // Filling the memos costs seconds for a long list, and the panel that holds
   // them is never shown in normal use: they are filled when it is shown.
   scratchListsShown_ = false;
-  if (Panel2->isVisible()) {
+  if (ui_->Panel2->isVisible()) {
     FillScratchMemos();
   }
 }
@@ -275,17 +245,17 @@ void TForm1::FillScratchMemos() {
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(texts.size()));
     for (const std::string& text : texts) {
-      lines.append(Text(text));
+      lines.append(LocalText(text));
     }
     memo->setPlainText(lines.join(QLatin1Char('\n')));
   };
-  show(Memo1, list_.LineList());
-  show(Memo2, list_.ItemList());
+  show(ui_->Memo1, list_.LineList());
+  show(ui_->Memo2, list_.ItemList());
   scratchListsShown_ = true;
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Panel2 && event->type() == QEvent::Show && !scratchListsShown_) {
+  if (watched == ui_->Panel2 && event->type() == QEvent::Show && !scratchListsShown_) {
     FillScratchMemos();
   }
   return QMainWindow::eventFilter(watched, event);
@@ -308,17 +278,40 @@ void TForm1::About2Click() {
   windows_.AboutBox->exec();
 }
 
+void TForm1::ConvertAllProjectsClick() {
+  // One run at a time, whether of one project or of all of them.
+  if (conversion_.RunInProgress()) {
+    return;
+  }
+  ConvertAllAndReport(batch_, table_, this);
+}
+
+void TForm1::ViewSourceClick() {
+  if (CurrentRow >= 1 && CurrentRow < table_.RowCount()) {
+    ViewProjectFile(files_, table_.Project(CurrentRow), ProjectFile::Source, pathStyle_, this);
+  }
+}
+
+void TForm1::ViewOutputClick() {
+  if (CurrentRow >= 1 && CurrentRow < table_.RowCount()) {
+    ViewProjectFile(files_, table_.Project(CurrentRow), ProjectFile::Output, pathStyle_, this);
+  }
+}
+
 void TForm1::Button4Click() {
+  if (batch_.RunInProgress()) {
+    return;
+  }
   conversion_.ConvertProject(table_.Project(CurrentRow), PalmNameBytes());
 }
 
 std::string TForm1::PalmNameBytes() const {
   // While the field shows what the handler put there, its bytes are the
   // cell's; only a text set since then is encoded.
-  if (EditPalmName->text() == Text(palmNameShown_)) {
+  if (ui_->EditPalmName->text() == LocalText(palmNameShown_)) {
     return palmNameShown_;
   }
-  return Bytes(EditPalmName);
+  return LocalBytes(ui_->EditPalmName->text());
 }
 
 void TForm1::Button1Click() {
@@ -350,6 +343,16 @@ void TForm1::showEvent(QShowEvent* event) {
     shownBefore_ = true;
     CentreOnScreen(this);
   }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // The run's windows and its program would stay behind without a main
+  // window; the close box does nothing until the run has ended.
+  if (conversion_.RunInProgress()) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
 }
 
 }  // namespace tallyo

@@ -7,35 +7,26 @@
 #include <cstdint>
 #include <string>
 
+#include "core/batch.h"
 #include "core/conversion.h"
 #include "core/program_place.h"
 #include "core/project_list.h"
 #include "core/project_table.h"
 #include "ui/window_references.h"
 
-class QAction;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QMenuBar;
-class QPlainTextEdit;
-class QPushButton;
 namespace Ui {
 class TForm1;
 }
 
 namespace tallyo {
 
-class ProjectGridView;
 class ProjectTableModel;
 
 // The main window: the project grid SGStrat over the project table, the
 // detail area of the current project, the Convert File button and the
 // Projects and Help menus. The hidden Panel2 shows the list file's scratch
-// lists in Memo1 (LineList) and Memo2 (ItemList) whenever it is shown. Its controls are public
-// members named as on the form.
+// lists in Memo1 (LineList) and Memo2 (ItemList) whenever it is shown. The
+// form's controls are its own; they carry their designer names as object names.
 class TForm1 : public QMainWindow {
   Q_OBJECT
 
@@ -70,6 +61,10 @@ class TForm1 : public QMainWindow {
   void DeleteCurrentProject1Click();
   void NewExternal1Click();
   void About2Click();
+  // Convert All Projects, View Source and View Output.
+  void ConvertAllProjectsClick();
+  void ViewSourceClick();
+  void ViewOutputClick();
   void Button4Click();
   void EditPalmNameClick() {}
   // Developer buttons on the hidden Panel2.
@@ -84,20 +79,6 @@ class TForm1 : public QMainWindow {
   ProjectList& List() { return list_; }
   Conversion& Conversions() { return conversion_; }
 
-  QGroupBox* GroupBox1;
-  ProjectGridView* SGStrat;
-  QLabel *Label1, *LabelProjectType, *LabelP, *LabelArg1, *LabelArg2, *Label5, *PalmDBName;
-  QPlainTextEdit* MemoProjectDescription;
-  QLineEdit *EditSrc, *EditDest, *EditConvertor, *EditPalmName;
-  QFrame* PanelPDBStuff;
-  QPushButton* Button4;
-  QFrame* Panel2;
-  QPlainTextEdit *Memo1, *Memo2;
-  QPushButton *Button1, *Button2, *BtnGridSave, *BtnGridLoad;
-  QMenuBar* MainMenu1;
-  QMenu *New1, *About1;
-  QAction *New2, *NewCSVtoPDB1, *DeleteCurrentProject1, *NewExternal1, *About2;
-
   // The program's own directory, set once by the constructor.
   const std::string AppDir;
   // The row of the current project; 0: none is current. Only
@@ -106,6 +87,9 @@ class TForm1 : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // Refused while a run is under way: closing the main window ends the
+  // program, which must not happen while a run waits for its program.
+  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -124,6 +108,10 @@ class TForm1 : public QMainWindow {
   ProjectTable table_;
   ProjectList list_;
   Conversion conversion_;
+  FileSystem& files_;
+  // How the platform writes paths, for the .ifo file beside a viewed CSV.
+  const PathStyle pathStyle_;
+  BatchConversion batch_;
   ProjectTableModel* model_ = nullptr;
   bool shownBefore_ = false;
   // Whether Memo1 and Memo2 show the scratch lists' present contents.

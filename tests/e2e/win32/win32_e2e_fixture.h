@@ -45,7 +45,7 @@ class EndToEndTest : public ::testing::Test {
   std::unique_ptr<FileSystem> files = platform::MakeFileSystem();
   std::unique_ptr<ProgramLauncher> launcher = platform::MakeProgramLauncher();
   SleepingUserInterface ui;
-  Conversion conversion{*files, *launcher, ui, ProgramPlace{appDir, kWindowsPaths}};
+  Conversion conversion{*files, *launcher, ui, ProgramPlace{appDir, kWindowsPaths, appDir}};
 
   std::string InApp(const std::string& name) const { return appDir + "\\" + name; }
 

@@ -145,7 +145,8 @@ class ConvertFileTest : public ::testing::Test {
       list += ItemsToCommaText(TextList(project.begin(), project.end())) + "\r\n";
     }
     WriteFileBytes(InApp("gridz.tlp"), list);
-    ASSERT_TRUE(windows.CreateAll(*files, *launcher, ui, {appDir, platform::OwnPathStyle()}));
+    ASSERT_TRUE(
+        windows.CreateAll(*files, *launcher, ui, {appDir, platform::OwnPathStyle(), appDir}));
     form = windows.Form1;
     ASSERT_EQ(form->Table().RowCount(), static_cast<int>(projects.size()) + 1);
     form->show();
@@ -157,10 +158,11 @@ class ConvertFileTest : public ::testing::Test {
 
   // Selects a project row with the mouse and presses "Convert File".
   void Convert(int row) {
-    const QRect cell = form->SGStrat->visualRect(form->SGStrat->model()->index(row - 1, 0));
-    QTest::mouseClick(form->SGStrat->viewport(), Qt::LeftButton, {}, cell.center());
+    auto* grid = ControlOf<ProjectGridView>(*form, "SGStrat");
+    const QRect cell = grid->visualRect(grid->model()->index(row - 1, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     ASSERT_EQ(form->CurrentRow, row);
-    QTest::mouseClick(form->Button4, Qt::LeftButton);
+    QTest::mouseClick(ControlOf<QPushButton>(*form, "Button4"), Qt::LeftButton);
     EXPECT_FALSE(windows.progDlg->isVisible());
   }
 
@@ -259,9 +261,14 @@ TEST_F(ConvertFileTest, PdbToCsvIntoAMissingDirectoryCreatesItAndGivesBackTheCan
   EXPECT_EQ(ReadFileBytes(back), kCanonicalStockCsv);
   EXPECT_FALSE(fs::exists(InApp("input.tmp")));
   EXPECT_FALSE(fs::exists(InApp("out.tmp")));
-  // The stock list's description was removed before the run; none lies beside
-  // the new CSV file, so none was staged.
-  EXPECT_FALSE(fs::exists(InApp("ifo.tmp")));
+  // No description lay beside the new CSV file, so none was staged; the
+  // convertor wrote the database's own, and it now lies beside the CSV.
+  const std::string written =
+      "# name,type,width: one field a line, in the order of the CSV header\r\n"
+      "Item,string,120\r\nQty,integer,80\r\nPrice,float,80\r\nInStock,boolean,80\r\n"
+      "Added,date,80\r\nAt,time,80\r\nNote,string,160\r\n";
+  EXPECT_EQ(ReadFileBytes(InApp("ifo.tmp")), written);
+  EXPECT_EQ(ReadFileBytes(backDir + "/stock again.ifo"), written);
 }
 
 TEST_F(ConvertFileTest, ABadCsvShowsTheConvertorsLogThenTheFailureAndLeavesNoDatabase) {

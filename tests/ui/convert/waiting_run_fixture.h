@@ -21,6 +21,7 @@
 #include "core/comma_text.h"
 #include "platform/platform.h"
 #include "support/posix_temp_dir.h"
+#include "support/qt_controls.h"
 #include "ui/comma1/TForm1.h"
 #include "ui/message_boxes.h"
 #include "ui/qt_user_interface.h"
@@ -42,9 +43,10 @@ inline void PostClick(QWidget* target) {
       top->windowHandle(), local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
 }
 
-// The close box of a window's title bar, pressed.
-inline void PostCloseRequest(QWidget* window) {
-  QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+// The close box of a window's title bar, pressed: the window system's close
+// request, handled at once.
+inline void PressCloseBox(QWidget* window) {
+  QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
       window->windowHandle());
 }
 
@@ -91,12 +93,14 @@ class WatchedLauncher : public ProgramLauncher {
 
 // The whole program on the real machine, with a stand-in program that notes
 // each start in a file and then runs until the test releases it. As the
-// convertor it also writes the output it was asked for.
+// convertor it also writes the output it was asked for, and a log if asked.
 class WaitingRunTest : public ::testing::Test {
  protected:
   WaitingRunTest() {
     std::filesystem::create_directories(appDir);
     std::filesystem::create_directories(dataDir);
+    // As the convertor it runs in the destination's directory, where it
+    // leaves a log when the test has put a file "leave log" there.
     const std::string script =
         "#!/bin/sh\n"
         "echo started >> '" +
@@ -105,7 +109,8 @@ class WaitingRunTest : public ::testing::Test {
         "while [ ! -e '" +
         releaseFile +
         "' ]; do sleep 0.01; done\n"
-        "if [ \"$1\" = 1 ] || [ \"$1\" = 2 ]; then echo done > \"$3\"; fi\n";
+        "if [ \"$1\" = 1 ] || [ \"$1\" = 2 ]; then echo done > \"$3\"; fi\n"
+        "if [ -e 'leave log' ]; then echo 'line 2: not a number' > jconv5.err; fi\n";
     root.Write("app dir/jconv5.exe", script, 0755);
     root.Write("data dir/tool.sh", script, 0755);
     root.Write("data dir/in.csv", "a,b\r\n");
@@ -127,7 +132,8 @@ class WaitingRunTest : public ::testing::Test {
   // main window with the project current.
   void Start(const TProjectRow& project) {
     WriteList({ItemsToCommaText(TextList(project.begin(), project.end()))});
-    ASSERT_TRUE(windows.CreateAll(*files, launcher, ui, {appDir, platform::OwnPathStyle()}));
+    ASSERT_TRUE(
+        windows.CreateAll(*files, launcher, ui, {appDir, platform::OwnPathStyle(), appDir}));
     form = windows.Form1;
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
@@ -141,7 +147,7 @@ class WaitingRunTest : public ::testing::Test {
     root.Write("app dir/gridz.tlp", list);
   }
 
-  QPushButton* ConvertButton() const { return form->findChild<QPushButton*>("Button4"); }
+  QPushButton* ConvertButton() const { return ControlOf<QPushButton>(*form, "Button4"); }
   // Lets the stand-in program end.
   void Release() const { root.Write("data dir/release", ""); }
   // How often the stand-in program was started.

@@ -67,7 +67,7 @@ TEST_P(CellBytesTest, ConvertFileHandsTheCurrentRowsBytesOnUnchanged) {
   ASSERT_EQ(form->CurrentRow, 2);
   files.log.clear();
 
-  QTest::mouseClick(form->findChild<QPushButton*>("Button4"), Qt::LeftButton);
+  QTest::mouseClick(Button("Button4"), Qt::LeftButton);
 
   ASSERT_EQ(launcher.started.size(), 1u);
   EXPECT_EQ(launcher.started[0].program, GetParam().program);
@@ -90,9 +90,9 @@ TEST_F(PalmNameFieldTest, ATextSetInThePalmNameFieldSinceTheSelectionIsWhatTheCo
   files.files[kConvertor] = "";
   files.files["/in/a.csv"] = "a";
   files.directories = {"/out"};
-  form->findChild<QLineEdit*>("EditPalmName")->setText(QString::fromUtf8("Caf\xC3\xA9 Neu"));
+  Edit("EditPalmName")->setText(QString::fromUtf8("Caf\xC3\xA9 Neu"));
 
-  QTest::mouseClick(form->findChild<QPushButton*>("Button4"), Qt::LeftButton);
+  QTest::mouseClick(Button("Button4"), Qt::LeftButton);
 
   ASSERT_EQ(launcher.started.size(), 1u);
   EXPECT_EQ(launcher.started[0].arguments.at(3), "Caf\xC3\xA9 Neu");

@@ -34,7 +34,7 @@ class CommandsTest : public ProgramTest {
   // Chooses a menu item the way the user does: opens the menu on the menu
   // bar, then clicks the item.
   void ChooseMenuItem(QMenu* menu, QAction* item) {
-    QMenuBar* bar = form->MainMenu1;
+    QMenuBar* bar = FormControl<QMenuBar>("MainMenu1");
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
     ASSERT_TRUE(menu->isVisible());
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
@@ -50,13 +50,19 @@ TEST_F(CommandsTest, TheMenusHoldTheirItemsInOrder) {
     }
     return items;
   };
-  EXPECT_EQ(form->New1->title(), "Projects");
-  EXPECT_EQ(texts(form->New1), (QStringList{"New PDB to CSV Project", "New CSV to PDB Project",
-                                            "Delete Current Project", "New External"}));
-  EXPECT_EQ(form->About1->title(), "Help");
-  EXPECT_EQ(texts(form->About1), QStringList{"About"});
-  EXPECT_EQ(form->MainMenu1->actions(),
-            (QList<QAction*>{form->New1->menuAction(), form->About1->menuAction()}));
+  EXPECT_EQ(Menu("New1")->title(), "Projects");
+  // The four project commands first, then the commands that act on many
+  // projects or look into their files.
+  EXPECT_EQ(
+      texts(Menu("New1")),
+      (QStringList{"New PDB to CSV Project", "New CSV to PDB Project", "Delete Current Project",
+                   "New External", "Convert All Projects", "View Source", "View Output"}));
+  EXPECT_EQ(MenuItem("ConvertAllProjects")->shortcut(),
+            QKeySequence(QStringLiteral("Ctrl+Shift+A")));
+  EXPECT_EQ(Menu("About1")->title(), "Help");
+  EXPECT_EQ(texts(Menu("About1")), QStringList{"About"});
+  EXPECT_EQ(FormControl<QMenuBar>("MainMenu1")->actions(),
+            (QList<QAction*>{Menu("New1")->menuAction(), Menu("About1")->menuAction()}));
 }
 
 TEST_F(CommandsTest, AddingWhileTheSecondOfFiveIsCurrentAppendsRowSixAndKeepsTheSecond) {
@@ -73,16 +79,16 @@ TEST_F(CommandsTest, AddingWhileTheSecondOfFiveIsCurrentAppendsRowSixAndKeepsThe
   type("EditPalmName", "NewDB");
   ClickWhenShown(dialog, ControlOf<QPushButton>(*dialog, "OKBtn"));
 
-  ChooseMenuItem(form->New1, form->NewCSVtoPDB1);
+  ChooseMenuItem(Menu("New1"), MenuItem("NewCSVtoPDB1"));
 
   ASSERT_EQ(form->Table().RowCount(), 7);
   EXPECT_EQ(form->Table().Project(6), (TProjectRow{"New", " spaced ", "/in/new.csv", "/out/new.pdb",
                                                    "NewDB", "1", "jconv5.exe"}));
   EXPECT_EQ(form->CurrentRow, 2);
   EXPECT_EQ(HighlightedRow(), 2);
-  EXPECT_EQ(Bytes(form->EditSrc->text()), "/sB");
-  EXPECT_EQ(form->SGStrat->model()->rowCount(), 6);
-  EXPECT_EQ(form->SGStrat->columnWidth(1), 422);
+  EXPECT_EQ(Bytes(Edit("EditSrc")->text()), "/sB");
+  EXPECT_EQ(SGStrat()->model()->rowCount(), 6);
+  EXPECT_EQ(SGStrat()->columnWidth(1), 422);
   EXPECT_EQ(ListFile(), FileOf(Named({"A", "B", "C", "D", "E"})) +
                             "New,\" spaced \",/in/new.csv,/out/new.pdb,NewDB,1,jconv5.exe\r\n");
 }
@@ -91,7 +97,7 @@ TEST_F(CommandsTest, OkAtOnceInAFreshNewBatchCallerAddsItsStartingTexts) {
   Start({});
   ClickWhenShown(windows.DlgNewBat, ControlOf<QPushButton>(*windows.DlgNewBat, "OKBtn"));
 
-  ChooseMenuItem(form->New1, form->NewExternal1);
+  ChooseMenuItem(Menu("New1"), MenuItem("NewExternal1"));
 
   EXPECT_EQ(ListFile(), "EditName,EditDescription,EditArg1,EditArg2,,3,\" \"\r\n");
   // With no project current before, the new one is not current either.
@@ -108,14 +114,14 @@ TEST_F(CommandsTest, ADialogOpenedAgainShowsWhatWasTypedBefore) {
     QTest::keyClicks(name, "Typed");
     QTest::mouseClick(ok, Qt::LeftButton);
   });
-  ChooseMenuItem(form->New1, form->New2);
+  ChooseMenuItem(Menu("New1"), MenuItem("New2"));
   QString shownSecondTime;
   WhenShown(dialog, [&] {
     shownSecondTime = name->text();
     QTest::mouseClick(ok, Qt::LeftButton);
   });
 
-  ChooseMenuItem(form->New1, form->New2);
+  ChooseMenuItem(Menu("New1"), MenuItem("New2"));
 
   EXPECT_EQ(shownSecondTime, "Typed");
   ASSERT_EQ(form->Table().RowCount(), 3);
@@ -130,11 +136,11 @@ TEST_P(CancelTest, CancelOnTheFirstRunAddsNothingAndCreatesAnEmptyFile) {
   StartWithoutList();
   ASSERT_EQ(files.files.count(kListFile), 0u);
   QDialog* dialogs[] = {windows.DlgNewPdbToCsv, windows.DlgNewCsvToPdb, windows.DlgNewBat};
-  QAction* items[] = {form->New2, form->NewCSVtoPDB1, form->NewExternal1};
+  QAction* items[] = {MenuItem("New2"), MenuItem("NewCSVtoPDB1"), MenuItem("NewExternal1")};
   QDialog* dialog = dialogs[GetParam()];
   WhenShown(dialog, [dialog] { QTest::keyClick(dialog, Qt::Key_Escape); });
 
-  ChooseMenuItem(form->New1, items[GetParam()]);
+  ChooseMenuItem(Menu("New1"), items[GetParam()]);
 
   EXPECT_EQ(form->Table().RowCount(), 1);
   EXPECT_EQ(ListFile(), "");
@@ -166,16 +172,16 @@ TEST_P(DeleteTest, RemovesTheCurrentProjectAndSaves) {
     ClickRow(c.current);
   }
 
-  ChooseMenuItem(form->New1, form->DeleteCurrentProject1);
+  ChooseMenuItem(Menu("New1"), MenuItem("DeleteCurrentProject1"));
 
   EXPECT_EQ(ProjectNames(), c.left);
   EXPECT_EQ(form->CurrentRow, c.currentAfter);
   EXPECT_EQ(form->Table().Row(), c.currentAfter);
   EXPECT_EQ(HighlightedRow(), c.currentAfter);
-  EXPECT_EQ(Bytes(form->EditSrc->text()), c.sourceShown);
+  EXPECT_EQ(Bytes(Edit("EditSrc")->text()), c.sourceShown);
   EXPECT_EQ(Description(), c.descriptionShown);
   EXPECT_EQ(ListFile(), FileOf(Named(c.left)));
-  EXPECT_EQ(form->SGStrat->columnWidth(0), 119);
+  EXPECT_EQ(SGStrat()->columnWidth(0), 119);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -193,7 +199,7 @@ TEST_F(CommandsTest, DeleteFollowsTheGridWhenTheFileSplitsAProjectOverTwoLines) 
   StartWithoutList();
   ClickRow(2);
 
-  ChooseMenuItem(form->New1, form->DeleteCurrentProject1);
+  ChooseMenuItem(Menu("New1"), MenuItem("DeleteCurrentProject1"));
 
   EXPECT_EQ(ProjectNames(), std::vector<std::string>{"A"});
   EXPECT_EQ(ListFile(), FileOf(Named({"A"})));
@@ -204,7 +210,7 @@ TEST_F(CommandsTest, ASaveFailureShowsTheErrorBoxAndTheTableKeepsTheChange) {
   files.failingWrites[kListFile] = FileSystem::WriteResult::CannotCreate;
   ClickWhenShown(windows.DlgNewBat, ControlOf<QPushButton>(*windows.DlgNewBat, "OKBtn"));
 
-  ChooseMenuItem(form->New1, form->NewExternal1);
+  ChooseMenuItem(Menu("New1"), MenuItem("NewExternal1"));
 
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(Bytes(boxes.boxes[0].text), "Cannot create file " + kListFile + ".");
@@ -213,15 +219,15 @@ TEST_F(CommandsTest, ASaveFailureShowsTheErrorBoxAndTheTableKeepsTheChange) {
   EXPECT_EQ(ProjectNames(), (std::vector<std::string>{"A", "EditName"}));
   EXPECT_EQ(ListFile(), FileOf(Named({"A"})));
   // The scratch list holds what was being saved.
-  form->Panel2->show();
-  EXPECT_EQ(Bytes(form->Memo1->toPlainText()),
+  FormControl<QFrame>("Panel2")->show();
+  EXPECT_EQ(Bytes(Memo("Memo1")->toPlainText()),
             Named({"A"})[0] + "\nEditName,EditDescription,EditArg1,EditArg2,,3,\" \"");
 
   // The program goes on: the next command works once the file can be written.
   files.failingWrites.clear();
-  ChooseMenuItem(form->New1, form->DeleteCurrentProject1);
+  ChooseMenuItem(Menu("New1"), MenuItem("DeleteCurrentProject1"));
   EXPECT_EQ(ListFile(), "EditName,EditDescription,EditArg1,EditArg2,,3,\" \"\r\n");
-  EXPECT_EQ(Bytes(form->Memo1->toPlainText()),
+  EXPECT_EQ(Bytes(Memo("Memo1")->toPlainText()),
             "EditName,EditDescription,EditArg1,EditArg2,,3,\" \"");
 }
 

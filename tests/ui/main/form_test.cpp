@@ -78,7 +78,7 @@ class FormTest : public ::testing::TestWithParam<ControlCase> {
 // A bare form, before FormCreate fills the detail area, shows the initial texts.
 TEST_P(FormTest, EachControlHasItsPlaceParentStateAndInitialText) {
   const ControlCase& c = GetParam();
-  TForm1 bare(windows, files, launcher, ui, {kAppDir, kPosixPaths});
+  TForm1 bare(windows, files, launcher, ui, {kAppDir, kPosixPaths, kAppDir});
   auto* widget = bare.findChild<QWidget*>(c.name);
   ASSERT_NE(widget, nullptr);
 
@@ -102,17 +102,18 @@ TEST_F(MainWindowFormTest, TheWindowHasItsCaptionAndAFixedClientArea) {
   Start({});
 
   EXPECT_EQ(form->windowTitle(), "Tallyo  JFile Dovozov Manager");
-  EXPECT_EQ(form->centralWidget()->geometry(), QRect(0, form->MainMenu1->height(), 602, 414));
+  EXPECT_EQ(form->centralWidget()->geometry(),
+            QRect(0, FormControl<QMenuBar>("MainMenu1")->height(), 602, 414));
   EXPECT_EQ(form->minimumSize(), form->maximumSize());
   EXPECT_TRUE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
   // The grid lies on top of the group box.
-  EXPECT_GT(form->centralWidget()->children().indexOf(form->SGStrat),
-            form->centralWidget()->children().indexOf(form->GroupBox1));
+  EXPECT_GT(form->centralWidget()->children().indexOf(SGStrat()),
+            form->centralWidget()->children().indexOf(FormControl<QGroupBox>("GroupBox1")));
 }
 
 TEST_F(MainWindowFormTest, TheGridShowsTwoColumnsOfSevenAtTheirWidths) {
   Start({"A,B,C,D,E,1,G"});
-  ProjectGridView* grid = form->SGStrat;
+  ProjectGridView* grid = SGStrat();
   const int widths[] = {119, 422, 110, 111, 95, 64, 64};
   ASSERT_EQ(grid->model()->columnCount(), 7);
   for (int column = 0; column < 7; ++column) {
@@ -131,8 +132,8 @@ TEST_F(MainWindowFormTest, TheGridShowsTwoColumnsOfSevenAtTheirWidths) {
 TEST_F(MainWindowFormTest, TabMovesAmongTheFourControlsThatTakeTheFocus) {
   Start({"A,B,C,D,E,1,G"});
   QApplication::setActiveWindow(form);
-  form->Button4->setFocus();
-  ASSERT_TRUE(form->Button4->hasFocus());
+  Button("Button4")->setFocus();
+  ASSERT_TRUE(Button("Button4")->hasFocus());
   std::vector<QString> order;
   for (int i = 0; i < 4; ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -144,18 +145,18 @@ TEST_F(MainWindowFormTest, TabMovesAmongTheFourControlsThatTakeTheFocus) {
 
 TEST_F(MainWindowFormTest, TypingIsLimitedButTheProgramsTextsAreShownWhole) {
   Start({"A,B,C,D,ABCDEFGHIJKLMNOPQRSTUVWXY,1,G"});
-  form->EditConvertor->setText(QString(4095, 'x'));
-  form->EditConvertor->setCursorPosition(4095);
+  Edit("EditConvertor")->setText(QString(4095, 'x'));
+  Edit("EditConvertor")->setCursorPosition(4095);
 
-  QTest::keyClicks(form->EditConvertor, "yz");
+  QTest::keyClicks(Edit("EditConvertor"), "yz");
 
-  form->MemoProjectDescription->setPlainText(QString(4095, 'x'));
-  form->MemoProjectDescription->moveCursor(QTextCursor::End);
-  QTest::keyClicks(form->MemoProjectDescription, "yz");
+  Memo("MemoProjectDescription")->setPlainText(QString(4095, 'x'));
+  Memo("MemoProjectDescription")->moveCursor(QTextCursor::End);
+  QTest::keyClicks(Memo("MemoProjectDescription"), "yz");
 
-  EXPECT_EQ(form->EditConvertor->text().size(), 4096);
-  EXPECT_EQ(form->MemoProjectDescription->toPlainText(), QString(4095, 'x') + "y");
-  EXPECT_EQ(form->EditPalmName->text().size(), 25);
+  EXPECT_EQ(Edit("EditConvertor")->text().size(), 4096);
+  EXPECT_EQ(Memo("MemoProjectDescription")->toPlainText(), QString(4095, 'x') + "y");
+  EXPECT_EQ(Edit("EditPalmName")->text().size(), 25);
 }
 
 }  // namespace

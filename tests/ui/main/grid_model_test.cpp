@@ -20,7 +20,7 @@ class GridModelTest : public ProgramTest {
     }
     Start(lines);
   }
-  QAbstractItemModel* Model() const { return form->SGStrat->model(); }
+  QAbstractItemModel* Model() const { return SGStrat()->model(); }
 };
 
 TEST_F(GridModelTest, ANewCurrentRowChangesNoCell) {
@@ -28,7 +28,7 @@ TEST_F(GridModelTest, ANewCurrentRowChangesNoCell) {
   QSignalSpy changed(Model(), &QAbstractItemModel::dataChanged);
   QSignalSpy reset(Model(), &QAbstractItemModel::modelReset);
   ClickRow(3);
-  QTest::keyClick(form->SGStrat, Qt::Key_Down);
+  QTest::keyClick(SGStrat(), Qt::Key_Down);
   EXPECT_EQ(form->CurrentRow, 4);
   EXPECT_EQ(HighlightedRow(), 4);
   EXPECT_EQ(changed.count(), 0);
@@ -40,7 +40,7 @@ TEST_F(GridModelTest, DeleteRemovesOneRowOfTheGridWhereItStands) {
   ClickRow(2);
   QSignalSpy removed(Model(), &QAbstractItemModel::rowsRemoved);
   QSignalSpy reset(Model(), &QAbstractItemModel::modelReset);
-  form->DeleteCurrentProject1->trigger();
+  MenuItem("DeleteCurrentProject1")->trigger();
   ASSERT_EQ(removed.count(), 1);
   EXPECT_EQ(removed.at(0).at(1).toInt(), 1);
   EXPECT_EQ(removed.at(0).at(2).toInt(), 1);
@@ -57,7 +57,7 @@ TEST_F(GridModelTest, AnAddInsertsOneRowAtTheEnd) {
   QSignalSpy reset(Model(), &QAbstractItemModel::modelReset);
   TDlgNewPdbToCsv* dialog = windows.DlgNewPdbToCsv;
   WhenShown(dialog, [dialog] { dialog->accept(); });
-  form->New2->trigger();
+  MenuItem("New2")->trigger();
   ASSERT_EQ(inserted.count(), 1);
   EXPECT_EQ(inserted.at(0).at(1).toInt(), 5);
   EXPECT_EQ(inserted.at(0).at(2).toInt(), 5);

@@ -4,10 +4,12 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -112,12 +114,12 @@ class ProgramTest : public ::testing::Test {
     StartWithoutList();
   }
   void StartWithoutList() {
-    ASSERT_TRUE(windows.CreateAll(files, launcher, ui, {kAppDir, kPosixPaths}));
+    ASSERT_TRUE(windows.CreateAll(files, launcher, ui, {kAppDir, kPosixPaths, kAppDir}));
     form = windows.Form1;
     // Every test also checks that the grid's model keeps the rules that views
     // rely on, through all the changes the test makes to the table.
     modelTester = std::make_unique<QAbstractItemModelTester>(
-        form->SGStrat->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+        SGStrat()->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
     // Menus open only over a window on the screen.
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
@@ -125,17 +127,29 @@ class ProgramTest : public ::testing::Test {
 
   std::string ListFile() const { return files.files.at(kListFile); }
 
+  // The main window's controls, by their designer names.
+  template <class Control>
+  Control* FormControl(const char* name) const {
+    return ControlOf<Control>(*form, name);
+  }
+  ProjectGridView* SGStrat() const { return FormControl<ProjectGridView>("SGStrat"); }
+  QLineEdit* Edit(const char* name) const { return FormControl<QLineEdit>(name); }
+  QPlainTextEdit* Memo(const char* name) const { return FormControl<QPlainTextEdit>(name); }
+  QPushButton* Button(const char* name) const { return FormControl<QPushButton>(name); }
+  QMenu* Menu(const char* name) const { return FormControl<QMenu>(name); }
+  QAction* MenuItem(const char* name) const { return FormControl<QAction>(name); }
+
   // Presses the left mouse button on a project row of the grid.
   void ClickRow(int row) {
-    const QRect cell = form->SGStrat->visualRect(form->SGStrat->model()->index(row - 1, 0));
-    QTest::mouseClick(form->SGStrat->viewport(), Qt::LeftButton, {}, cell.center());
+    const QRect cell = SGStrat()->visualRect(SGStrat()->model()->index(row - 1, 0));
+    QTest::mouseClick(SGStrat()->viewport(), Qt::LeftButton, {}, cell.center());
   }
   // The table row the grid highlights, 0 for none.
   int HighlightedRow() const {
-    const QModelIndexList rows = form->SGStrat->selectionModel()->selectedRows();
+    const QModelIndexList rows = SGStrat()->selectionModel()->selectedRows();
     return rows.size() == 1 ? rows.front().row() + 1 : 0;
   }
-  std::string Description() const { return Bytes(form->MemoProjectDescription->toPlainText()); }
+  std::string Description() const { return Bytes(Memo("MemoProjectDescription")->toPlainText()); }
   std::vector<std::string> ProjectNames() const {
     std::vector<std::string> names;
     for (int row = 1; row < form->Table().RowCount(); ++row) {

@@ -20,8 +20,8 @@ std::vector<std::string> Projects(const std::vector<std::string>& kinds) {
 
 class SelectionTest : public ProgramTest {
  protected:
-  bool PanelShown() const { return form->PanelPDBStuff->isVisibleTo(form); }
-  QString KindText() const { return form->LabelProjectType->text(); }
+  bool PanelShown() const { return FormControl<QFrame>("PanelPDBStuff")->isVisibleTo(form); }
+  QString KindText() const { return FormControl<QLabel>("LabelProjectType")->text(); }
 };
 
 TEST_F(SelectionTest, ClickingRowsFillsTheDetailsAndTheKindDrivesTheTypeLineAndPanel) {
@@ -46,11 +46,11 @@ TEST_F(SelectionTest, ClickingRowsFillsTheDetailsAndTheKindDrivesTheTypeLineAndP
     const std::string n = std::to_string(step.row);
     EXPECT_EQ(form->CurrentRow, step.row);
     EXPECT_EQ(HighlightedRow(), step.row);
-    EXPECT_EQ(Bytes(form->EditSrc->text()), "/s" + n);
-    EXPECT_EQ(Bytes(form->EditDest->text()), "/d" + n);
-    EXPECT_EQ(Bytes(form->EditPalmName->text()), "m" + n);
+    EXPECT_EQ(Bytes(Edit("EditSrc")->text()), "/s" + n);
+    EXPECT_EQ(Bytes(Edit("EditDest")->text()), "/d" + n);
+    EXPECT_EQ(Bytes(Edit("EditPalmName")->text()), "m" + n);
     EXPECT_EQ(Description(), "description " + n);
-    EXPECT_EQ(Bytes(form->EditConvertor->text()), "c" + n);
+    EXPECT_EQ(Bytes(Edit("EditConvertor")->text()), "c" + n);
     EXPECT_EQ(KindText(), step.typeText) << "row " << step.row;
     EXPECT_EQ(PanelShown(), step.panelShown) << "row " << step.row;
   }
@@ -59,34 +59,34 @@ TEST_F(SelectionTest, ClickingRowsFillsTheDetailsAndTheKindDrivesTheTypeLineAndP
 TEST_F(SelectionTest, AnInertFirstProjectLeavesTheFormsInitialTypeLineAndPanel) {
   Start(Projects({"4", "2"}));
 
-  EXPECT_EQ(form->Label1->text(), "This will ");
+  EXPECT_EQ(FormControl<QLabel>("Label1")->text(), "This will ");
   EXPECT_EQ(KindText(), "LabelProjectType");
   EXPECT_TRUE(PanelShown());
-  EXPECT_EQ(Bytes(form->EditSrc->text()), "/s1");
+  EXPECT_EQ(Bytes(Edit("EditSrc")->text()), "/s1");
 }
 
 TEST_F(SelectionTest, ClickingTheCurrentRowAgainDiscardsTypedText) {
   Start(Projects({"1", "2"}));
-  QTest::keyClicks(form->MemoProjectDescription, " typed");
-  QTest::keyClicks(form->EditConvertor, "X");
+  QTest::keyClicks(Memo("MemoProjectDescription"), " typed");
+  QTest::keyClicks(Edit("EditConvertor"), "X");
   ASSERT_EQ(Description(), " typeddescription 1");
 
   ClickRow(1);
 
   EXPECT_EQ(Description(), "description 1");
-  EXPECT_EQ(Bytes(form->EditConvertor->text()), "c1");
+  EXPECT_EQ(Bytes(Edit("EditConvertor")->text()), "c1");
   EXPECT_EQ(form->CurrentRow, 1);
 }
 
 TEST_F(SelectionTest, ClicksOnTheHeaderOrBelowTheLastRowDoNothing) {
   Start(Projects({"1", "2"}));
   ClickRow(2);
-  QTest::keyClicks(form->MemoProjectDescription, " typed");
+  QTest::keyClicks(Memo("MemoProjectDescription"), " typed");
 
-  QHeaderView* header = form->SGStrat->horizontalHeader();
+  QHeaderView* header = SGStrat()->horizontalHeader();
   QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(20, header->height() / 2));
-  const QRect last = form->SGStrat->visualRect(form->SGStrat->model()->index(1, 0));
-  QTest::mouseClick(form->SGStrat->viewport(), Qt::LeftButton, {}, QPoint(20, last.bottom() + 15));
+  const QRect last = SGStrat()->visualRect(SGStrat()->model()->index(1, 0));
+  QTest::mouseClick(SGStrat()->viewport(), Qt::LeftButton, {}, QPoint(20, last.bottom() + 15));
 
   EXPECT_EQ(form->CurrentRow, 2);
   EXPECT_EQ(HighlightedRow(), 2);
@@ -95,7 +95,7 @@ TEST_F(SelectionTest, ClicksOnTheHeaderOrBelowTheLastRowDoNothing) {
 
 TEST_F(SelectionTest, KeysMoveTheRowAndRunTheHandlerOnlyWhenTheRowChanges) {
   Start(Projects({"1", "2", "3"}));
-  form->SGStrat->setFocus();
+  SGStrat()->setFocus();
   struct Move {
     Qt::Key key;
     int row;
@@ -105,11 +105,11 @@ TEST_F(SelectionTest, KeysMoveTheRowAndRunTheHandlerOnlyWhenTheRowChanges) {
       {Qt::Key_Left, 1}, {Qt::Key_Up, 1},    {Qt::Key_End, 3},  {Qt::Key_Home, 1},
   };
   for (const Move& move : moves) {
-    QTest::keyClicks(form->MemoProjectDescription, "#");
+    QTest::keyClicks(Memo("MemoProjectDescription"), "#");
     const std::string before = Description();
     const int rowBefore = form->CurrentRow;
 
-    QTest::keyClick(form->SGStrat, move.key);
+    QTest::keyClick(SGStrat(), move.key);
 
     EXPECT_EQ(form->CurrentRow, move.row);
     EXPECT_EQ(HighlightedRow(), move.row);
@@ -125,9 +125,9 @@ TEST_F(SelectionTest, TheWheelMovesOneRowPerNotch) {
   Start(Projects({"1", "2", "3"}));
   auto turn = [&](int angle) {
     const QPoint inside(20, 30);
-    QWheelEvent wheel(inside, form->SGStrat->viewport()->mapToGlobal(inside), QPoint(),
+    QWheelEvent wheel(inside, SGStrat()->viewport()->mapToGlobal(inside), QPoint(),
                       QPoint(0, angle), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(form->SGStrat->viewport(), &wheel);
+    QCoreApplication::sendEvent(SGStrat()->viewport(), &wheel);
   };
 
   turn(-120);
@@ -140,10 +140,10 @@ TEST_F(SelectionTest, TheWheelMovesOneRowPerNotch) {
 
 TEST_F(SelectionTest, WithNoProjectsKeysAndClicksLeaveTheHeaderRowCurrent) {
   Start({});
-  form->SGStrat->setFocus();
+  SGStrat()->setFocus();
 
-  QTest::keyClick(form->SGStrat, Qt::Key_Down);
-  QTest::mouseClick(form->SGStrat->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+  QTest::keyClick(SGStrat(), Qt::Key_Down);
+  QTest::mouseClick(SGStrat()->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
 
   EXPECT_EQ(form->CurrentRow, 0);
   EXPECT_EQ(form->Table().Row(), 0);
@@ -153,15 +153,15 @@ TEST_F(SelectionTest, WithNoProjectsKeysAndClicksLeaveTheHeaderRowCurrent) {
 TEST_F(SelectionTest, ALongPalmNameCellIsShownAndConvertedWhole) {
   Start({"P,,/s.csv,/d.pdb,ABCDEFGHIJKLMNOPQRSTUVWXYZ,1,jconv5.exe"});
 
-  EXPECT_EQ(Bytes(form->EditPalmName->text()), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  EXPECT_EQ(Bytes(Edit("EditPalmName")->text()), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 }
 
 TEST_F(SelectionTest, CellsAreShownInTheLocalesCodePage) {
   Start({"Z\xC3\xA1soby,\"Popis \xC4\x8D\",/s,/d,m,1,c"});
 
-  EXPECT_EQ(form->SGStrat->model()->data(form->SGStrat->model()->index(0, 0)).toString(),
+  EXPECT_EQ(SGStrat()->model()->data(SGStrat()->model()->index(0, 0)).toString(),
             QString::fromUtf8("Z\xC3\xA1soby"));
-  EXPECT_EQ(form->MemoProjectDescription->toPlainText(), QString::fromUtf8("Popis \xC4\x8D"));
+  EXPECT_EQ(Memo("MemoProjectDescription")->toPlainText(), QString::fromUtf8("Popis \xC4\x8D"));
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST(StartupTest, FirstRunInAnEmptyDirectoryReportsTheMissingListAndShowsAnEmpty
   WindowSet windows;
   QtUserInterface ui(windows);
 
-  ASSERT_TRUE(windows.CreateAll(*files, launcher, ui, {appDir, kPosixPaths}));
+  ASSERT_TRUE(windows.CreateAll(*files, launcher, ui, {appDir, kPosixPaths, appDir}));
 
   ASSERT_EQ(boxes.boxes.size(), 1u);
   const MessageBoxContent& box = boxes.boxes.front();
@@ -57,7 +57,7 @@ TEST(StartupTest, FirstRunInAnEmptyDirectoryReportsTheMissingListAndShowsAnEmpty
   EXPECT_EQ(box.parent, nullptr);
   TForm1* form = windows.Form1;
   EXPECT_EQ(form->Table().RowCount(), 1);
-  EXPECT_EQ(form->SGStrat->model()->rowCount(), 0);
+  EXPECT_EQ(ControlOf<ProjectGridView>(*form, "SGStrat")->model()->rowCount(), 0);
   EXPECT_EQ(form->CurrentRow, 0);
   EXPECT_EQ(form->Table().Cells(colName, 0), "Project");
   // Nothing is written at start-up.
@@ -74,9 +74,9 @@ TEST_F(StartupWithListTest, ThreeProjectsMakeTheFirstCurrentAndWriteTheHeaderTex
   EXPECT_EQ(form->CurrentRow, 1);
   EXPECT_EQ(form->Table().Row(), 1);
   EXPECT_EQ(HighlightedRow(), 1);
-  EXPECT_EQ(Bytes(form->EditSrc->text()), "/data/stock.csv");
+  EXPECT_EQ(Bytes(Edit("EditSrc")->text()), "/data/stock.csv");
   EXPECT_EQ(Description(), "Shop stock list");
-  const QAbstractItemModel* model = form->SGStrat->model();
+  const QAbstractItemModel* model = SGStrat()->model();
   EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), "Project");
   EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "Description of Project");
   for (int column = 2; column < kColumnCount; ++column) {
@@ -84,16 +84,16 @@ TEST_F(StartupWithListTest, ThreeProjectsMakeTheFirstCurrentAndWriteTheHeaderTex
   }
   EXPECT_EQ(model->data(model->index(2, 0)).toString(), "Backup");
   // The scratch lists show what was read once their panel is shown.
-  form->Panel2->show();
-  EXPECT_EQ(Bytes(form->Memo1->toPlainText()),
+  FormControl<QFrame>("Panel2")->show();
+  EXPECT_EQ(Bytes(Memo("Memo1")->toPlainText()),
             kThreeProjects[0] + "\n" + kThreeProjects[1] + "\n" + kThreeProjects[2]);
-  EXPECT_EQ(form->Memo2->document()->blockCount(), 21);
+  EXPECT_EQ(Memo("Memo2")->document()->blockCount(), 21);
 }
 
 TEST_F(StartupWithListTest, CreatesTheSevenWindowsOnceInTheirOrder) {
   std::vector<std::string> created;
   files.files[kListFile] = "";
-  ASSERT_TRUE(windows.CreateAll(files, launcher, ui, {kAppDir, kPosixPaths},
+  ASSERT_TRUE(windows.CreateAll(files, launcher, ui, {kAppDir, kPosixPaths, kAppDir},
                                 [&](std::string_view name) { created.emplace_back(name); }));
 
   EXPECT_EQ(created,
@@ -115,12 +115,12 @@ TEST_F(StartupWithListTest, CreatesTheSevenWindowsOnceInTheirOrder) {
 
 TEST_F(StartupWithListTest, AFailureToCreateAWindowStopsTheCreationAfterTheErrorBox) {
   files.files[kListFile] = "";
-  EXPECT_FALSE(
-      windows.CreateAll(files, launcher, ui, {kAppDir, kPosixPaths}, [](std::string_view name) {
-        if (name == "ConvErrorDialog") {
-          throw std::runtime_error("Out of system resources");
-        }
-      }));
+  EXPECT_FALSE(windows.CreateAll(files, launcher, ui, {kAppDir, kPosixPaths, kAppDir},
+                                 [](std::string_view name) {
+                                   if (name == "ConvErrorDialog") {
+                                     throw std::runtime_error("Out of system resources");
+                                   }
+                                 }));
 
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text, "Out of system resources.");
@@ -147,7 +147,7 @@ TEST(StartupFailureTest, AFailureInFormCreateSkipsTheHeaderTextsButCreatesEveryW
   WindowSet windows;
   QtUserInterface ui(windows);
 
-  EXPECT_TRUE(windows.CreateAll(files, launcher, ui, {kAppDir, kPosixPaths}));
+  EXPECT_TRUE(windows.CreateAll(files, launcher, ui, {kAppDir, kPosixPaths, kAppDir}));
 
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text, "Out of memory.");
@@ -178,7 +178,7 @@ TEST(RunTallyoTest, ShowsTheMainWindowCentredAndAnswersZeroWhenItIsClosed) {
     }
   });
 
-  EXPECT_EQ(RunTallyo(*application, files, launcher, {kAppDir, kPosixPaths}), 0);
+  EXPECT_EQ(RunTallyo(*application, files, launcher, {kAppDir, kPosixPaths, kAppDir}), 0);
 
   EXPECT_TRUE(wasShown);
   EXPECT_EQ(title, "Tallyo  JFile Dovozov Manager");

@@ -167,7 +167,7 @@ TEST_F(UserPortTest, ConvertFileRunsTheCurrentProjectWithThePalmNameField) {
   files.files["/in/a.csv"] = "a";
   files.directories = {"/out"};
 
-  QTest::mouseClick(form->Button4, Qt::LeftButton);
+  QTest::mouseClick(Button("Button4"), Qt::LeftButton);
 
   ASSERT_EQ(launcher.started.size(), 1u);
   const std::vector<std::string>& arguments = launcher.started[0].arguments;
@@ -179,7 +179,7 @@ TEST_F(UserPortTest, ConvertFileWithNoProjectCurrentDoesNothing) {
   Start({});
   files.files[kAppDir + "/jconv5.exe"] = "";
 
-  QTest::mouseClick(form->Button4, Qt::LeftButton);
+  QTest::mouseClick(Button("Button4"), Qt::LeftButton);
 
   EXPECT_TRUE(launcher.started.empty());
   EXPECT_TRUE(boxes.boxes.empty());

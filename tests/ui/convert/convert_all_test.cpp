@@ -1,0 +1,167 @@
+// Convert All Projects from the main window's menu, with the real file
+// system, process layer and jconv5.exe: no box stops the batch, and the
+// Batch Report shows each project's verdict, messages and log. View Output
+// then shows the database the batch wrote.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/window_set.h"
+#include "core/comma_text.h"
+#include "platform/platform.h"
+#include "support/posix_temp_dir.h"
+#include "support/qt_controls.h"
+#include "ui/ErrDlg/TConvErrorDialog.h"
+#include "ui/batch_report/BatchReportWindow.h"
+#include "ui/comma1/TForm1.h"
+#include "ui/comma1/project_grid_view.h"
+#include "ui/message_boxes.h"
+#include "ui/qt_user_interface.h"
+#include "ui/record_viewer/RecordViewerWindow.h"
+
+namespace tallyo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteFileBytes(const std::string& path, const std::string& contents) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << contents;
+  if (!out) {
+    throw std::runtime_error("cannot write " + path);
+  }
+}
+
+const std::string kIfo = "Item,string\nQty,integer\n";
+
+class ConvertAllTest : public ::testing::Test {
+ protected:
+  ConvertAllTest() {
+    fs::create_directories(appDir);
+    fs::create_directories(dataDir);
+    fs::copy_file(JCONV5_EXE, InApp("jconv5.exe"), fs::copy_options::overwrite_existing);
+    fs::permissions(InApp("jconv5.exe"), fs::perms(0755));
+    SetMessageBoxRecorder(
+        [this](const MessageBoxContent& box) { boxes.push_back(box.text.toStdString()); });
+  }
+  ~ConvertAllTest() override { SetMessageBoxRecorder({}); }
+
+  std::string InApp(const std::string& name) const { return appDir + "/" + name; }
+  std::string InData(const std::string& name) const { return dataDir + "/" + name; }
+
+  void Start(const std::vector<TProjectRow>& projects) {
+    std::string list;
+    for (const TProjectRow& project : projects) {
+      list += ItemsToCommaText(TextList(project.begin(), project.end())) + "\r\n";
+    }
+    WriteFileBytes(InApp("gridz.tlp"), list);
+    ASSERT_TRUE(
+        windows.CreateAll(*files, *launcher, ui, {appDir, platform::OwnPathStyle(), appDir}));
+    form = windows.Form1;
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+  }
+
+  // Chooses Convert All Projects and, once the Batch Report is up, lets
+  // `read` look at it before it is closed.
+  void ConvertAll(const std::function<void(BatchReportWindow&)>& read) {
+    bool seen = false;
+    std::function<void()> look = [&] {
+      auto* report = qobject_cast<BatchReportWindow*>(QApplication::activeModalWidget());
+      if (report == nullptr) {
+        QTimer::singleShot(5, &timerOwner, look);
+        return;
+      }
+      seen = true;
+      read(*report);
+      report->close();
+    };
+    QTimer::singleShot(5, &timerOwner, look);
+    ControlOf<QAction>(*form, "ConvertAllProjects")->trigger();
+    EXPECT_TRUE(seen);
+  }
+
+  TempDir root{"tallyo convert all "};
+  const std::string appDir = root / "app dir";
+  const std::string dataDir = root / "data dir";
+  std::unique_ptr<FileSystem> files = platform::MakeFileSystem();
+  std::unique_ptr<ProgramLauncher> launcher = platform::MakeProgramLauncher();
+  WindowSet windows;
+  QtUserInterface ui{windows};
+  TForm1* form = nullptr;
+  std::vector<std::string> boxes;
+  QObject timerOwner;
+};
+
+TEST_F(ConvertAllTest, RunsEveryProjectWithoutABoxAndReportsEachOne) {
+  WriteFileBytes(InData("good.csv"), "Item,Qty\r\nBolt,3\r\nNut,4\r\n");
+  WriteFileBytes(InData("good.ifo"), kIfo);
+  WriteFileBytes(InData("bad.csv"), "Item,Qty\r\nBolt,many\r\n");
+  WriteFileBytes(InData("bad.ifo"), kIfo);
+  Start({{"Good", "", InData("good.csv"), InData("good.pdb"), "Good", "1", "jconv5.exe"},
+         {"Missing", "", InData("none.pdb"), InData("none.csv"), "X", "2", "jconv5.exe"},
+         {"Bad", "", InData("bad.csv"), InData("bad.pdb"), "Bad", "1", "jconv5.exe"}});
+
+  QStringList verdicts;
+  QString missingMessages, badMessages, badLog;
+  ConvertAll([&](BatchReportWindow& report) {
+    auto* table = ControlOf<QTableWidget>(report, "Projects");
+    for (int row = 0; row < table->rowCount(); ++row) {
+      verdicts << table->item(row, 0)->text() + " " + table->item(row, 1)->text();
+    }
+    table->setCurrentCell(1, 0);
+    missingMessages = ControlOf<QPlainTextEdit>(report, "Messages")->toPlainText();
+    table->setCurrentCell(2, 0);
+    badMessages = ControlOf<QPlainTextEdit>(report, "Messages")->toPlainText();
+    badLog = ControlOf<QPlainTextEdit>(report, "Log")->toPlainText();
+  });
+
+  EXPECT_EQ(verdicts, (QStringList{"Good success", "Missing failure", "Bad failure"}));
+  EXPECT_EQ(missingMessages, "Message: The source file does not exist");
+  EXPECT_EQ(badMessages, "Error: Output file not created");
+  EXPECT_TRUE(badLog.contains("\"many\"")) << badLog.toStdString();
+  // No box and no Error Report stopped the batch.
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_FALSE(windows.ConvErrorDialog->isVisible());
+  EXPECT_TRUE(fs::is_regular_file(InData("good.pdb")));
+  EXPECT_FALSE(fs::exists(InData("bad.pdb")));
+}
+
+TEST_F(ConvertAllTest, ViewOutputShowsTheDatabaseTheBatchWrote) {
+  WriteFileBytes(InData("good.csv"), "Item,Qty\r\nBolt,3\r\nNut,4\r\n");
+  WriteFileBytes(InData("good.ifo"), kIfo);
+  Start({{"Good", "", InData("good.csv"), InData("good.pdb"), "Good", "1", "jconv5.exe"}});
+  ConvertAll([](BatchReportWindow&) {});
+
+  ControlOf<QAction>(*form, "ViewOutput")->trigger();
+
+  auto* viewer = form->findChild<RecordViewerWindow*>();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_TRUE(viewer->isVisible());
+  QAbstractItemModel* model = ControlOf<QTableView>(*viewer, "Records")->model();
+  EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), "Item (string)");
+  EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "Qty (integer)");
+  ASSERT_EQ(model->rowCount(), 2);
+  EXPECT_EQ(model->index(1, 0).data().toString(), "Nut");
+  EXPECT_EQ(model->index(1, 1).data().toString(), "4");
+  viewer->close();
+}
+
+}  // namespace
+}  // namespace tallyo::testing
