@@ -13,6 +13,9 @@
 #include "ui/message_boxes.h"
 
 int main(int argc, char** argv) {
+  // Before anything can write: a save under a file-size limit must fail
+  // with its message, not end the program half-way.
+  tallyo::platform::IgnoreWriteSignals();
   tallyo::TallyoApplication application(argc, argv);
   try {
     const std::unique_ptr<tallyo::FileSystem> files = tallyo::platform::MakeFileSystem();

@@ -3,16 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/path_style.h"
+
 namespace tallyo {
-
-// How the running platform writes paths of its own.
-struct PathStyle {
-  char separator;   // '\\' on Windows, '/' on POSIX
-  bool driveColon;  // whether ':' ends a drive ("C:")
-};
-
-inline constexpr PathStyle kWindowsPaths{'\\', true};
-inline constexpr PathStyle kPosixPaths{'/', false};
 
 // The directory of an executable from its full path: the trailing separator
 // is dropped, except directly after a drive's colon or after another

@@ -1,7 +1,9 @@
 #include "core/conversion.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "core/errors.h"
@@ -75,9 +77,9 @@ void Conversion::RunConvertorProject(const TProjectRow& project, const std::stri
   const std::string destination = project[colDest];
   // The .ifo file lies beside the project's CSV file.
   if (kind == pkCsvToPdb) {
-    ConvertCsvToPdb(source, destination, IfoPathFor(source), palmName);
+    ConvertCsvToPdb(source, destination, IfoPathFor(source, place_.style), palmName);
   } else if (kind == pkPdbToCsv) {
-    ConvertPdbToCsv(source, destination, IfoPathFor(destination));
+    ConvertPdbToCsv(source, destination, IfoPathFor(destination, place_.style));
   }
 }
 
@@ -96,7 +98,7 @@ bool Conversion::Transfer(std::string_view mode, const std::string& source,
                           const std::string& destination, const std::string& ifoPath,
                           const std::string& palmName) {
   const TransferTexts& texts = mode == kToPdb.mode ? kToPdb : kToCsv;
-  const std::string directory = SplitPath(destination).directoryPart;
+  const std::string directory = SplitPath(destination, place_.style).directoryPart;
 
   if (!files_.IsFile(source)) {
     ui_.ShowMessage("The source file does not exist");
@@ -104,6 +106,12 @@ bool Conversion::Transfer(std::string_view mode, const std::string& source,
   }
   if (!ConvertorPresent()) {
     ui_.ShowMessage("Jconv5.exe not found!");
+    return false;
+  }
+  // The destination is deleted before the run; when it is the source under
+  // any name, that would delete the user's only copy.
+  if (files_.SameFile(source, destination)) {
+    ui_.ShowMessage("The source and the destination are the same file");
     return false;
   }
   if (!files_.IsDirectory(directory)) {
@@ -159,11 +167,7 @@ void Conversion::RunConvertor(const std::string& mode, const std::string& source
   const std::string ifo = NameInDir(shortDir, place_.style, kIfoTmpName);
   const std::string output = NameInDir(shortDir, place_.style, kOutTmpName);
 
-  // Without this, a CSV that has no .ifo would get the field description of
-  // an earlier, unrelated run.
-  files_.Remove(ifo);
-  files_.Copy(source, input);
-  files_.Copy(ifoPath, ifo);
+  const bool staged = Stage(source, ifoPath, input, ifo, output);
 
   Command command;
   command.program = OwnName(kConvertorName);
@@ -174,25 +178,51 @@ void Conversion::RunConvertor(const std::string& mode, const std::string& source
   }
   // The convertor writes its log into its current directory, which must be
   // the destination's directory, where the log is looked for.
-  command.currentDirectory = SplitPath(destination).directoryPart;
+  command.currentDirectory = SplitPath(destination, place_.style).directoryPart;
   command.priority = Priority::High;
   command.inheritHandles = false;
 
-  if (std::unique_ptr<RunningProgram> program = launcher_.Start(command)) {
-    // No time limit: the convertor ends by itself. Between checks the
-    // windows stay alive and the process sleeps instead of spinning.
-    while (!program->WaitFor(milliseconds(0))) {
-      ui_.WaitForEvents(kConvertorPollInterval);
+  if (staged) {
+    if (std::unique_ptr<RunningProgram> program = launcher_.Start(command)) {
+      // No time limit: the convertor ends by itself. Between checks the
+      // windows stay alive and the process sleeps instead of spinning.
+      while (!program->WaitFor(milliseconds(0))) {
+        ui_.WaitForEvents(kConvertorPollInterval);
+      }
+      // A press that came after the last look at the events would otherwise
+      // reach the result box, or start another run, once this one has ended.
+      ui_.DropPendingInput();
     }
-    // A press that came after the last look at the events would otherwise
-    // reach the result box, or start another run, once this one has ended.
-    ui_.DropPendingInput();
   }
   ui_.HideProgress();
 
-  files_.Copy(output, destination);
+  // Only a run that started from fresh staging files has an output of its
+  // own; otherwise no destination is made and the verdict says so.
+  if (staged) {
+    files_.Copy(output, destination);
+  }
   files_.Remove(input);
   files_.Remove(output);
+}
+
+bool Conversion::Stage(const std::string& source, const std::string& ifoPath,
+                       const std::string& input, const std::string& ifo,
+                       const std::string& output) {
+  // Files of an earlier run, killed before it cleared up, must never pass
+  // for this run's input, output or field description (a CSV without an
+  // .ifo would otherwise get the one of an unrelated run).
+  for (const std::string* name : {&input, &output, &ifo}) {
+    files_.Remove(*name);
+    if (files_.Exists(*name)) {
+      return false;
+    }
+  }
+  if (!files_.Copy(source, input)) {
+    return false;
+  }
+  // A CSV may come without an .ifo; one that is there must reach the
+  // convertor.
+  return files_.Copy(ifoPath, ifo) || !files_.IsFile(ifoPath);
 }
 
 void Conversion::RunExternalProject(const TProjectRow& project) {
@@ -207,14 +237,29 @@ void Conversion::RunExternalProject(const TProjectRow& project) {
 
 void Conversion::CallExternal(const std::string& program, const std::string& argument1,
                               const std::string& argument2) {
-  const std::string logDirectory = SplitPath(argument2).directoryPart;
+  // Argument 2 is handed to the program as it stands and need not be a path
+  // at all: one too long to be a path has no directory to look for a log in,
+  // and the program runs all the same.
+  const bool logLookedFor = argument2.size() <= place_.style.maxPathBytes;
+  const std::string logDirectory =
+      logLookedFor ? SplitPath(argument2, place_.style).directoryPart : std::string();
   if (!files_.IsFile(program)) {
     ui_.ShowMessage("External Convertor not found!");
     return;
   }
+  // Nothing clears this log before an external run; one that the run did
+  // not write is an earlier run's, stays where it is and is not shown.
+  const std::string logPath = logDirectory + std::string(kErrorLogName);
+  const std::optional<FileSystem::FileStamp> before =
+      logLookedFor ? files_.StampOf(logPath) : std::nullopt;
   RunExternalProgram(program, argument1, argument2);
-  // Nothing clears this log before an external run, so one left by an
-  // earlier run is shown again.
+  if (!logLookedFor) {
+    return;
+  }
+  const std::optional<FileSystem::FileStamp> after = files_.StampOf(logPath);
+  if (before && after && *before == *after) {
+    return;
+  }
   ReportErrorLog(logDirectory);
 }
 

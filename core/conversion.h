@@ -56,6 +56,10 @@ class Conversion {
 
  private:
   std::string OwnName(std::string_view name) const;
+  // Clears the three staging files and copies the source and its .ifo into
+  // them. False when a leftover stays or what is there cannot be copied.
+  bool Stage(const std::string& source, const std::string& ifoPath, const std::string& input,
+             const std::string& ifo, const std::string& output);
   // The sequence both transfers share; mode "1" or "2" picks the texts.
   bool Transfer(std::string_view mode, const std::string& source, const std::string& destination,
                 const std::string& ifoPath, const std::string& palmName);

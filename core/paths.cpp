@@ -6,32 +6,28 @@ namespace tallyo {
 
 namespace {
 
-bool IsSeparator(char c) {
-  return c == '\\' || c == '/';
-}
-
 bool IsDirectoryReference(std::string_view component) {
   return component == "." || component == "..";
 }
 
-void RefuseLongPath(std::string_view path) {
-  if (path.size() > kMaxPathBytes) {
+void RefuseLongPath(std::string_view path, PathStyle style) {
+  if (path.size() > style.maxPathBytes) {
     throw PathTooLongError(std::string(path));
   }
 }
 
 }  // namespace
 
-PathParts CutPath(std::string_view path) {
+PathParts CutPath(std::string_view path, PathStyle style) {
   PathParts parts;
-  if (path.size() >= 2 && path[1] == ':') {
+  if (style.driveColon && path.size() >= 2 && path[1] == ':') {
     parts.drive = path.substr(0, 2);
     path.remove_prefix(2);
   }
 
   std::size_t componentStart = 0;
   for (std::size_t i = path.size(); i > 0; --i) {
-    if (IsSeparator(path[i - 1])) {
+    if (style.IsSeparator(path[i - 1])) {
       componentStart = i;
       break;
     }
@@ -64,21 +60,21 @@ PathParts CutPath(std::string_view path) {
   return parts;
 }
 
-SplitPathResult SplitPath(std::string_view path) {
-  RefuseLongPath(path);
-  PathParts parts = CutPath(path);
+SplitPathResult SplitPath(std::string_view path, PathStyle style) {
+  RefuseLongPath(path, style);
+  PathParts parts = CutPath(path, style);
   SplitPathResult result;
   result.directoryPart = parts.drive + parts.directory;
   result.fileNamePart = parts.baseName + parts.extension;
   return result;
 }
 
-std::string IfoPathFor(std::string_view path) {
-  RefuseLongPath(path);
-  PathParts parts = CutPath(path);
+std::string IfoPathFor(std::string_view path, PathStyle style) {
+  RefuseLongPath(path, style);
+  PathParts parts = CutPath(path, style);
   std::string result = parts.drive + parts.directory + parts.baseName + ".ifo";
   // A path just under the bound can come out over it once it gains ".ifo".
-  if (result.size() > kMaxPathBytes) {
+  if (result.size() > style.maxPathBytes) {
     throw PathTooLongError(std::string(path));
   }
   return result;

@@ -15,6 +15,10 @@ std::string ExecutablePath();
 // How this platform writes its paths.
 PathStyle OwnPathStyle();
 
+// Makes a write past the file-size limit or into a closed pipe fail with an
+// error instead of ending the process. Called once, first thing at start-up.
+void IgnoreWriteSignals();
+
 std::unique_ptr<FileSystem> MakeFileSystem();
 std::unique_ptr<ProgramLauncher> MakeProgramLauncher();
 

@@ -29,6 +29,8 @@ class MemoryFileSystem : public FileSystem {
   bool Remove(const std::string&) override { return false; }
   bool CreateDirectories(const std::string&) override { return false; }
   std::string ShortForm(const std::string& path) override { return path; }
+  bool SameFile(const std::string& a, const std::string& b) override { return a == b; }
+  std::optional<FileStamp> StampOf(const std::string&) override { return std::nullopt; }
   std::optional<std::string> ReadAll(const std::string&) override { return contents; }
   WriteResult ReplaceAtomically(const std::string&, std::string_view bytes) override {
     contents.assign(bytes);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,18 @@ namespace tallyo {
 class FileSystem {
  public:
   enum class WriteResult { Ok, CannotCreate, WriteFailed };
+
+  // What a name leads to and how that file was last written. Two stamps
+  // taken of one name differ once anything has written the file, or put
+  // another file in its place, between them.
+  struct FileStamp {
+    std::uint64_t volume = 0;
+    std::uint64_t file = 0;  // the file's number on its volume
+    std::uint64_t size = 0;
+    std::int64_t written = 0;  // last write, in the system's own units
+    std::int64_t changed = 0;  // last change of the file or of its entry
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+  };
 
   virtual ~FileSystem() = default;
 
@@ -28,6 +41,12 @@ class FileSystem {
   virtual bool CreateDirectories(const std::string& path) = 0;
   // The short (8.3) form of a path, or the empty text when the system gives none.
   virtual std::string ShortForm(const std::string& path) = 0;
+  // True when both names lead to one file as the system resolves them: the
+  // same path once normalised, or one file under two names (links, other
+  // spellings of the same path).
+  virtual bool SameFile(const std::string& a, const std::string& b) = 0;
+  // The stamp of the file a name leads to, or nothing when there is none.
+  virtual std::optional<FileStamp> StampOf(const std::string& path) = 0;
 
   // The whole file, or nothing when it cannot be opened for reading.
   virtual std::optional<std::string> ReadAll(const std::string& path) = 0;

@@ -1,3 +1,4 @@
+#include <limits.h>
 #include <unistd.h>
 
 #include <string>
@@ -23,7 +24,10 @@ std::string ExecutablePath() {
 }
 
 PathStyle OwnPathStyle() {
-  return kPosixPaths;
+  PathStyle style = kPosixPaths;
+  // PATH_MAX counts the NUL that ends a path.
+  style.maxPathBytes = PATH_MAX - 1;
+  return style;
 }
 
 }  // namespace tallyo::platform

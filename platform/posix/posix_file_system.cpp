@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -278,6 +279,56 @@ std::string PosixFileSystem::ShortForm(const std::string& path) {
   return path;
 }
 
+namespace {
+
+// A path made absolute against the current directory, with "." and ".."
+// taken out and repeated or trailing slashes dropped, without asking the
+// file system: what the name means before any link is followed.
+std::string Normalised(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (error) {
+    absolute = path;
+  }
+  std::string text = absolute.lexically_normal().string();
+  while (text.size() > 1 && text.back() == '/') {
+    text.pop_back();
+  }
+  return text;
+}
+
+}  // namespace
+
+bool PosixFileSystem::SameFile(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) {
+    return a == b;
+  }
+  struct stat first;
+  struct stat second;
+  if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+      first.st_dev == second.st_dev && first.st_ino == second.st_ino) {
+    return true;
+  }
+  // Names that differ only in their spelling: "x/../f" comes to "f" once
+  // x exists, whether or not it does yet.
+  return Normalised(a) == Normalised(b);
+}
+
+std::optional<FileSystem::FileStamp> PosixFileSystem::StampOf(const std::string& path) {
+  struct stat status;
+  if (path.empty() || ::stat(path.c_str(), &status) != 0) {
+    return std::nullopt;
+  }
+  constexpr std::int64_t kNano = 1000000000;
+  FileStamp stamp;
+  stamp.volume = static_cast<std::uint64_t>(status.st_dev);
+  stamp.file = static_cast<std::uint64_t>(status.st_ino);
+  stamp.size = static_cast<std::uint64_t>(status.st_size);
+  stamp.written = static_cast<std::int64_t>(status.st_mtim.tv_sec) * kNano + status.st_mtim.tv_nsec;
+  stamp.changed = static_cast<std::int64_t>(status.st_ctim.tv_sec) * kNano + status.st_ctim.tv_nsec;
+  return stamp;
+}
+
 std::optional<std::string> PosixFileSystem::ReadAll(const std::string& path) {
   try {
     struct stat status;
@@ -316,6 +367,11 @@ std::optional<std::string> PosixFileSystem::ReadAll(const std::string& path) {
 FileSystem::WriteResult PosixFileSystem::ReplaceAtomically(const std::string& path,
                                                            std::string_view contents) {
   const std::string target = ResolveLinkedTarget(path);
+  // The rename below needs only the directory's permission; a list file the
+  // user may not write is refused instead of replaced behind its back.
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+    return WriteResult::CannotCreate;
+  }
   TempFile temp;
   if (!CreateTempBeside(target, 0666, temp)) {
     return WriteResult::CannotCreate;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -159,6 +160,81 @@ std::string Win32FileSystem::ShortForm(const std::string& path) {
   return std::string();
 }
 
+namespace {
+
+// What the system keeps about a file or directory, read through a handle
+// that asks for nothing else and shares the file with everyone.
+bool QueryFile(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+  const UniqueHandle file(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return file && GetFileInformationByHandle(file.get(), &info) != 0;
+}
+
+// The full path the system makes of a name (current drive and directory,
+// "." and "..", either separator), without separators at its end past the root.
+std::string FullPath(const std::string& path) {
+  const DWORD needed = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) {
+    return path;
+  }
+  std::vector<char> buffer(needed);
+  const DWORD length = GetFullPathNameA(path.c_str(), needed, buffer.data(), nullptr);
+  if (length == 0 || length >= needed) {
+    return path;
+  }
+  std::string full(buffer.data(), length);
+  while (full.size() > RootLength(full) && IsSeparator(full.back())) {
+    full.pop_back();
+  }
+  return full;
+}
+
+// File names on Windows do not tell capitals from small letters.
+bool EqualIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()),
+                        b.data(), static_cast<int>(b.size())) == CSTR_EQUAL;
+}
+
+std::int64_t Ticks(const FILETIME& time) {
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                                   time.dwLowDateTime);
+}
+
+}  // namespace
+
+bool Win32FileSystem::SameFile(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) {
+    return a == b;
+  }
+  BY_HANDLE_FILE_INFORMATION first;
+  BY_HANDLE_FILE_INFORMATION second;
+  if (QueryFile(a, first) && QueryFile(b, second) &&
+      first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+      first.nFileIndexHigh == second.nFileIndexHigh &&
+      first.nFileIndexLow == second.nFileIndexLow) {
+    return true;
+  }
+  // Names that differ only in their spelling, whether or not a file is there.
+  return EqualIgnoringCase(FullPath(a), FullPath(b));
+}
+
+std::optional<FileSystem::FileStamp> Win32FileSystem::StampOf(const std::string& path) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (path.empty() || !QueryFile(path, info)) {
+    return std::nullopt;
+  }
+  FileStamp stamp;
+  stamp.volume = info.dwVolumeSerialNumber;
+  stamp.file = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  stamp.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  stamp.written = Ticks(info.ftLastWriteTime);
+  // A file made anew under the old name has a new creation time.
+  stamp.changed = Ticks(info.ftCreationTime);
+  return stamp;
+}
+
 std::optional<std::string> Win32FileSystem::ReadAll(const std::string& path) {
   // Others may read the file meanwhile, none may write it.
   UniqueHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -186,6 +262,12 @@ std::optional<std::string> Win32FileSystem::ReadAll(const std::string& path) {
 
 FileSystem::WriteResult Win32FileSystem::ReplaceAtomically(const std::string& path,
                                                            std::string_view contents) {
+  // A read-only list is not replaced behind the user's back; not every
+  // implementation of the rename refuses it by itself.
+  const DWORD attributes = Attributes(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return WriteResult::CannotCreate;
+  }
   std::string temporary;
   UniqueHandle file;
   for (int attempt = 0; attempt < 8 && !file; ++attempt) {

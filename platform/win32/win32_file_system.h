@@ -19,6 +19,8 @@ class Win32FileSystem : public FileSystem {
   bool Remove(const std::string& path) override;
   bool CreateDirectories(const std::string& path) override;
   std::string ShortForm(const std::string& path) override;
+  bool SameFile(const std::string& a, const std::string& b) override;
+  std::optional<FileStamp> StampOf(const std::string& path) override;
   std::optional<std::string> ReadAll(const std::string& path) override;
   WriteResult ReplaceAtomically(const std::string& path, std::string_view contents) override;
 };

@@ -136,10 +136,20 @@ INSTANTIATE_TEST_SUITE_P(
                     Verdict::Failure,
                     {{Kind::Warning, "Timed out wating for conversion"}}},
         OutcomeCase{"ExternalLeavesLog",
-                    [](BatchTest& t) { t.files.files["/out/jconv5.err"] = "old log"; },
+                    [](BatchTest& t) {
+                      t.launcher.onStart = [&t](const Command&) {
+                        t.files.files["/out/jconv5.err"] = "log of this run";
+                      };
+                    },
                     &BatchTest::External,
                     Verdict::Failure,
-                    {{Kind::ErrorReport, "old log"}}},
+                    {{Kind::ErrorReport, "log of this run"}}},
+        // A log an earlier run left is not this run's failure.
+        OutcomeCase{"ExternalFindsAnEarlierLog",
+                    [](BatchTest& t) { t.files.files["/out/jconv5.err"] = "old log"; },
+                    &BatchTest::External,
+                    Verdict::Success,
+                    {}},
         OutcomeCase{"InertKind",
                     [](BatchTest&) {},
                     [] { return BatchTest::Project(" 1", BatchTest::kSource, "/out/x.pdb"); },

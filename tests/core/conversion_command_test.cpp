@@ -125,12 +125,25 @@ TEST_F(ConversionTest, AnErrorThatEndsARunStillEndsTheRun) {
 }
 
 TEST_F(ConversionTest, ATooLongPathEndsTheCommand) {
-  const std::string source = "/" + std::string(300, 's') + ".csv";
+  const std::string source = "/" + std::string(kPosixPaths.maxPathBytes, 's') + ".csv";
   files.files[source] = "a,b\n";
   EXPECT_THROW(conversion.ConvertProject(Project("1", source, kDestination), "Stock"),
                PathTooLongError);
   EXPECT_THAT(launcher.started, IsEmpty());
   EXPECT_FALSE(conversion.RunInProgress());
+}
+
+// 255 bytes bound paths on Windows only.
+TEST_F(ConversionTest, APathOverTheWindowsBoundRunsOnPosix) {
+  const std::string source = "/data/" + std::string(300, 's') + ".csv";
+  files.files[source] = "a,b\n";
+  files.files["/data/" + std::string(300, 's') + ".ifo"] = "fields";
+  ConvertorDelivers();
+
+  conversion.ConvertProject(Project("1", source, kDestination), "Stock");
+
+  EXPECT_EQ(launcher.started.size(), 1u);
+  EXPECT_EQ(ui.events.back(), "information: Transfer completed to PDB");
 }
 
 struct LogCase : NamedCase {

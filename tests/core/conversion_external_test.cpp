@@ -35,7 +35,9 @@ class ExternalArguments : public ExternalRun, public ::testing::WithParamInterfa
 
 TEST_P(ExternalArguments, PassesBothArgumentsWholeAndLooksForTheLogBesideTheSecond) {
   const ArgumentCase& c = GetParam();
-  files.files[c.logPath] = "log of " + std::string(c.name);
+  launcher.onStart = [&](const Command&) {
+    files.files[c.logPath] = "log of " + std::string(c.name);
+  };
 
   conversion.ConvertProject(Project("3", c.argument1, c.argument2, kProgram), "ignored");
 
@@ -57,7 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"Plain", "/in.csv", "/out/x.csv", "/out/jconv5.err"},
         ArgumentCase{"Blanks", "/in dir/a b.csv", "/out dir/x y.csv", "/out dir/jconv5.err"},
         ArgumentCase{"EmptySecond", "/in dir/a b.csv", "", "jconv5.err"},
-        ArgumentCase{"WindowsPaths", R"(C:\in.csv)", R"(C:\out\x.csv)", R"(C:\out\jconv5.err)"}),
+        // On POSIX a backslash is part of a name: this argument has no directory.
+        ArgumentCase{"BackslashesInNames", R"(C:\in.csv)", R"(C:\out\x.csv)", "jconv5.err"},
+        ArgumentCase{"BackslashAfterASlash", "/in.csv", R"(/out/a\x.csv)", "/out/jconv5.err"}),
     CaseName());
 
 class MissingProgram : public ExternalRun, public ::testing::WithParamInterface<const char*> {};
@@ -111,27 +115,83 @@ TEST_F(ExternalRun, AProgramThatEndsInTimeGetsNoMessage) {
   EXPECT_EQ(ui.waits, 0);
 }
 
-TEST_F(ExternalRun, ALeftoverLogIsShownAfterEveryRunAndStays) {
-  files.files[kLog] = "left by the convertor";
+// A log is shown after the run that wrote it, made anew or written over,
+// and never after a run that left it alone; it stays where it is.
+struct LogCase : NamedCase {
+  const char* before;  // the log before the run, or nullptr
+  const char* during;  // what the run writes to it, or nullptr
+  bool shown;
+};
+
+class ExternalLog : public ExternalRun, public ::testing::WithParamInterface<LogCase> {};
+
+TEST_P(ExternalLog, IsShownOnlyWhenTheRunWroteIt) {
+  const LogCase& c = GetParam();
+  if (c.before != nullptr) {
+    files.files[kLog] = c.before;
+  }
+  launcher.onStart = [&](const Command&) {
+    if (c.during != nullptr) {
+      files.files[kLog] = c.during;
+    }
+  };
 
   conversion.CallExternal(kProgram, kSource, kDestination);
-  conversion.CallExternal(kProgram, kSource, kDestination);
 
-  EXPECT_THAT(ui.events,
-              ElementsAre("progress: WaitingForExternal", "progress hidden",
-                          "error report: left by the convertor", "progress: WaitingForExternal",
-                          "progress hidden", "error report: left by the convertor"));
-  EXPECT_TRUE(files.IsFile(kLog));
+  std::vector<std::string> expected = {"progress: WaitingForExternal", "progress hidden"};
+  if (c.shown) {
+    expected.push_back("error report: " + std::string(c.during));
+  }
+  EXPECT_THAT(ui.events, ::testing::ElementsAreArray(expected));
+  EXPECT_EQ(files.IsFile(kLog), c.before != nullptr || c.during != nullptr);
 }
 
-TEST_F(ExternalRun, AProgramThatCannotStartStillHasItsLogLookedFor) {
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ExternalLog,
+    ::testing::Values(LogCase{"LeftByAnEarlierRun", "left by the convertor", nullptr, false},
+                      LogCase{"WrittenByThisRun", nullptr, "line 1: bad", true},
+                      LogCase{"WrittenOverByThisRun", "left by the convertor", "line 1: bad", true},
+                      LogCase{"NoLogAtAll", nullptr, nullptr, false}),
+    CaseName());
+
+TEST_F(ExternalRun, ALogIsShownAfterTheRunThatWroteItOnly) {
+  int starts = 0;
+  launcher.onStart = [&](const Command&) {
+    if (++starts == 1) {
+      files.files[kLog] = "line 1: bad";
+    }
+  };
+
+  conversion.CallExternal(kProgram, kSource, kDestination);
+  conversion.CallExternal(kProgram, kSource, kDestination);
+
+  EXPECT_THAT(ui.events, ElementsAre("progress: WaitingForExternal", "progress hidden",
+                                     "error report: line 1: bad", "progress: WaitingForExternal",
+                                     "progress hidden"));
+  EXPECT_EQ(files.files[kLog], "line 1: bad");
+}
+
+TEST_F(ExternalRun, AProgramThatCannotStartShowsNoLeftoverLog) {
   launcher.failToStart = true;
   files.files[kLog] = "left by the convertor";
 
   conversion.CallExternal(kProgram, kSource, kDestination);
 
-  EXPECT_THAT(ui.events, ElementsAre("progress: WaitingForExternal", "progress hidden",
-                                     "error report: left by the convertor"));
+  EXPECT_THAT(ui.events, ElementsAre("progress: WaitingForExternal", "progress hidden"));
+  EXPECT_TRUE(files.IsFile(kLog));
+}
+
+// Argument 2 need not be a path: one too long for a path still reaches the
+// program whole; only the log, which has no directory then, is not looked for.
+TEST_F(ExternalRun, AnOverLongSecondArgumentRunsAndSkipsOnlyTheLogLookup) {
+  const std::string argument2(kPosixPaths.maxPathBytes + 1, 'x');
+  files.files["jconv5.err"] = "would be shown if looked for";
+
+  conversion.ConvertProject(Project("3", kSource, argument2, kProgram), "");
+
+  ASSERT_EQ(launcher.started.size(), 1u);
+  EXPECT_THAT(launcher.started[0].arguments, ElementsAre(kSource, argument2));
+  EXPECT_THAT(ui.events, ElementsAre("progress: WaitingForExternal", "progress hidden"));
 }
 
 TEST_F(ExternalRun, RunsOnlyProjectsOfKindThree) {

@@ -184,6 +184,67 @@ TEST_F(ConversionTest, AConvertorThatCannotStartEndsInTheFailureBox) {
   EXPECT_FALSE(files.IsFile(Own("input.tmp")));
 }
 
+// Whatever an earlier, killed run left in the program's directory, a run
+// starts from fresh staging files or not at all, and the verdict follows
+// from this run's output alone.
+struct StagingCase : NamedCase {
+  const char* leftover;     // a staging file already there, or ""
+  const char* undeletable;  // a staging file that stays when removed, or ""
+  const char* unreadable;   // "source", "ifo" or ""
+  bool convertorWrites;
+  bool started;
+  const char* verdict;
+};
+
+class Staging : public ConversionTest, public ::testing::WithParamInterface<StagingCase> {};
+
+TEST_P(Staging, NeverPassesALeftoverOffAsThisRunsFiles) {
+  const StagingCase& c = GetParam();
+  if (*c.leftover != '\0') {
+    files.files[Own(c.leftover)] = "left by a killed run";
+  }
+  if (*c.undeletable != '\0') {
+    files.files[Own(c.undeletable)] = "left by a killed run";
+    files.undeletable.insert(Own(c.undeletable));
+  }
+  if (std::string(c.unreadable) == "source") {
+    files.unreadable.insert(kSource);
+  } else if (std::string(c.unreadable) == "ifo") {
+    files.unreadable.insert(kSourceIfo);
+  }
+  if (c.convertorWrites) {
+    ConvertorDelivers();
+  }
+
+  conversion.ConvertProject(Project("1", kSource, kDestination), "Stock");
+
+  EXPECT_EQ(launcher.started.size(), c.started ? 1u : 0u);
+  EXPECT_THAT(ui.events, ElementsAre("progress: Exporting", "progress hidden", c.verdict));
+  if (c.convertorWrites && c.started) {
+    EXPECT_EQ(files.files[kDestination], "converted a,b\n");
+  } else {
+    EXPECT_FALSE(files.IsFile(kDestination));
+  }
+  EXPECT_EQ(files.files[kSource], "a,b\n");
+  EXPECT_EQ(files.files[kSourceIfo], "fields");
+}
+
+const StagingCase kStagingCases[] = {
+    {"LeftoverOutputAndAConvertorThatWritesNothing", "out.tmp", "", "", false, true,
+     "error: Output file not created"},
+    {"LeftoverOutputAndAConvertorThatDelivers", "out.tmp", "", "", true, true,
+     "information: Transfer completed to PDB"},
+    {"LeftoverInputAndASourceThatCannotBeRead", "input.tmp", "", "source", true, false,
+     "error: Output file not created"},
+    {"LeftoverOutputThatCannotBeRemoved", "", "out.tmp", "", true, false,
+     "error: Output file not created"},
+    {"LeftoverInputThatCannotBeRemoved", "", "input.tmp", "", true, false,
+     "error: Output file not created"},
+    {"AnIfoThatCannotBeRead", "ifo.tmp", "", "ifo", true, false, "error: Output file not created"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Leftovers, Staging, ::testing::ValuesIn(kStagingCases), CaseName());
+
 struct PresenceCase : NamedCase {
   bool file;
   bool directory;

@@ -96,6 +96,43 @@ INSTANTIATE_TEST_SUITE_P(Checks, TransferRefusal,
                                                        "message: Jconv5.exe not found!"}),
                          CaseName());
 
+// Deleting the destination would delete the source: refused before
+// anything is deleted, created or run.
+struct SameFileCase : NamedCase {
+  bool toPdb;
+  const char* destination;
+  bool anotherNameOfTheSource;
+};
+
+class SameFileTransfer : public ConversionTest,
+                         public ::testing::WithParamInterface<SameFileCase> {};
+
+TEST_P(SameFileTransfer, IsRefusedBeforeAnythingIsTouched) {
+  const SameFileCase& c = GetParam();
+  if (c.anotherNameOfTheSource) {
+    files.sameFiles.insert({kSource, c.destination});
+  }
+  files.files[kLog] = "earlier log";
+  ConvertorDelivers();
+
+  EXPECT_FALSE(c.toPdb ? conversion.ConvertCsvToPdb(kSource, c.destination, kSourceIfo, "Stock")
+                       : conversion.ConvertPdbToCsv(kSource, c.destination, kSourceIfo));
+
+  EXPECT_THAT(ui.events, ElementsAre("message: The source and the destination are the same file"));
+  EXPECT_THAT(files.log, IsEmpty());
+  EXPECT_THAT(launcher.started, IsEmpty());
+  EXPECT_EQ(files.files[kSource], "a,b\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SameFileTransfer,
+    ::testing::Values(SameFileCase{"ToPdbSameName", true, "/data/stock.csv", false},
+                      SameFileCase{"ToCsvSameName", false, "/data/stock.csv", false},
+                      SameFileCase{"ToPdbAnotherName", true, "/out/stock.pdb", true},
+                      SameFileCase{"ToCsvSpelledAnotherWay", false, "/new/../data/stock.csv",
+                                   true}),
+    CaseName());
+
 TEST_F(ConversionTest, CreatesAMissingDestinationDirectoryAfterSayingSo) {
   const std::string destination = "/new/out/stock.pdb";
   bool directoryAtMessage = true;

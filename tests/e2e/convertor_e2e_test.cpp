@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "e2e_fixture.h"
 #include "support/named_cases.h"
@@ -40,6 +41,13 @@ class ConvertorEndToEnd : public EndToEndTest {
   std::vector<std::string> Arguments() const { return Lines(ReadFileText(InApp("args.txt"))); }
   std::string ConvertorDirectory() const { return Lines(ReadFileText(InApp("cwd.txt"))).at(0); }
   bool InAppDir(const std::string& name) const { return std::filesystem::exists(InApp(name)); }
+  static std::set<std::string> TempDirNames(const std::string& directory) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
 };
 
 struct ModeCase : NamedCase {
@@ -131,6 +139,32 @@ TEST_F(ConvertorEndToEnd, AMissingDestinationDirectoryIsCreated) {
 
   EXPECT_EQ(ui.events.front(), "message: Destination directory Had to be created");
   EXPECT_EQ(ConvertorDirectory(), root / "new dir/sub");
+  EXPECT_EQ(ReadFileText(destination), "Name,Count\nPens,4\n");
+}
+
+// On POSIX a backslash is part of the file name: no directory "a\" is made,
+// the convertor runs in the destination's directory, and its log is found
+// there, so the failure reads as one.
+TEST_F(ConvertorEndToEnd, ABackslashInTheDestinationIsPartOfItsName) {
+  InstallConvertor(kLeavesLog);
+  const std::string destination = outDir + "/a\\b.pdb";
+
+  EXPECT_FALSE(conversion.ConvertCsvToPdb(source, destination, dataDir + "/stock.ifo", "S"));
+
+  EXPECT_THAT(ui.events,
+              ElementsAre("progress: Exporting", "progress hidden",
+                          "error report: line 2: bad field\n", "error: Output file not created"));
+  EXPECT_EQ(ConvertorDirectory(), outDir);
+  EXPECT_THAT(TempDirNames(outDir), ElementsAre("jconv5.err"));
+}
+
+TEST_F(ConvertorEndToEnd, ABackslashNameIsDeliveredBesideTheOthers) {
+  InstallConvertor(kDelivers);
+  const std::string destination = outDir + "/a\\b.pdb";
+
+  EXPECT_TRUE(conversion.ConvertCsvToPdb(source, destination, dataDir + "/stock.ifo", "S"));
+
+  EXPECT_THAT(TempDirNames(outDir), ElementsAre("a\\b.pdb"));
   EXPECT_EQ(ReadFileText(destination), "Name,Count\nPens,4\n");
 }
 

@@ -2,12 +2,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 
 #include "e2e_fixture.h"
@@ -18,13 +21,17 @@ namespace {
 
 using ::testing::ElementsAre;
 
-// Records its argument count, arguments and current directory beside itself.
+// Records its argument count, arguments and current directory beside itself,
+// and writes a log where log-at.txt beside it says, if it is there.
 const std::string kRecorder =
     "here=$(dirname \"$0\")\n"
     "echo $# > \"$here/argc.txt\"\n"
     ": > \"$here/args.txt\"\n"
     "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$here/args.txt\"; done\n"
-    "pwd -P > \"$here/cwd.txt\"\n";
+    "pwd -P > \"$here/cwd.txt\"\n"
+    "if [ -f \"$here/log-at.txt\" ]; then\n"
+    "  echo 'log beside argument 2' > \"$(cat \"$here/log-at.txt\")\"\n"
+    "fi\n";
 
 class ExternalEndToEnd : public EndToEndTest {
  protected:
@@ -59,7 +66,7 @@ class ExternalCallArguments : public ExternalEndToEnd,
 TEST_P(ExternalCallArguments, ReceiveExactlyTwoWholeArguments) {
   const ArgumentCase& c = GetParam();
   const std::string program = WriteScript("tool dir/conv tool.sh", kRecorder);
-  root.Write(std::string(c.logDirectory) + "jconv5.err", "log beside argument 2");
+  root.Write("tool dir/log-at.txt", root / (std::string(c.logDirectory) + "jconv5.err"));
 
   Run(program, c.argument1, c.argument2);
 
@@ -67,7 +74,7 @@ TEST_P(ExternalCallArguments, ReceiveExactlyTwoWholeArguments) {
   EXPECT_THAT(Lines(ReadFileText(toolDir + "/args.txt")), ElementsAre(c.argument1, c.argument2));
   EXPECT_EQ(ReadFileText(toolDir + "/cwd.txt"), root.Path() + "\n");
   EXPECT_THAT(ui.events, ElementsAre("progress: WaitingForExternal", "progress hidden",
-                                     "error report: log beside argument 2"));
+                                     "error report: log beside argument 2\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, ExternalCallArguments,
@@ -78,18 +85,79 @@ INSTANTIATE_TEST_SUITE_P(Calls, ExternalCallArguments,
                                                         "out dir/$(date).csv", "out dir/"}),
                          CaseName());
 
-TEST_F(ExternalEndToEnd, ALeftoverLogIsShownAgainAndStays) {
-  const std::string program = WriteScript("tool dir/quiet.sh", "exit 0\n");
-  root.Write("out dir/jconv5.err", "left by the convertor\n");
+// The log in argument 2's directory is shown only when this run wrote it,
+// and stays where it is either way. A leftover log was written days ago.
+struct LogCase : NamedCase {
+  bool leftover;
+  const char* script;  // run in the log's directory
+  const char* shown;   // the Error Report's text, or nullptr
+};
+
+class ExternalLog : public ExternalEndToEnd, public ::testing::WithParamInterface<LogCase> {};
+
+TEST_P(ExternalLog, IsShownOnlyWhenThisRunWroteIt) {
+  const LogCase& c = GetParam();
+  const std::string log = outDir + "/jconv5.err";
+  if (c.leftover) {
+    root.Write("out dir/jconv5.err", "left by the convertor\n");
+    const timespec daysAgo[2] = {{::time(nullptr) - 3 * 86400, 0},
+                                 {::time(nullptr) - 3 * 86400, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, log.c_str(), daysAgo, 0), 0);
+  }
+  const std::string program = WriteScript(
+      "tool dir/tool.sh", "cd \"$(dirname \"$2\")\" || exit 9\n" + std::string(c.script));
+
+  Run(program, "in.csv", outDir + "/x.csv");
+
+  std::vector<std::string> expected = {"progress: WaitingForExternal", "progress hidden"};
+  if (c.shown != nullptr) {
+    expected.push_back("error report: " + std::string(c.shown));
+  }
+  EXPECT_THAT(ui.events, ::testing::ElementsAreArray(expected));
+  EXPECT_EQ(std::filesystem::exists(log), c.leftover || c.shown != nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ExternalLog,
+    ::testing::Values(
+        LogCase{"LeftoverLeftAlone", true, "exit 0\n", nullptr},
+        LogCase{"LeftoverOnlyRead", true, "cat jconv5.err > /dev/null\n", nullptr},
+        LogCase{"WrittenAnew", false, "echo 'line 2: bad' > jconv5.err\n", "line 2: bad\n"},
+        LogCase{"LeftoverWrittenOverWithTheSameText", true,
+                "echo 'left by the convertor' > jconv5.err\n", "left by the convertor\n"},
+        LogCase{"LeftoverAppendedTo", true, "echo 'line 2: bad' >> jconv5.err\n",
+                "left by the convertor\nline 2: bad\n"},
+        LogCase{"LeftoverReplaced", true,
+                "echo 'line 2: bad' > log.part && mv log.part jconv5.err\n", "line 2: bad\n"}),
+    CaseName());
+
+// The run that wrote a log has it shown; the next run, which leaves it
+// alone, is not blamed for it.
+TEST_F(ExternalEndToEnd, ALogIsShownAfterTheRunThatWroteItOnly) {
+  const std::string program =
+      WriteScript("tool dir/once.sh",
+                  "log=\"$(dirname \"$2\")/jconv5.err\"\n"
+                  "if [ ! -e \"$log\" ]; then echo 'line 2: bad' > \"$log\"; fi\n");
 
   Run(program, "in.csv", outDir + "/x.csv");
   Run(program, "in.csv", outDir + "/x.csv");
 
-  EXPECT_THAT(ui.events,
-              ElementsAre("progress: WaitingForExternal", "progress hidden",
-                          "error report: left by the convertor\n", "progress: WaitingForExternal",
-                          "progress hidden", "error report: left by the convertor\n"));
-  EXPECT_EQ(ReadFileText(outDir + "/jconv5.err"), "left by the convertor\n");
+  EXPECT_THAT(ui.events, ElementsAre("progress: WaitingForExternal", "progress hidden",
+                                     "error report: line 2: bad\n", "progress: WaitingForExternal",
+                                     "progress hidden"));
+  EXPECT_EQ(ReadFileText(outDir + "/jconv5.err"), "line 2: bad\n");
+}
+
+// Argument 2 need not be a path: however long, the program gets it whole.
+TEST_F(ExternalEndToEnd, AnOverLongSecondArgumentStillRuns) {
+  const std::string program = WriteScript("tool dir/conv tool.sh", kRecorder);
+  const std::string argument2 = "key=" + std::string(5000, 'v');
+  root.Write("jconv5.err", "not looked at");
+
+  Run(program, "in.csv", argument2);
+
+  EXPECT_THAT(Lines(ReadFileText(toolDir + "/args.txt")), ElementsAre("in.csv", argument2));
+  EXPECT_THAT(ui.events, ElementsAre("progress: WaitingForExternal", "progress hidden"));
 }
 
 TEST_F(ExternalEndToEnd, AProgramThatEndsInTimeGetsNoMessage) {

@@ -1,3 +1,4 @@
+#include <limits.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -31,6 +32,16 @@ TEST_F(ExecutablePathTest, NamesThisProgramFromAnyCurrentDirectory) {
   EXPECT_EQ(path, std::filesystem::canonical(kBuiltBinary).string());
   EXPECT_EQ(AppDirOf(path, platform::OwnPathStyle()),
             std::filesystem::canonical(kBuiltBinary).parent_path().string());
+}
+
+// Only '/' separates, there are no drives, and paths are bounded by the
+// system's own limit, not by 255 bytes.
+TEST(OwnPathStyle, IsThePosixOneWithTheSystemsBound) {
+  const PathStyle style = platform::OwnPathStyle();
+  EXPECT_EQ(style.separator, '/');
+  EXPECT_FALSE(style.driveColon);
+  EXPECT_FALSE(style.IsSeparator('\\'));
+  EXPECT_EQ(style.maxPathBytes, static_cast<std::size_t>(PATH_MAX - 1));
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,6 +15,7 @@
 
 #include "platform/platform.h"
 #include "support/named_cases.h"
+#include "support/ordinary_user.h"
 #include "support/posix_temp_dir.h"
 
 namespace tallyo {
@@ -189,6 +194,134 @@ TEST_F(FileSystemTest, ShortFormIsThePathItself) {
   EXPECT_EQ(files->ShortForm("/some dir/with blanks/file.csv"), "/some dir/with blanks/file.csv");
 }
 
+// --- SameFile -----------------------------------------------------------
+
+struct SameFileCase {
+  const char* a;  // under the temporary directory, or absolute when it starts with '/'
+  const char* b;
+  bool same;
+};
+
+void PrintTo(const SameFileCase& c, std::ostream* out) {
+  *out << '"' << c.a << "\" and \"" << c.b << '"';
+}
+
+class SameFileTest : public FileSystemTest, public ::testing::WithParamInterface<SameFileCase> {
+ protected:
+  void SetUp() override {
+    dir.MakeDir("data");
+    dir.Write("data/stock.csv", "Name\n");
+    dir.Write("data/copy.csv", "Name\n");
+    dir.Write("data/a\\b.csv", "Name\n");
+    ::link((dir / "data/stock.csv").c_str(), (dir / "hard-link.csv").c_str());
+    ::symlink((dir / "data/stock.csv").c_str(), (dir / "soft-link.csv").c_str());
+    ::symlink((dir / "data").c_str(), (dir / "data-link").c_str());
+  }
+  // Relative names are taken from the temporary directory.
+  void TearDown() override { std::filesystem::current_path(startDirectory_); }
+  std::filesystem::path startDirectory_ = std::filesystem::current_path();
+};
+
+TEST_P(SameFileTest, ComparesAsTheSystemResolves) {
+  const SameFileCase& c = GetParam();
+  std::filesystem::current_path(dir.Path());
+  EXPECT_EQ(files->SameFile(c.a, c.b), c.same);
+  EXPECT_EQ(files->SameFile(c.b, c.a), c.same);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SameFileTest,
+    ::testing::Values(SameFileCase{"data/stock.csv", "data/stock.csv", true},
+                      SameFileCase{"data/stock.csv", "data/./stock.csv", true},
+                      SameFileCase{"data/stock.csv", "data//stock.csv", true},
+                      SameFileCase{"data/stock.csv", "hard-link.csv", true},
+                      SameFileCase{"data/stock.csv", "soft-link.csv", true},
+                      SameFileCase{"data/stock.csv", "data-link/stock.csv", true},
+                      // "missing" would be created as a directory, and then
+                      // name the source.
+                      SameFileCase{"data/stock.csv", "missing/../data/stock.csv", true},
+                      SameFileCase{"data/stock.csv", "data/copy.csv", false},
+                      SameFileCase{"data/stock.csv", "data/Stock.csv", false},
+                      SameFileCase{"data/stock.csv", "data/missing.csv", false},
+                      // A backslash is part of the name on POSIX.
+                      SameFileCase{"data/a\\b.csv", "data/a/b.csv", false},
+                      SameFileCase{"data/stock.csv", "", false}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(FileSystemTest, SameFileKnowsARelativeNameFromItsFullName) {
+  const std::string full = dir.Write("stock.csv", "x");
+  const std::filesystem::path start = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  const bool same = files->SameFile("stock.csv", full);
+  std::filesystem::current_path(start);
+  EXPECT_TRUE(same);
+}
+
+// --- StampOf ------------------------------------------------------------
+
+// Sets a file's times back by days, as a file left by an earlier run has them.
+void AgeByDays(const std::string& path, int days) {
+  struct stat status;
+  ASSERT_EQ(::stat(path.c_str(), &status), 0);
+  timespec times[2] = {status.st_atim, status.st_mtim};
+  times[0].tv_sec -= days * 86400;
+  times[1].tv_sec -= days * 86400;
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+TEST_F(FileSystemTest, StampOfANameWithoutAFileIsNothing) {
+  EXPECT_EQ(files->StampOf(dir / "missing"), std::nullopt);
+  EXPECT_EQ(files->StampOf(""), std::nullopt);
+}
+
+TEST_F(FileSystemTest, StampStaysWhileNothingWritesTheFile) {
+  const std::string path = dir.Write("jconv5.err", "line 1\n");
+  AgeByDays(path, 3);
+  const auto before = files->StampOf(path);
+  ASSERT_TRUE(before);
+  EXPECT_TRUE(files->ReadAll(path));
+  EXPECT_EQ(files->StampOf(path), before);
+}
+
+struct WriteCase : NamedCase {
+  std::function<void(const std::string& path)> write;
+};
+
+class StampChangeTest : public FileSystemTest, public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(StampChangeTest, ChangesWithEveryWayOfWriting) {
+  const std::string path = dir.Write("jconv5.err", "line 1\n");
+  AgeByDays(path, 3);
+  const auto before = files->StampOf(path);
+  ASSERT_TRUE(before);
+
+  GetParam().write(path);
+
+  const auto after = files->StampOf(path);
+  ASSERT_TRUE(after);
+  EXPECT_NE(*after, *before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, StampChangeTest,
+                         ::testing::Values(WriteCase{"SameTextWrittenOver",
+                                                     [](const std::string& path) {
+                                                       std::ofstream(path, std::ios::trunc)
+                                                           << "line 1\n";
+                                                     }},
+                                           WriteCase{"Appended",
+                                                     [](const std::string& path) {
+                                                       std::ofstream(path, std::ios::app)
+                                                           << "line 2\n";
+                                                     }},
+                                           WriteCase{"ReplacedByAnotherFile",
+                                                     [](const std::string& path) {
+                                                       const std::string other = path + ".new";
+                                                       std::ofstream(other) << "line 1\n";
+                                                       AgeByDays(other, 3);
+                                                       ::rename(other.c_str(), path.c_str());
+                                                     }}),
+                         CaseName());
+
 // --- ReadAll ------------------------------------------------------------
 
 TEST_F(FileSystemTest, ReadAllGivesEveryByte) {
@@ -216,12 +349,12 @@ INSTANTIATE_TEST_SUITE_P(Paths, UnopenableTest,
                          ::testing::Values("missing", "dir", "file/under-a-file", "pipe"),
                          [](const auto& info) { return TestNameFrom(info.param); });
 
-TEST_F(FileSystemTest, ReadAllGivesNothingWithoutReadPermission) {
-  if (::geteuid() == 0) {
-    GTEST_SKIP() << "permissions do not stop root from reading";
-  }
-  const std::string path = dir.Write("secret", "x", 0000);
-  EXPECT_EQ(files->ReadAll(path), std::nullopt);
+TEST(FileSystemPermissions, ReadAllGivesNothingWithoutReadPermission) {
+  testing::AsOrdinaryUser([] {
+    TempDir dir;
+    const std::string path = dir.Write("secret", "x", 0000);
+    EXPECT_EQ(platform::MakeFileSystem()->ReadAll(path), std::nullopt);
+  });
 }
 
 // --- ReplaceAtomically --------------------------------------------------
@@ -288,16 +421,50 @@ TEST_F(FileSystemTest, ReplaceAtomicallyThatCannotWriteLeavesTheOldFile) {
   EXPECT_THAT(dir.Names(), ElementsAre("gridz.tlp"));
 }
 
-TEST_F(FileSystemTest, ReplaceAtomicallyInAReadOnlyDirectoryLeavesTheOldFile) {
-  if (::geteuid() == 0) {
-    GTEST_SKIP() << "a read-only directory does not stop root";
-  }
-  const std::string path = dir.Write("gridz.tlp", "old");
-  ::chmod(dir.Path().c_str(), 0555);
-  const WriteResult result = files->ReplaceAtomically(path, "new");
-  ::chmod(dir.Path().c_str(), 0755);
-  EXPECT_EQ(result, WriteResult::CannotCreate);
-  EXPECT_EQ(ReadFileText(path), "old");
+// What the user may not write stays as it was, to the byte and the mode,
+// with no temporary file left beside it.
+struct ReadOnlyCase : NamedCase {
+  mode_t fileMode;
+  mode_t directoryMode;
+};
+
+class ReadOnlyListTest : public ::testing::TestWithParam<ReadOnlyCase> {};
+
+TEST_P(ReadOnlyListTest, CannotCreateAndLeavesTheOldFile) {
+  const ReadOnlyCase c = GetParam();
+  testing::AsOrdinaryUser([&c] {
+    TempDir dir;
+    const std::string path = dir.Write("gridz.tlp", "old list\r\n", c.fileMode);
+    ::chmod(dir.Path().c_str(), c.directoryMode);
+    const WriteResult result = platform::MakeFileSystem()->ReplaceAtomically(path, "new\r\n");
+    ::chmod(dir.Path().c_str(), 0755);
+
+    EXPECT_EQ(result, WriteResult::CannotCreate);
+    EXPECT_EQ(ReadFileText(path), "old list\r\n");
+    struct stat status;
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, c.fileMode);
+    EXPECT_THAT(dir.Names(), ElementsAre("gridz.tlp"));
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ReadOnlyListTest,
+                         ::testing::Values(ReadOnlyCase{"ReadOnlyFile", 0444, 0755},
+                                           ReadOnlyCase{"ReadOnlyDirectory", 0644, 0555},
+                                           ReadOnlyCase{"Both", 0444, 0555}),
+                         CaseName());
+
+// A file the user owns but may not write, behind a link, stays too.
+TEST(FileSystemPermissions, ReplaceAtomicallyRefusesAReadOnlyFileBehindALink) {
+  testing::AsOrdinaryUser([] {
+    TempDir dir;
+    dir.MakeDir("real");
+    const std::string real = dir.Write("real/gridz.tlp", "old", 0444);
+    ::symlink(real.c_str(), (dir / "gridz.tlp").c_str());
+    EXPECT_EQ(platform::MakeFileSystem()->ReplaceAtomically(dir / "gridz.tlp", "new"),
+              WriteResult::CannotCreate);
+    EXPECT_EQ(ReadFileText(real), "old");
+  });
 }
 
 }  // namespace

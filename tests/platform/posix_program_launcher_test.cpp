@@ -210,6 +210,23 @@ TEST_F(LauncherTest, ChildInheritsTheEnvironment) {
   EXPECT_EQ(ReadFileText(dir / "env.txt"), "a value; with $signs");
 }
 
+// What start-up ignores stays this program's own: a started program gets
+// the default actions of the signals back, as any program expects them.
+TEST_F(LauncherTest, ChildGetsTheDefaultActionsOfTheSignalsStartUpIgnores) {
+  platform::IgnoreWriteSignals();
+  Command command;
+  command.program =
+      Script("signals.sh", "grep '^SigIgn:' /proc/$$/status > " + Quoted(dir / "ign.txt") + "\n");
+  RunToEnd(command);
+  ::signal(SIGXFSZ, SIG_DFL);
+  ::signal(SIGPIPE, SIG_DFL);
+  const std::string line = ReadFileText(dir / "ign.txt");
+  ASSERT_EQ(line.rfind("SigIgn:", 0), 0u) << line;
+  const unsigned long long ignored = std::stoull(line.substr(7), nullptr, 16);
+  EXPECT_EQ(ignored & (1ULL << (SIGXFSZ - 1)), 0u);
+  EXPECT_EQ(ignored & (1ULL << (SIGPIPE - 1)), 0u);
+}
+
 // Raising a priority needs privilege here: a high-priority command runs, at
 // the priority this process has.
 TEST_F(LauncherTest, HighPriorityCommandRunsAtThisPriority) {

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/win32/unique_handle.h"
@@ -172,6 +173,107 @@ TEST_F(Win32FileSystemTest, ReplaceAtomicallyOfAFileInUseKeepsTheOldFile) {
   reader.reset();
   EXPECT_EQ(ReadFileText(temp / "gridz.tlp"), "old\r\n");
   EXPECT_THAT(NamesIn(temp.Path()), ElementsAre("gridz.tlp"));
+}
+
+// Windows refuses to replace a read-only file; the save then says it could
+// not create the list, and the list stays as it was.
+TEST_F(Win32FileSystemTest, ReplaceAtomicallyOfAReadOnlyListCannotCreateAndKeepsIt) {
+  const std::string path = WriteFileAt(temp / "gridz.tlp", "old\r\n");
+  ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+  const WriteResult result = files->ReplaceAtomically(path, "new\r\n");
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+  EXPECT_EQ(result, WriteResult::CannotCreate);
+  EXPECT_EQ(ReadFileText(path), "old\r\n");
+  EXPECT_NE(attributes & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_THAT(NamesIn(temp.Path()), ElementsAre("gridz.tlp"));
+}
+
+TEST_F(Win32FileSystemTest, SameFileComparesAsTheSystemResolves) {
+  temp.MakeDir("data");
+  const std::string source = WriteFileAt(temp / "data\\stock.csv", "Name\n");
+  WriteFileAt(temp / "data\\copy.csv", "Name\n");
+  const bool linked = CreateHardLinkA((temp / "hard-link.csv").c_str(), source.c_str(), nullptr);
+  struct Case {
+    std::string other;
+    bool same;
+  };
+  std::vector<Case> cases = {
+      {source, true},
+      {temp / "data\\STOCK.CSV", true},
+      {temp / "data/stock.csv", true},
+      {temp / "data\\.\\stock.csv", true},
+      {temp / "data\\\\stock.csv", true},
+      // "missing" would be created as a directory, and then name the source.
+      {temp / "missing\\..\\data\\stock.csv", true},
+      {temp / "data\\copy.csv", false},
+      {temp / "data\\missing.csv", false},
+      {"", false},
+  };
+  if (linked) {
+    cases.push_back({temp / "hard-link.csv", true});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.other);
+    EXPECT_EQ(files->SameFile(source, c.other), c.same);
+    EXPECT_EQ(files->SameFile(c.other, source), c.same);
+  }
+  EXPECT_TRUE(linked) << "no hard link could be made here";
+}
+
+TEST_F(Win32FileSystemTest, SameFileKnowsARelativeNameFromItsFullName) {
+  const std::string full = WriteFileAt(temp / "stock.csv", "x");
+  char previous[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, previous);
+  ASSERT_TRUE(SetCurrentDirectoryA(temp.Path().c_str()));
+  const bool same = files->SameFile("stock.csv", full);
+  SetCurrentDirectoryA(previous);
+  EXPECT_TRUE(same);
+}
+
+// A file's times set back by days, as a file left by an earlier run has them.
+void AgeByDays(const std::string& path, int days) {
+  const UniqueHandle file(CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(file);
+  FILETIME written;
+  ASSERT_TRUE(GetFileTime(file.get(), nullptr, nullptr, &written));
+  ULARGE_INTEGER ticks;
+  ticks.LowPart = written.dwLowDateTime;
+  ticks.HighPart = written.dwHighDateTime;
+  ticks.QuadPart -= static_cast<ULONGLONG>(days) * 864000000000ULL;
+  written.dwLowDateTime = ticks.LowPart;
+  written.dwHighDateTime = ticks.HighPart;
+  ASSERT_TRUE(SetFileTime(file.get(), &written, nullptr, &written));
+}
+
+TEST_F(Win32FileSystemTest, StampOfANameWithoutAFileIsNothing) {
+  EXPECT_EQ(files->StampOf(temp / "missing"), std::nullopt);
+  EXPECT_EQ(files->StampOf(""), std::nullopt);
+}
+
+TEST_F(Win32FileSystemTest, StampChangesWhenTheFileIsWrittenAndOnlyThen) {
+  const std::string path = WriteFileAt(temp / "jconv5.err", "line 1\n");
+  AgeByDays(path, 3);
+  const auto before = files->StampOf(path);
+  ASSERT_TRUE(before);
+  EXPECT_TRUE(files->ReadAll(path));
+  EXPECT_EQ(files->StampOf(path), before);
+
+  WriteFileAt(path, "line 1\n");
+  const auto rewritten = files->StampOf(path);
+  ASSERT_TRUE(rewritten);
+  EXPECT_NE(*rewritten, *before);
+
+  AgeByDays(path, 3);
+  const auto aged = files->StampOf(path);
+  const std::string other = WriteFileAt(temp / "jconv5.new", "line 1\n");
+  AgeByDays(other, 3);
+  ASSERT_TRUE(MoveFileExA(other.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
+  const auto replaced = files->StampOf(path);
+  ASSERT_TRUE(aged && replaced);
+  EXPECT_NE(*replaced, *aged);
 }
 
 }  // namespace

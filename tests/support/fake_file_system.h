@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ports/file_system.h"
@@ -19,6 +22,10 @@ class FakeFileSystem : public FileSystem {
   std::set<std::string> unreadable;
   // Paths whose atomic replace fails in the given way.
   std::map<std::string, WriteResult> failingWrites;
+  // Files that stay when removed.
+  std::set<std::string> undeletable;
+  // Pairs of names that lead to one file, as links or other spellings would.
+  std::set<std::pair<std::string, std::string>> sameFiles;
   // Every call that changed something, in order ("copy a -> b", "remove x", ...).
   std::vector<std::string> log;
 
@@ -33,11 +40,15 @@ class FakeFileSystem : public FileSystem {
       return false;
     }
     files[to] = it->second;
+    ++writes[to];
     return true;
   }
 
   bool Remove(const std::string& path) override {
     log.push_back("remove " + path);
+    if (undeletable.count(path) > 0) {
+      return false;
+    }
     return files.erase(path) > 0;
   }
 
@@ -61,6 +72,24 @@ class FakeFileSystem : public FileSystem {
   }
   std::map<std::string, std::string> shortForms;
 
+  bool SameFile(const std::string& a, const std::string& b) override {
+    return a == b || sameFiles.count({a, b}) > 0 || sameFiles.count({b, a}) > 0;
+  }
+
+  // A file's stamp follows its contents and the writes made through the port.
+  std::optional<FileStamp> StampOf(const std::string& path) override {
+    auto it = files.find(path);
+    if (it == files.end()) {
+      return std::nullopt;
+    }
+    FileStamp stamp;
+    stamp.file = std::hash<std::string>()(it->second);
+    stamp.size = it->second.size();
+    stamp.written = writes[path];
+    return stamp;
+  }
+  std::map<std::string, std::int64_t> writes;
+
   std::optional<std::string> ReadAll(const std::string& path) override {
     auto it = files.find(path);
     if (it == files.end() || unreadable.count(path) > 0) {
@@ -76,6 +105,7 @@ class FakeFileSystem : public FileSystem {
       return failure->second;
     }
     files[path] = std::string(contents);
+    ++writes[path];
     return WriteResult::Ok;
   }
 };

@@ -65,6 +65,7 @@ TForm1::TForm1(WindowReferences& windows, FileSystem& files, ProgramLauncher& la
       list_(files, ui, table_, place.InWorkingFolder(kListFileName)),
       conversion_(files, launcher, ui, place),
       files_(files),
+      pathStyle_(place.style),
       batch_(files, launcher, ui, place) {
   ui_->setupUi(this);
 
@@ -294,13 +295,13 @@ void TForm1::ConvertAllProjectsClick() {
 
 void TForm1::ViewSourceClick() {
   if (CurrentRow >= 1 && CurrentRow < table_.RowCount()) {
-    ViewProjectFile(files_, table_.Project(CurrentRow), ProjectFile::Source, this);
+    ViewProjectFile(files_, table_.Project(CurrentRow), ProjectFile::Source, pathStyle_, this);
   }
 }
 
 void TForm1::ViewOutputClick() {
   if (CurrentRow >= 1 && CurrentRow < table_.RowCount()) {
-    ViewProjectFile(files_, table_.Project(CurrentRow), ProjectFile::Output, this);
+    ViewProjectFile(files_, table_.Project(CurrentRow), ProjectFile::Output, pathStyle_, this);
   }
 }
 

@@ -106,6 +106,8 @@ class TForm1 : public QMainWindow {
   ProjectList list_;
   Conversion conversion_;
   FileSystem& files_;
+  // How the platform writes paths, for the .ifo file beside a viewed CSV.
+  const PathStyle pathStyle_;
   BatchConversion batch_;
   ProjectTableModel* model_ = nullptr;
   bool shownBefore_ = false;

@@ -42,7 +42,8 @@ bool IsDatabaseFile(const TProjectRow& project, ProjectFile which) {
   return EndsWithPdb(PathOf(project, which));
 }
 
-FileRecords ReadProjectFile(FileSystem& files, const TProjectRow& project, ProjectFile which) {
+FileRecords ReadProjectFile(FileSystem& files, const TProjectRow& project, ProjectFile which,
+                            PathStyle style) {
   const std::string& path = PathOf(project, which);
   std::optional<std::string> bytes;
   if (files.IsFile(path)) {
@@ -57,7 +58,7 @@ FileRecords ReadProjectFile(FileSystem& files, const TProjectRow& project, Proje
     return ReadPdbRecords(*bytes);
   }
   std::optional<std::string> description;
-  const std::string ifoPath = IfoPathFor(path);
+  const std::string ifoPath = IfoPathFor(path, style);
   if (files.IsFile(ifoPath)) {
     description = files.ReadAll(ifoPath);
   }
@@ -65,12 +66,12 @@ FileRecords ReadProjectFile(FileSystem& files, const TProjectRow& project, Proje
 }
 
 RecordViewerWindow* ViewProjectFile(FileSystem& files, const TProjectRow& project,
-                                    ProjectFile which, QWidget* owner) {
+                                    ProjectFile which, PathStyle style, QWidget* owner) {
   const std::string& path = PathOf(project, which);
   auto* window = new RecordViewerWindow(
       which == ProjectFile::Source ? QStringLiteral("View Source") : QStringLiteral("View Output"),
       QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size())),
-      ReadProjectFile(files, project, which), owner);
+      ReadProjectFile(files, project, which, style), owner);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->show();
   return window;

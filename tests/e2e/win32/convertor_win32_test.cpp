@@ -132,5 +132,30 @@ TEST_F(ConvertorEndToEnd, AConvertorThatCannotStartMakesNoOutput) {
   EXPECT_FALSE(PathExists(InApp("input.tmp")));
 }
 
+// A leftover out.tmp of a killed run never passes for this run's output.
+TEST_F(ConvertorEndToEnd, ALeftoverOutputIsNotPassedOffAsThisRunsOutput) {
+  InstallConvertor("record");
+  root.Write("app dir\\out.tmp", "left by a killed run");
+  const std::string destination = outDir + "\\stock.pdb";
+
+  EXPECT_FALSE(conversion.ConvertCsvToPdb(source, destination, dataDir + "\\stock.ifo", "S"));
+
+  EXPECT_THAT(ui.events, ElementsAre("progress: Exporting", "progress hidden",
+                                     "error: Output file not created"));
+  EXPECT_FALSE(PathExists(destination));
+}
+
+// The source under another spelling is still the source: nothing is deleted.
+TEST_F(ConvertorEndToEnd, ADestinationThatIsTheSourceIsRefused) {
+  InstallConvertor("deliver");
+  const std::string destination = root / "DATA DIR\\.\\STOCK.CSV";
+
+  EXPECT_FALSE(conversion.ConvertCsvToPdb(source, destination, dataDir + "\\stock.ifo", "S"));
+
+  EXPECT_THAT(ui.events, ElementsAre("message: The source and the destination are the same file"));
+  EXPECT_EQ(ReadFileText(source), "Name,Count\r\nPens,4\r\n");
+  EXPECT_FALSE(PathExists(InApp("args.txt")));
+}
+
 }  // namespace
 }  // namespace tallyo::testing

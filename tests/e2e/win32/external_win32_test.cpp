@@ -55,14 +55,16 @@ TEST_P(ExternalCallArguments, ReceiveExactlyTwoWholeArguments) {
   const auto underRoot = [&](const char* path) { return *path ? root / path : std::string(); };
   const std::string argument1 = underRoot(c.argument1);
   const std::string argument2 = underRoot(c.argument2);
-  root.Write(std::string(c.logDirectory) + "jconv5.err", "log beside argument 2");
+  // The program writes its log there itself: a log it did not write is an
+  // earlier run's and is not shown.
+  WriteFileAt(toolDir + "\\log-at.txt", root / (std::string(c.logDirectory) + "jconv5.err"));
 
   Run(program, argument1, argument2);
 
   EXPECT_THAT(Lines(ReadFileText(toolDir + "\\args.txt")), ElementsAre(argument1, argument2));
   EXPECT_EQ(ReadFileText(toolDir + "\\cwd.txt"), root.Path() + "\n");
   EXPECT_THAT(ui.events, ElementsAre("progress: WaitingForExternal", "progress hidden",
-                                     "error report: log beside argument 2"));
+                                     "error report: log beside argument 2\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, ExternalCallArguments,
@@ -72,6 +74,16 @@ INSTANTIATE_TEST_SUITE_P(Calls, ExternalCallArguments,
                                            ArgumentCase{"TrailingBackslash", "in dir\\",
                                                         "out dir\\x y.csv", "out dir\\"}),
                          CaseName());
+
+TEST_F(ExternalEndToEnd, ALeftoverLogIsNotShownAndStays) {
+  const std::string program = PlaceStandIn("tool dir\\quiet.exe", "record");
+  root.Write("out dir\\jconv5.err", "left by the convertor\n");
+
+  Run(program, "in.csv", outDir + "\\x.csv");
+
+  EXPECT_THAT(ui.events, ElementsAre("progress: WaitingForExternal", "progress hidden"));
+  EXPECT_EQ(ReadFileText(outDir + "\\jconv5.err"), "left by the convertor\n");
+}
 
 class MissingExternalProgram : public ExternalEndToEnd,
                                public ::testing::WithParamInterface<const char*> {};

@@ -7,7 +7,8 @@
 //   ifo-seen.txt  (deliver, log) the contents of the file its last argument
 //                 names, or "no ifo"
 // and then, by the word:
-//   record        nothing more
+//   record        nothing more; but when "log-at.txt" is beside it, it
+//                 writes a log to the path that file names
 //   deliver       copies argument 2 to argument 3, as the convertor copies
 //                 input.tmp to out.tmp
 //   log           writes jconv5.err into its current directory, then delivers
@@ -127,6 +128,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   RecordCall(argc, argv);
+  std::string logAt;
+  if (instruction == "record" && ReadWhole(BesideSelf("log-at.txt"), logAt)) {
+    WriteWhole(logAt, "log beside argument 2\n");
+  }
   if (instruction == "deliver" || instruction == "log") {
     RecordFieldDescription(argc, argv);
   }

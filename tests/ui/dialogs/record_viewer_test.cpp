@@ -62,7 +62,7 @@ class RecordViewerTest : public ::testing::Test {
   }
 
   void View(const TProjectRow& project, ProjectFile which) {
-    window.reset(ViewProjectFile(files, project, which, nullptr));
+    window.reset(ViewProjectFile(files, project, which, kPosixPaths, nullptr));
     window->setAttribute(Qt::WA_DeleteOnClose, false);
   }
 
