@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 namespace tallyo {
 
@@ -62,8 +63,17 @@ bool IsMouse(QEvent::Type type) {
 // Whether the input is meant for the control that is let through.
 bool ForPassingControl(QObject* receiver, QEvent* event) {
   QWidget* control = PassingControl();
+  if (control == nullptr) {
+    return false;
+  }
+  // Input from the window system reaches the control's window first, which
+  // hands it on to the widget it is for; the widget is judged then.
+  if (auto* window = qobject_cast<QWindow*>(receiver)) {
+    return window == control->window()->windowHandle() &&
+           (IsMouse(event->type()) || IsKey(event->type()));
+  }
   auto* widget = qobject_cast<QWidget*>(receiver);
-  if (control == nullptr || widget == nullptr) {
+  if (widget == nullptr) {
     return false;
   }
   if (IsMouse(event->type())) {
