@@ -7,9 +7,12 @@
 
 namespace tallyo {
 
-// Creates the window set over the machine's files and programs and, when
-// every window could be created, shows the main window and runs the event
-// loop until it is closed. Always answers 0, the program's exit code.
+// Takes the project list's lock and, with it held, removes what killed saves
+// left beside the list; then creates the window set over the machine's files
+// and programs and, when every window could be created, shows the main window
+// and runs the event loop until it is closed. When another Tallyo holds the
+// lock, says so and ends without touching the list. Always answers 0, the
+// program's exit code.
 int RunTallyo(TallyoApplication& application, FileSystem& files, ProgramLauncher& launcher,
               const ProgramPlace& place);
 

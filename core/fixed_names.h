@@ -9,9 +9,24 @@ namespace tallyo {
 
 // The project list, in the program's working folder.
 inline constexpr std::string_view kListFileName = "gridz.tlp";
+// Appended to the list's name: the copy of a list whose load dropped text,
+// kept beside it before a save replaces it (gridz.tlp.bak).
+inline constexpr std::string_view kListBackupSuffix = ".bak";
 // Cells longer than this many characters keep only their first ones in the
 // list file and in the grid; fields the user types into stop here.
 inline constexpr std::size_t kMaxCellCharacters = 4096;
+
+// A save writes the list into a new file beside it, named with this prefix
+// and suffix, and then renames that file over the list. One that a killed
+// save left behind is removed at the next start.
+inline constexpr std::string_view kSaveTemporaryPrefix = ".tallyo-";
+inline constexpr std::string_view kSaveTemporarySuffix = ".tmp";
+
+// Whether a file name (without its directory) is one a save gives its new file.
+inline bool IsSaveTemporaryName(std::string_view name) {
+  return name.size() > kSaveTemporaryPrefix.size() + kSaveTemporarySuffix.size() &&
+         name.starts_with(kSaveTemporaryPrefix) && name.ends_with(kSaveTemporarySuffix);
+}
 
 // The convertor, in the program's own directory, and its error log.
 inline constexpr std::string_view kConvertorName = "jconv5.exe";

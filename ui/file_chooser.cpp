@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPointer>
 
 #include <string>
@@ -98,6 +99,12 @@ bool FileChooser::Execute(QWidget* parent) {
     selectedFilter_ = choice->selectedFilter;
   }
   return true;
+}
+
+void FileChooser::ExecuteInto(QLineEdit* field) {
+  if (Execute(field->window())) {
+    field->setText(fileName_);
+  }
 }
 
 void FileChooser::SetAnswerForTests(Answer answer) {

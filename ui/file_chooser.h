@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+class QLineEdit;
 class QWidget;
 
 namespace tallyo {
@@ -39,6 +40,10 @@ class FileChooser {
   // holding a line break or a NUL is refused with a plain message, as if the
   // chooser had been cancelled.
   bool Execute(QWidget* parent);
+  // What a browse button does: runs the chooser over the field's window and,
+  // when the user confirms a file, replaces the field's whole text with its
+  // full path; otherwise the field keeps its text.
+  void ExecuteInto(QLineEdit* field);
   // The full path of the last confirmed file, with the platform's separators.
   QString FileName() const { return fileName_; }
   // The filter entry of the last confirmed choice (the first entry before that).

@@ -1,5 +1,6 @@
 #include "ui/form_dialog.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 
 #include "ui/dialog_look.h"
@@ -28,6 +29,13 @@ void FormDialog::FinishForm() {
     if (!label->wordWrap() && !label->text().isEmpty()) {
       label->adjustSize();
     }
+  }
+}
+
+void FormDialog::AnswerWith(QAbstractButton* ok, QAbstractButton* cancel) {
+  connect(ok, &QAbstractButton::clicked, this, &QDialog::accept);
+  if (cancel != nullptr) {
+    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QAbstractButton;
 class QShowEvent;
 
 namespace tallyo {
@@ -25,6 +26,8 @@ class FormDialog : public QDialog {
   // Sets the standard dialog font, fixes the client size to the size the
   // form gave the dialog and sizes every label that does not wrap to its text.
   void FinishForm();
+  // The answer buttons: OK ends the dialog with Accepted, Cancel with Rejected.
+  void AnswerWith(QAbstractButton* ok, QAbstractButton* cancel = nullptr);
 
   void showEvent(QShowEvent* event) override;
 };

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/error_box.h"
+#include "ui/local_text.h"
 
 namespace tallyo {
 
@@ -11,10 +12,6 @@ namespace {
 MessageBoxRecorder& Recorder() {
   static MessageBoxRecorder recorder;
   return recorder;
-}
-
-QString FromBytes(const std::string& text) {
-  return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace
@@ -36,24 +33,24 @@ void ShowMessageBox(const MessageBoxContent& box) {
 
 void ShowPlainMessage(QWidget* parent, const std::string& text) {
   ShowMessageBox(
-      {parent, QString::fromLatin1(kApplicationTitle), FromBytes(text), QMessageBox::NoIcon});
+      {parent, QString::fromLatin1(kApplicationTitle), LocalText(text), QMessageBox::NoIcon});
 }
 
 void ShowResultBox(QWidget* parent, UserInterface::ResultType type, const std::string& text) {
   if (type == UserInterface::ResultType::Information) {
     ShowMessageBox(
-        {parent, QStringLiteral("Information"), FromBytes(text), QMessageBox::Information});
+        {parent, QStringLiteral("Information"), LocalText(text), QMessageBox::Information});
   } else {
-    ShowMessageBox({parent, QStringLiteral("Error"), FromBytes(text), QMessageBox::Critical});
+    ShowMessageBox({parent, QStringLiteral("Error"), LocalText(text), QMessageBox::Critical});
   }
 }
 
 void ShowWarningBox(QWidget* parent, const std::string& text) {
-  ShowMessageBox({parent, QStringLiteral("Warning"), FromBytes(text), QMessageBox::Warning});
+  ShowMessageBox({parent, QStringLiteral("Warning"), LocalText(text), QMessageBox::Warning});
 }
 
 void ShowErrorBox(QWidget* parent, const std::string& message) {
-  ShowMessageBox({parent, QString::fromLatin1(kApplicationTitle), FromBytes(ErrorBoxText(message)),
+  ShowMessageBox({parent, QString::fromLatin1(kApplicationTitle), LocalText(ErrorBoxText(message)),
                   QMessageBox::Critical});
 }
 

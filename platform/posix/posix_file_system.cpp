@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/fixed_names.h"
 #include "platform/platform.h"
 
 namespace tallyo::platform {
@@ -180,9 +181,9 @@ struct TempFile {
 // A new, empty file with a unique name in the same directory as `target`,
 // so that renaming it over the target never crosses a file system.
 bool CreateTempBeside(const std::string& target, mode_t mode, TempFile& temp) {
-  const std::string prefix = SiblingPrefix(target) + ".tallyo-";
+  const std::string prefix = SiblingPrefix(target) + std::string(kSaveTemporaryPrefix);
   for (int attempt = 0; attempt < 64; ++attempt) {
-    std::string name = prefix + UniqueSuffix() + ".tmp";
+    std::string name = prefix + UniqueSuffix() + std::string(kSaveTemporarySuffix);
     Descriptor fd(OpenRetrying(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
     if (fd.Valid()) {
       temp.fd = std::move(fd);

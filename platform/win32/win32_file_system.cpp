@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/fixed_names.h"
 #include "platform/platform.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/windows_api.h"
@@ -54,11 +55,14 @@ DWORD Attributes(const std::string& path) {
 }
 
 // Names a temporary file beside `path`: the same directory, so that the
-// rename over `path` never has to move data between volumes.
+// rename over `path` never has to move data between volumes, and a name
+// that the next start knows as a save's, should this one be killed.
 std::string TemporaryNameBeside(const std::string& path) {
   static std::atomic<unsigned> counter{0};
-  return path + ".~" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter) +
-         ".tmp";
+  const std::size_t cut = path.find_last_of("\\/:");
+  const std::string directory = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+  return directory + std::string(kSaveTemporaryPrefix) + std::to_string(GetCurrentProcessId()) +
+         "-" + std::to_string(++counter) + std::string(kSaveTemporarySuffix);
 }
 
 bool WriteAll(HANDLE file, std::string_view contents) {

@@ -9,14 +9,14 @@
 #include <string>
 
 #include "app/working_folder.h"
+#include "support/named_cases.h"
 #include "support/ordinary_user.h"
 #include "support/posix_temp_dir.h"
 
 namespace tallyo::testing {
 namespace {
 
-struct FolderCase {
-  const char* name;
+struct FolderCase : NamedCase {
   // A folder made under the test's directory with this mode, or nullptr for
   // `fixedPath` (a folder of the system's, or one that does not exist).
   const char* folder;
@@ -66,7 +66,7 @@ TEST_P(WritableFolderCheck, AnswersForTheUserAndLeavesNothingBehind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, WritableFolderCheck, ::testing::ValuesIn(kFolderCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace
 }  // namespace tallyo::testing

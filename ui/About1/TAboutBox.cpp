@@ -12,7 +12,7 @@ TAboutBox::TAboutBox(QWidget* parent) : FormDialog(parent), ui_(std::make_unique
   ui_->Image1->setPixmap(ProgramIcon());
   FinishForm();
 
-  connect(ui_->OKButton, &QPushButton::clicked, this, &QDialog::accept);
+  AnswerWith(ui_->OKButton);
 }
 
 TAboutBox::~TAboutBox() = default;

@@ -22,8 +22,7 @@ TDlgNewBat::TDlgNewBat(QWidget* parent)
   // A description always fits a cell of the list file.
   ui_->EditDescription->setMaxLength(static_cast<int>(kMaxCellCharacters));
 
-  connect(ui_->OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-  connect(ui_->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+  AnswerWith(ui_->OKBtn, ui_->CancelBtn);
   connect(ui_->BtnChooseCONV, &QPushButton::clicked, this, &TDlgNewBat::BtnChooseCONVClick);
   connect(ui_->BtnChooseArg1, &QPushButton::clicked, this, &TDlgNewBat::BtnChooseArg1Click);
   connect(ui_->BtnChooseArg2, &QPushButton::clicked, this, &TDlgNewBat::BtnChooseArg2Click);
@@ -37,21 +36,15 @@ TDlgNewBat::Fields TDlgNewBat::Entered() const {
 }
 
 void TDlgNewBat::BtnChooseCONVClick() {
-  if (openDialog1_.Execute(this)) {
-    ui_->EditCONV->setText(openDialog1_.FileName());
-  }
+  openDialog1_.ExecuteInto(ui_->EditCONV);
 }
 
 void TDlgNewBat::BtnChooseArg1Click() {
-  if (openDialog1_.Execute(this)) {
-    ui_->EditArg1->setText(openDialog1_.FileName());
-  }
+  openDialog1_.ExecuteInto(ui_->EditArg1);
 }
 
 void TDlgNewBat::BtnChooseArg2Click() {
-  if (openDialog1_.Execute(this)) {
-    ui_->EditArg2->setText(openDialog1_.FileName());
-  }
+  openDialog1_.ExecuteInto(ui_->EditArg2);
 }
 
 }  // namespace tallyo

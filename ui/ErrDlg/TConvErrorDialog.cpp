@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "ui/dialog_look.h"
+#include "ui/local_text.h"
 #include "ui_TConvErrorDialog.h"
 
 namespace tallyo {
@@ -16,18 +17,14 @@ TConvErrorDialog::TConvErrorDialog(QWidget* parent)
   labelFont.setPixelSize(labelFont.pixelSize() + 2);
   ui_->Label1->setFont(labelFont);
 
-  connect(ui_->OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-  connect(ui_->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+  AnswerWith(ui_->OKBtn, ui_->CancelBtn);
 }
 
 TConvErrorDialog::~TConvErrorDialog() = default;
 
 void TConvErrorDialog::LoadLog(const std::string& logText) {
   ui_->Memo1->clear();
-  QString text = QString::fromLocal8Bit(logText.data(), static_cast<qsizetype>(logText.size()));
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  ui_->Memo1->setPlainText(text);
+  ui_->Memo1->setPlainText(LogText(logText));
 }
 
 }  // namespace tallyo

@@ -9,26 +9,16 @@
 #include <string>
 #include <utility>
 
+#include "ui/local_text.h"
 #include "ui_BatchReportWindow.h"
 
 namespace tallyo {
 
 namespace {
 
-QString Text(const std::string& bytes) {
-  return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-QString Text(std::string_view text) {
+// The window's own fixed texts.
+QString FixedText(std::string_view text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// A log's text with each CR LF, lone CR or lone LF as one line break.
-QString LogText(const std::string& bytes) {
-  QString text = Text(bytes);
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return text;
 }
 
 }  // namespace
@@ -40,14 +30,14 @@ BatchReportWindow::BatchReportWindow(std::vector<ProjectOutcome> outcomes, QWidg
   ui_->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::WindowMaximizeButtonHint);
-  ui_->Summary->setText(Text(BatchSummary(outcomes_)));
+  ui_->Summary->setText(LocalText(BatchSummary(outcomes_)));
 
   QTableWidget* table = ui_->Projects;
   table->setRowCount(static_cast<int>(outcomes_.size()));
   for (int row = 0; row < table->rowCount(); ++row) {
     const ProjectOutcome& outcome = outcomes_[static_cast<std::size_t>(row)];
-    table->setItem(row, 0, new QTableWidgetItem(Text(outcome.project[colName])));
-    table->setItem(row, 1, new QTableWidgetItem(Text(VerdictText(outcome.verdict))));
+    table->setItem(row, 0, new QTableWidgetItem(LocalText(outcome.project[colName])));
+    table->setItem(row, 1, new QTableWidgetItem(FixedText(VerdictText(outcome.verdict))));
   }
   table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
   table->setColumnWidth(0, 360);
@@ -70,7 +60,8 @@ void BatchReportWindow::ShowProject(int row) {
       if (note.kind == CollectedNote::Kind::ErrorReport) {
         logs.append(LogText(note.text));
       } else {
-        messages.append(Text(NoteLabel(note.kind)) + QStringLiteral(": ") + Text(note.text));
+        messages.append(FixedText(NoteLabel(note.kind)) + QStringLiteral(": ") +
+                        LocalText(note.text));
       }
     }
   }

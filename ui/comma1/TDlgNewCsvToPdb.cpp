@@ -19,8 +19,7 @@ TDlgNewCsvToPdb::TDlgNewCsvToPdb(QWidget* parent)
   // A description always fits a cell of the list file.
   ui_->EditDescription->setMaxLength(static_cast<int>(kMaxCellCharacters));
 
-  connect(ui_->OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-  connect(ui_->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+  AnswerWith(ui_->OKBtn, ui_->CancelBtn);
   connect(ui_->BtnChooseCSV, &QPushButton::clicked, this, &TDlgNewCsvToPdb::BtnChooseCSVClick);
   connect(ui_->BtnChoosePDB, &QPushButton::clicked, this, &TDlgNewCsvToPdb::BtnChoosePDBClick);
 }
@@ -33,15 +32,11 @@ TDlgNewCsvToPdb::Fields TDlgNewCsvToPdb::Entered() const {
 }
 
 void TDlgNewCsvToPdb::BtnChooseCSVClick() {
-  if (openDialog1_.Execute(this)) {
-    ui_->EditCSV->setText(openDialog1_.FileName());
-  }
+  openDialog1_.ExecuteInto(ui_->EditCSV);
 }
 
 void TDlgNewCsvToPdb::BtnChoosePDBClick() {
-  if (saveDialog1_.Execute(this)) {
-    ui_->EditPDB->setText(saveDialog1_.FileName());
-  }
+  saveDialog1_.ExecuteInto(ui_->EditPDB);
 }
 
 }  // namespace tallyo

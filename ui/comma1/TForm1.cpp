@@ -1,5 +1,6 @@
 #include "ui/comma1/TForm1.h"
 
+#include <QCloseEvent>
 #include <QLayout>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -17,6 +18,7 @@
 #include "ui/comma1/project_table_model.h"
 #include "ui/dialog_look.h"
 #include "ui/dlgchoos1/TDlgNewPdbToCsv.h"
+#include "ui/local_text.h"
 #include "ui/record_viewer/view_project_file.h"
 #include "ui_TForm1.h"
 
@@ -28,18 +30,6 @@ namespace {
 // fits a cell.
 constexpr int kTypedFieldLimit = static_cast<int>(kMaxCellCharacters);
 constexpr int kPalmNameLimit = 20;
-
-QString Text(const std::string& bytes) {
-  return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-// A field's text as the bytes a cell holds: whole, untrimmed.
-std::string Bytes(const QString& text) {
-  return text.toLocal8Bit().toStdString();
-}
-std::string Bytes(const QLineEdit* field) {
-  return Bytes(field->text());
-}
 
 // Limits what the user types to `limit` characters. Unlike a maximum length,
 // it leaves a longer text set by the program whole.
@@ -139,14 +129,14 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::SGStratSelectCell(int ARow) {
-  ui_->EditSrc->setText(Text(table_.Cells(colSource, ARow)));
-  ui_->EditDest->setText(Text(table_.Cells(colDest, ARow)));
+  ui_->EditSrc->setText(LocalText(table_.Cells(colSource, ARow)));
+  ui_->EditDest->setText(LocalText(table_.Cells(colDest, ARow)));
   palmNameShown_ = table_.Cells(colPalmName, ARow);
-  ui_->EditPalmName->setText(Text(palmNameShown_));
+  ui_->EditPalmName->setText(LocalText(palmNameShown_));
   settingDescription_ = true;
-  ui_->MemoProjectDescription->setPlainText(Text(table_.Cells(colDescription, ARow)));
+  ui_->MemoProjectDescription->setPlainText(LocalText(table_.Cells(colDescription, ARow)));
   settingDescription_ = false;
-  ui_->EditConvertor->setText(Text(table_.Cells(colConvertor, ARow)));
+  ui_->EditConvertor->setText(LocalText(table_.Cells(colConvertor, ARow)));
   CurrentRow = ARow;
   const std::string& kind = table_.Cells(colKind, ARow);
   if (kind == pkCsvToPdb) {
@@ -187,8 +177,9 @@ void TForm1::AddPdbToCsvProject() {
   TDlgNewPdbToCsv* dialog = windows_.DlgNewPdbToCsv;
   if (dialog->exec() == QDialog::Accepted) {
     const TDlgNewPdbToCsv::Fields entered = dialog->Entered();
-    table_.AppendProject(ProjectTable::PdbToCsvRow(Bytes(entered.name), Bytes(entered.description),
-                                                   Bytes(entered.pdbFile), Bytes(entered.csvFile)));
+    table_.AppendProject(
+        ProjectTable::PdbToCsvRow(LocalBytes(entered.name), LocalBytes(entered.description),
+                                  LocalBytes(entered.pdbFile), LocalBytes(entered.csvFile)));
   }
   SaveProjectList();
 }
@@ -197,9 +188,9 @@ void TForm1::AddCsvToPdbProject() {
   TDlgNewCsvToPdb* dialog = windows_.DlgNewCsvToPdb;
   if (dialog->exec() == QDialog::Accepted) {
     const TDlgNewCsvToPdb::Fields entered = dialog->Entered();
-    table_.AppendProject(ProjectTable::CsvToPdbRow(Bytes(entered.name), Bytes(entered.description),
-                                                   Bytes(entered.csvFile), Bytes(entered.pdbFile),
-                                                   Bytes(entered.palmName)));
+    table_.AppendProject(ProjectTable::CsvToPdbRow(
+        LocalBytes(entered.name), LocalBytes(entered.description), LocalBytes(entered.csvFile),
+        LocalBytes(entered.pdbFile), LocalBytes(entered.palmName)));
   }
   SaveProjectList();
 }
@@ -209,8 +200,8 @@ void TForm1::AddExternalProject() {
   if (dialog->exec() == QDialog::Accepted) {
     const TDlgNewBat::Fields entered = dialog->Entered();
     table_.AppendProject(ProjectTable::ExternalRow(
-        Bytes(entered.name), Bytes(entered.description), Bytes(entered.argument1),
-        Bytes(entered.argument2), Bytes(entered.program)));
+        LocalBytes(entered.name), LocalBytes(entered.description), LocalBytes(entered.argument1),
+        LocalBytes(entered.argument2), LocalBytes(entered.program)));
   }
   SaveProjectList();
 }
@@ -252,7 +243,7 @@ void TForm1::FillScratchMemos() {
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(texts.size()));
     for (const std::string& text : texts) {
-      lines.append(Text(text));
+      lines.append(LocalText(text));
     }
     memo->setPlainText(lines.join(QLatin1Char('\n')));
   };
@@ -315,10 +306,10 @@ void TForm1::Button4Click() {
 std::string TForm1::PalmNameBytes() const {
   // While the field shows what the handler put there, its bytes are the
   // cell's; only a text set since then is encoded.
-  if (ui_->EditPalmName->text() == Text(palmNameShown_)) {
+  if (ui_->EditPalmName->text() == LocalText(palmNameShown_)) {
     return palmNameShown_;
   }
-  return Bytes(ui_->EditPalmName);
+  return LocalBytes(ui_->EditPalmName->text());
 }
 
 void TForm1::Button1Click() {
@@ -350,6 +341,16 @@ void TForm1::showEvent(QShowEvent* event) {
     shownBefore_ = true;
     CentreOnScreen(this);
   }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // The run's windows and its program would stay behind without a main
+  // window; the close box does nothing until the run has ended.
+  if (conversion_.RunInProgress()) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
 }
 
 }  // namespace tallyo

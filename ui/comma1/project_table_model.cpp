@@ -1,14 +1,8 @@
 #include "ui/comma1/project_table_model.h"
 
+#include "ui/local_text.h"
+
 namespace tallyo {
-
-namespace {
-
-QString CellText(const std::string& cell) {
-  return QString::fromLocal8Bit(cell.data(), static_cast<qsizetype>(cell.size()));
-}
-
-}  // namespace
 
 ProjectTableModel::ProjectTableModel(const ProjectTable& table, QObject* parent)
     : QAbstractTableModel(parent), table_(table), shownRows_(table.ProjectCount()) {}
@@ -25,14 +19,14 @@ QVariant ProjectTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || role != Qt::DisplayRole) {
     return QVariant();
   }
-  return CellText(table_.Cells(index.column(), index.row() + 1));
+  return LocalText(table_.Cells(index.column(), index.row() + 1));
 }
 
 QVariant ProjectTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
     return QVariant();
   }
-  return CellText(table_.Cells(section, 0));
+  return LocalText(table_.Cells(section, 0));
 }
 
 Qt::ItemFlags ProjectTableModel::flags(const QModelIndex& index) const {

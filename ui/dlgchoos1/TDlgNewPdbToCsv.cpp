@@ -19,8 +19,7 @@ TDlgNewPdbToCsv::TDlgNewPdbToCsv(QWidget* parent)
   // A description always fits a cell of the list file.
   ui_->EditDescription->setMaxLength(static_cast<int>(kMaxCellCharacters));
 
-  connect(ui_->OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-  connect(ui_->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+  AnswerWith(ui_->OKBtn, ui_->CancelBtn);
   connect(ui_->BtnChoosePDB, &QPushButton::clicked, this, &TDlgNewPdbToCsv::BtnChoosePDBClick);
   connect(ui_->BtnChooseCSV, &QPushButton::clicked, this, &TDlgNewPdbToCsv::BtnChooseCSVClick);
 }
@@ -33,15 +32,11 @@ TDlgNewPdbToCsv::Fields TDlgNewPdbToCsv::Entered() const {
 }
 
 void TDlgNewPdbToCsv::BtnChoosePDBClick() {
-  if (openDialog1_.Execute(this)) {
-    ui_->EditPDB->setText(openDialog1_.FileName());
-  }
+  openDialog1_.ExecuteInto(ui_->EditPDB);
 }
 
 void TDlgNewPdbToCsv::BtnChooseCSVClick() {
-  if (saveDialog1_.Execute(this)) {
-    ui_->EditCSV->setText(saveDialog1_.FileName());
-  }
+  saveDialog1_.ExecuteInto(ui_->EditCSV);
 }
 
 }  // namespace tallyo

@@ -9,6 +9,7 @@
 
 #include "core/errors.h"
 #include "core/paths.h"
+#include "ui/local_text.h"
 #include "ui/record_viewer/RecordViewerWindow.h"
 
 namespace tallyo {
@@ -70,8 +71,7 @@ RecordViewerWindow* ViewProjectFile(FileSystem& files, const TProjectRow& projec
   const std::string& path = PathOf(project, which);
   auto* window = new RecordViewerWindow(
       which == ProjectFile::Source ? QStringLiteral("View Source") : QStringLiteral("View Output"),
-      QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size())),
-      ReadProjectFile(files, project, which, style), owner);
+      LocalText(path), ReadProjectFile(files, project, which, style), owner);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->show();
   return window;

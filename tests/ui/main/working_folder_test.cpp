@@ -10,6 +10,7 @@
 #include "app/working_folder.h"
 #include "main_window_fixture.h"
 #include "platform/platform.h"
+#include "support/named_cases.h"
 #include "support/posix_temp_dir.h"
 
 namespace tallyo::testing {
@@ -31,8 +32,7 @@ std::map<std::string, std::string> FilesIn(const std::string& folder) {
 const std::string kStock = "Stock,,/data/stock.csv,/palm/stock.pdb,StockDB,1,jconv5.exe\r\n";
 const std::string kAddresses = "Addresses,,/palm/addr.pdb,/out/addr.csv,X,2,jconv5.exe\r\n";
 
-struct FolderCase {
-  const char* name;
+struct FolderCase : NamedCase {
   bool userMayWriteAppDir;
   std::string listInAppDir;   // empty: none
   std::string listInDataDir;  // empty: none
@@ -119,8 +119,7 @@ TEST_P(WorkingFolderTest, TheListIsReadAndSavedThereAndNothingElseIsTouched) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, WorkingFolderTest, ::testing::ValuesIn(kFolderCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Folders, WorkingFolderTest, ::testing::ValuesIn(kFolderCases), CaseName());
 
 TEST(UserDataFolderTest, IsTheProgramsFolderInTheUsersDataHome) {
   TempDir home("tallyo data home ");
