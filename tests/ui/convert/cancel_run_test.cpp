@@ -102,8 +102,13 @@ TEST_F(CancelRunTest, InABatchTheWindowSaysWhichProjectRunsAndCancelSkipsTheRest
   form->show();
   TprogDlg* progress = windows.progDlg;
   QString note;
+  bool openAfterClose = false;
   launcher.beforeWait = [&](int wait, RunningProgram&) {
-    if (wait == 2) {
+    if (wait == 1) {
+      // Closing the main window waits for the batch, as it waits for a run.
+      PressCloseBox(form);
+      openAfterClose = form->isVisible();
+    } else if (wait == 2) {
       note = ControlOf<QLabel>(*progress, "BatchNote")->text();
       PostClick(ControlOf<QPushButton>(*progress, "CancelBtn"));
     }
@@ -126,6 +131,7 @@ TEST_F(CancelRunTest, InABatchTheWindowSaysWhichProjectRunsAndCancelSkipsTheRest
   ControlOf<QAction>(*form, "ConvertAllProjects")->trigger();
   launcher.beforeWait = {};
 
+  EXPECT_TRUE(openAfterClose);
   EXPECT_EQ(note, "Project 1 of 2: Convert");
   EXPECT_EQ(verdicts, (QStringList{"cancelled", "skipped"}));
   EXPECT_EQ(Starts(), 1);
