@@ -67,6 +67,8 @@ class Conversion {
 
  private:
   std::string OwnName(std::string_view name) const;
+  // A staging file's name: in the short form of the working folder.
+  std::string StagedName(std::string_view name) const;
   // Clears the three staging files and copies the source and its .ifo into
   // them. False when a leftover stays or what is there cannot be copied.
   // Ends a program the user cancelled, with its children, and waits a while
