@@ -32,6 +32,8 @@ class MemoryFileSystem : public FileSystem {
   bool SameFile(const std::string& a, const std::string& b) override { return a == b; }
   std::optional<FileStamp> StampOf(const std::string&) override { return std::nullopt; }
   std::optional<std::string> ReadAll(const std::string&) override { return contents; }
+  // One copy of the bytes, as a read of the file into its buffer makes.
+  std::optional<ByteBuffer> ReadBytes(const std::string&) override { return ByteBuffer(contents); }
   WriteResult ReplaceAtomically(const std::string&, std::string_view bytes) override {
     contents.assign(bytes);
     return WriteResult::Ok;
