@@ -76,6 +76,10 @@ class Reader {
   ListFileRead Read() {
     for (;;) {
       lineStart_ = p_;
+      if (written_ && ReadWrittenLine()) {
+        continue;
+      }
+      p_ = lineStart_;
       lineWritten_ = true;
       SkipBlanks();
       while (!AtLineEnd()) {
@@ -145,6 +149,122 @@ class Reader {
     }
     if (p_ != start) {
       lineWritten_ = false;
+    }
+  }
+
+  // The common line, read the short way: seven values as a save writes
+  // them, none with a doubled quote or past the cut, joined by single
+  // commas and ended by CR, LF or CR LF. Places the row and goes past the
+  // line break; for any other line it answers false, having changed nothing,
+  // and the line is read value by value.
+  bool ReadWrittenLine() {
+    const char* q = p_;
+    for (int column = 0; column < kColumnCount; ++column) {
+      const char* start = q;
+      const char* stop = nullptr;
+      if (q != end_ && *q == '"') {
+        start = ++q;
+        stop = ClosingQuote(q);
+        if (stop == nullptr) {
+          return false;
+        }
+        q = stop + 1;
+      } else {
+        stop = EndOfPlain(q);
+        if (stop == nullptr) {
+          return false;
+        }
+        q = stop;
+      }
+      const auto size = static_cast<std::size_t>(stop - start);
+      if (size > kMaxCellCharacters) {
+        return false;
+      }
+      row_[column] = Value{start, size};
+      // A comma between the values, and a line break after the last.
+      if (column + 1 < kColumnCount) {
+        if (q == end_ || *q != ',') {
+          return false;
+        }
+        ++q;
+      } else if (q == end_ || (*q != '\r' && *q != '\n')) {
+        return false;
+      }
+    }
+    // CR LF, a lone CR or a lone LF.
+    if (*q++ == '\r' && q != end_ && *q == '\n') {
+      ++q;
+    }
+    count_ = kColumnCount;
+    PlaceRow();
+    p_ = q;
+    return true;
+  }
+
+  // The end of a plain value a save writes from q: the first blank, comma
+  // or line end; nullptr when a quote comes first.
+  const char* EndOfPlain(const char* q) const {
+    while (end_ - q >= 8) {
+      const std::uint64_t x = Load(q);
+      const std::uint64_t stops = BytesBelow(x, 33) | BytesEqual(x, ',');
+      const std::uint64_t quotes = BytesEqual(x, '"');
+      if (stops != 0) {
+        if (quotes != 0 && std::countr_zero(quotes) < std::countr_zero(stops)) {
+          return nullptr;
+        }
+        return q + FirstMarked(stops);
+      }
+      if (quotes != 0) {
+        return nullptr;
+      }
+      q += 8;
+    }
+    for (; q != end_ && static_cast<unsigned char>(*q) > 32 && *q != ','; ++q) {
+      if (*q == '"') {
+        return nullptr;
+      }
+    }
+    return q;
+  }
+
+  // The closing quote of a quoted value a save writes, from just after its
+  // opening quote: a value that holds a blank or a comma and no quote.
+  // nullptr for anything else (a doubled quote, no closing quote, nothing
+  // that needs the quotes).
+  const char* ClosingQuote(const char* q) const {
+    bool needsQuotes = false;
+    for (;;) {
+      while (end_ - q >= 8) {
+        const std::uint64_t x = Load(q);
+        const std::uint64_t stops = BytesEqual(x, '"') | BytesBelow(x, 14);
+        if (!needsQuotes) {
+          const std::uint64_t marks = BytesBelow(x, 33) | BytesEqual(x, ',');
+          needsQuotes =
+              marks != 0 && (stops == 0 || std::countr_zero(marks) < std::countr_zero(stops));
+        }
+        if (stops != 0) {
+          q += FirstMarked(stops);
+          break;
+        }
+        q += 8;
+      }
+      while (q != end_ && *q != '"' && static_cast<unsigned char>(*q) >= 14) {
+        needsQuotes = needsQuotes || static_cast<unsigned char>(*q) <= 32 || *q == ',';
+        ++q;
+      }
+      if (q == end_ || EndsLine(*q)) {
+        return nullptr;
+      }
+      if (*q != '"') {
+        // A blank below 14 inside the quotes.
+        needsQuotes = true;
+        ++q;
+        continue;
+      }
+      if (q + 1 != end_ && q[1] == '"') {
+        return nullptr;
+      }
+      return needsQuotes ? q : nullptr;
     }
   }
 
