@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "core/fixed_names.h"
+#include "core/list_file_format.h"
 
 namespace tallyo {
 
@@ -63,6 +64,33 @@ void ProjectTable::DeleteProject(int row) {
   }
   rows_.erase(rows_.begin() + row);
   RowCountChanged();
+}
+
+void ProjectTable::ReplaceProject(int row, TProjectRow project) {
+  if (row < 1 || row >= RowCount()) {
+    return;
+  }
+  rows_[row] = std::move(project);
+  Changed();
+  if (row == row_ && onSelectCell_) {
+    onSelectCell_(row_);
+  }
+}
+
+void ProjectTable::DuplicateProject(int row) {
+  if (row < 1 || row >= RowCount()) {
+    return;
+  }
+  TProjectRow copy = rows_[row];
+  copy[colName] = CopyName(copy[colName]);
+  AppendProject(std::move(copy));
+  SetRow(RowCount() - 1);
+}
+
+std::string ProjectTable::CopyName(std::string_view name) {
+  std::string copy(name);
+  copy += " (copy)";
+  return CutToCharacters(copy, kMaxNameCharacters);
 }
 
 namespace {

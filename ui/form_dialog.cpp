@@ -2,6 +2,9 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
+
+#include <algorithm>
 
 #include "ui/dialog_look.h"
 
@@ -37,6 +40,11 @@ void FormDialog::AnswerWith(QAbstractButton* ok, QAbstractButton* cancel) {
   if (cancel != nullptr) {
     connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
   }
+}
+
+void FormDialog::FillWhole(QLineEdit* field, const QString& text) {
+  field->setMaxLength(std::max(field->maxLength(), static_cast<int>(text.size())));
+  field->setText(text);
 }
 
 void FormDialog::showEvent(QShowEvent* event) {

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QAbstractButton;
+class QLineEdit;
 class QShowEvent;
 
 namespace tallyo {
@@ -28,6 +29,10 @@ class FormDialog : public QDialog {
   void FinishForm();
   // The answer buttons: OK ends the dialog with Accepted, Cancel with Rejected.
   void AnswerWith(QAbstractButton* ok, QAbstractButton* cancel = nullptr);
+  // Puts a stored text into a field for editing. A text longer than the
+  // field's typing limit stays whole: the limit grows to it, so that
+  // confirming the dialog unchanged never cuts what was stored.
+  static void FillWhole(QLineEdit* field, const QString& text);
 
   void showEvent(QShowEvent* event) override;
 };

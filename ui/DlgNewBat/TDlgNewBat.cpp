@@ -35,6 +35,14 @@ TDlgNewBat::Fields TDlgNewBat::Entered() const {
           ui_->EditArg1->text(), ui_->EditArg2->text()};
 }
 
+void TDlgNewBat::Fill(const Fields& fields) {
+  FillWhole(ui_->EditName, fields.name);
+  FillWhole(ui_->EditDescription, fields.description);
+  FillWhole(ui_->EditCONV, fields.program);
+  FillWhole(ui_->EditArg1, fields.argument1);
+  FillWhole(ui_->EditArg2, fields.argument2);
+}
+
 void TDlgNewBat::BtnChooseCONVClick() {
   openDialog1_.ExecuteInto(ui_->EditCONV);
 }

@@ -34,6 +34,8 @@ class TDlgNewBat : public FormDialog {
   ~TDlgNewBat() override;
 
   Fields Entered() const;
+  // Sets every field of Fields, for a dialog that edits a stored project.
+  void Fill(const Fields& fields);
 
   FileChooser& OpenDialog1() { return openDialog1_; }
 

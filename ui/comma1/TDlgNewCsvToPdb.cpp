@@ -31,6 +31,14 @@ TDlgNewCsvToPdb::Fields TDlgNewCsvToPdb::Entered() const {
           ui_->EditPDB->text(), ui_->EditPalmName->text()};
 }
 
+void TDlgNewCsvToPdb::Fill(const Fields& fields) {
+  FillWhole(ui_->EditName, fields.name);
+  FillWhole(ui_->EditDescription, fields.description);
+  FillWhole(ui_->EditCSV, fields.csvFile);
+  FillWhole(ui_->EditPDB, fields.pdbFile);
+  FillWhole(ui_->EditPalmName, fields.palmName);
+}
+
 void TDlgNewCsvToPdb::BtnChooseCSVClick() {
   openDialog1_.ExecuteInto(ui_->EditCSV);
 }

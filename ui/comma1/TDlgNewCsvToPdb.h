@@ -32,6 +32,8 @@ class TDlgNewCsvToPdb : public FormDialog {
   ~TDlgNewCsvToPdb() override;
 
   Fields Entered() const;
+  // Sets every field of Fields, for a dialog that edits a stored project.
+  void Fill(const Fields& fields);
 
   FileChooser& OpenDialog1() { return openDialog1_; }
   FileChooser& SaveDialog1() { return saveDialog1_; }

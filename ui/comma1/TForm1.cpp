@@ -30,6 +30,16 @@ namespace {
 constexpr int kTypedFieldLimit = static_cast<int>(kMaxCellCharacters);
 constexpr int kPalmNameLimit = 20;
 
+// The caption of a New dialog when it edits a stored project.
+const char* const kEditCaption = "Edit Project";
+
+// What an edited field gives its cell: the stored bytes while the field still
+// shows them, so that a cell that is not valid text in the locale's code page
+// survives an edit that leaves it alone.
+std::string EditedCell(const QString& entered, const std::string& stored) {
+  return entered == LocalText(stored) ? stored : LocalBytes(entered);
+}
+
 // Limits what the user types to `limit` characters. Unlike a maximum length,
 // it leaves a longer text set by the program whole.
 class TypingLimit : public QValidator {
@@ -101,6 +111,13 @@ TForm1::TForm1(WindowReferences& windows, FileSystem& files, ProgramLauncher& la
   connect(ui_->DeleteCurrentProject1, &QAction::triggered, this,
           &TForm1::DeleteCurrentProject1Click);
   connect(ui_->NewExternal1, &QAction::triggered, this, &TForm1::NewExternal1Click);
+  connect(ui_->EditCurrentProject, &QAction::triggered, this, &TForm1::EditCurrentProjectClick);
+  connect(ui_->DuplicateCurrentProject, &QAction::triggered, this,
+          &TForm1::DuplicateCurrentProjectClick);
+  connect(ui_->SGStrat, &ProjectGridView::nameDoubleClicked, this,
+          [this](int) { EditCurrentProject(); });
+  connect(ui_->SGStrat, &ProjectGridView::deletePressed, this, &TForm1::DeleteCurrentProject1Click);
+  connect(ui_->SGStrat, &ProjectGridView::enterPressed, ui_->Button4, &QPushButton::click);
   connect(ui_->About2, &QAction::triggered, this, &TForm1::About2Click);
   connect(ui_->ConvertAllProjects, &QAction::triggered, this, &TForm1::ConvertAllProjectsClick);
   connect(ui_->ViewSource, &QAction::triggered, this, &TForm1::ViewSourceClick);
@@ -212,6 +229,87 @@ void TForm1::DeleteCurrentProject() {
   SaveProjectList();
 }
 
+void TForm1::EditCurrentProject() {
+  if (CurrentRow < 1 || CurrentRow >= table_.RowCount()) {
+    return;
+  }
+  const TProjectRow stored = table_.Project(CurrentRow);
+  // The cells no field of the dialog shows stay as they are.
+  TProjectRow edited = stored;
+  const QString name = LocalText(stored[colName]);
+  const QString description = StartingDescription(stored);
+  const QString source = LocalText(stored[colSource]);
+  const QString destination = LocalText(stored[colDest]);
+  // An editor of its own, so that the New dialog keeps what the user left in it.
+  const std::string& kind = stored[colKind];
+  if (kind == pkCsvToPdb) {
+    TDlgNewCsvToPdb editor(this);
+    editor.setWindowTitle(QString::fromLatin1(kEditCaption));
+    editor.Fill({name, description, source, destination, LocalText(stored[colPalmName])});
+    if (editor.exec() != QDialog::Accepted) {
+      return;
+    }
+    const TDlgNewCsvToPdb::Fields entered = editor.Entered();
+    edited[colName] = EditedCell(entered.name, stored[colName]);
+    edited[colDescription] = EditedCell(entered.description, stored[colDescription]);
+    edited[colSource] = EditedCell(entered.csvFile, stored[colSource]);
+    edited[colDest] = EditedCell(entered.pdbFile, stored[colDest]);
+    edited[colPalmName] = EditedCell(entered.palmName, stored[colPalmName]);
+  } else if (kind == pkPdbToCsv) {
+    TDlgNewPdbToCsv editor(this);
+    editor.setWindowTitle(QString::fromLatin1(kEditCaption));
+    editor.Fill({name, description, source, destination});
+    if (editor.exec() != QDialog::Accepted) {
+      return;
+    }
+    const TDlgNewPdbToCsv::Fields entered = editor.Entered();
+    edited[colName] = EditedCell(entered.name, stored[colName]);
+    edited[colDescription] = EditedCell(entered.description, stored[colDescription]);
+    edited[colSource] = EditedCell(entered.pdbFile, stored[colSource]);
+    edited[colDest] = EditedCell(entered.csvFile, stored[colDest]);
+  } else if (kind == pkExternal) {
+    TDlgNewBat editor(this);
+    editor.setWindowTitle(QString::fromLatin1(kEditCaption));
+    editor.Fill({name, description, StartingConvertor(stored), source, destination});
+    if (editor.exec() != QDialog::Accepted) {
+      return;
+    }
+    const TDlgNewBat::Fields entered = editor.Entered();
+    edited[colName] = EditedCell(entered.name, stored[colName]);
+    edited[colDescription] = EditedCell(entered.description, stored[colDescription]);
+    edited[colSource] = EditedCell(entered.argument1, stored[colSource]);
+    edited[colDest] = EditedCell(entered.argument2, stored[colDest]);
+    edited[colConvertor] = EditedCell(entered.program, stored[colConvertor]);
+  } else {
+    // A kind no dialog collects: there is nothing to edit it with.
+    return;
+  }
+  table_.ReplaceProject(CurrentRow, std::move(edited));
+  SaveProjectList();
+}
+
+QString TForm1::StartingDescription(const TProjectRow& row) const {
+  // The detail field shows the cell until the user types into it.
+  QString typed = ui_->MemoProjectDescription->toPlainText();
+  if (typed == LocalText(row[colDescription])) {
+    return typed;
+  }
+  // A cell is one line of the list file: the lines typed become one, which
+  // the editor shows before anything is stored.
+  typed.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return typed;
+}
+
+QString TForm1::StartingConvertor(const TProjectRow& row) const {
+  const QString typed = ui_->EditConvertor->text();
+  return typed == LocalText(row[colConvertor]) ? LocalText(row[colConvertor]) : typed;
+}
+
+void TForm1::DuplicateCurrentProject() {
+  table_.DuplicateProject(CurrentRow);
+  SaveProjectList();
+}
+
 void TForm1::LoadProjectList() {
   list_.LoadProjectList();
   ShowScratchLists();
@@ -269,6 +367,13 @@ void TForm1::DeleteCurrentProject1Click() {
 }
 void TForm1::NewExternal1Click() {
   AddExternalProject();
+}
+
+void TForm1::EditCurrentProjectClick() {
+  EditCurrentProject();
+}
+void TForm1::DuplicateCurrentProjectClick() {
+  DuplicateCurrentProject();
 }
 
 void TForm1::About2Click() {

@@ -31,6 +31,13 @@ TDlgNewPdbToCsv::Fields TDlgNewPdbToCsv::Entered() const {
           ui_->EditCSV->text()};
 }
 
+void TDlgNewPdbToCsv::Fill(const Fields& fields) {
+  FillWhole(ui_->EditName, fields.name);
+  FillWhole(ui_->EditDescription, fields.description);
+  FillWhole(ui_->EditPDB, fields.pdbFile);
+  FillWhole(ui_->EditCSV, fields.csvFile);
+}
+
 void TDlgNewPdbToCsv::BtnChoosePDBClick() {
   openDialog1_.ExecuteInto(ui_->EditPDB);
 }

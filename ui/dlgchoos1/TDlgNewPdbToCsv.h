@@ -31,6 +31,8 @@ class TDlgNewPdbToCsv : public FormDialog {
   ~TDlgNewPdbToCsv() override;
 
   Fields Entered() const;
+  // Sets every field of Fields, for a dialog that edits a stored project.
+  void Fill(const Fields& fields);
 
   FileChooser& OpenDialog1() { return openDialog1_; }
   FileChooser& SaveDialog1() { return saveDialog1_; }

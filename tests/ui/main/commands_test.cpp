@@ -51,12 +51,13 @@ TEST_F(CommandsTest, TheMenusHoldTheirItemsInOrder) {
     return items;
   };
   EXPECT_EQ(Menu("New1")->title(), "Projects");
-  // The four project commands first, then the commands that act on many
-  // projects or look into their files.
+  // The four project commands first, then editing and copying one, then the commands that act on
+  // many projects or look into their files.
   EXPECT_EQ(
       texts(Menu("New1")),
       (QStringList{"New PDB to CSV Project", "New CSV to PDB Project", "Delete Current Project",
-                   "New External", "Convert All Projects", "View Source", "View Output"}));
+                   "New External", "Edit Current Project", "Duplicate Current Project",
+                   "Convert All Projects", "View Source", "View Output"}));
   EXPECT_EQ(MenuItem("ConvertAllProjects")->shortcut(),
             QKeySequence(QStringLiteral("Ctrl+Shift+A")));
   EXPECT_EQ(Menu("About1")->title(), "Help");
