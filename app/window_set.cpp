@@ -72,9 +72,12 @@ bool WindowSet::CreateAll(FileSystem& files, ProgramLauncher& launcher, UserInte
            [] { return std::make_unique<TAboutBox>(); });
     Create(hook, "DlgNewCsvToPdb", owned_->dlgNewCsvToPdb, DlgNewCsvToPdb,
            [] { return std::make_unique<TDlgNewCsvToPdb>(); });
+    // The two windows of a run belong to the main window: they stand over it
+    // and never outlive it.
     Create(hook, "ConvErrorDialog", owned_->convErrorDialog, ConvErrorDialog,
-           [] { return std::make_unique<TConvErrorDialog>(); });
-    Create(hook, "progDlg", owned_->progDlg, progDlg, [] { return std::make_unique<TprogDlg>(); });
+           [this] { return std::make_unique<TConvErrorDialog>(Form1); });
+    Create(hook, "progDlg", owned_->progDlg, progDlg,
+           [this] { return std::make_unique<TprogDlg>(Form1); });
     Create(hook, "DlgNewBat", owned_->dlgNewBat, DlgNewBat,
            [] { return std::make_unique<TDlgNewBat>(); });
   } catch (const std::exception& error) {

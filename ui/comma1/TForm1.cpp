@@ -1,5 +1,6 @@
 #include "ui/comma1/TForm1.h"
 
+#include <QCloseEvent>
 #include <QLayout>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -445,6 +446,16 @@ void TForm1::showEvent(QShowEvent* event) {
     shownBefore_ = true;
     CentreOnScreen(this);
   }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // The run's windows and its program would stay behind without a main
+  // window; the close box does nothing until the run has ended.
+  if (conversion_.RunInProgress()) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
 }
 
 }  // namespace tallyo

@@ -94,6 +94,9 @@ class TForm1 : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // Refused while a run is under way: closing the main window ends the
+  // program, which must not happen while a run waits for its program.
+  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

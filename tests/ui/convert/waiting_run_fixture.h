@@ -43,9 +43,10 @@ inline void PostClick(QWidget* target) {
       top->windowHandle(), local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
 }
 
-// The close box of a window's title bar, pressed.
-inline void PostCloseRequest(QWidget* window) {
-  QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+// The close box of a window's title bar, pressed: the window system's close
+// request, handled at once.
+inline void PressCloseBox(QWidget* window) {
+  QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
       window->windowHandle());
 }
 
@@ -92,12 +93,14 @@ class WatchedLauncher : public ProgramLauncher {
 
 // The whole program on the real machine, with a stand-in program that notes
 // each start in a file and then runs until the test releases it. As the
-// convertor it also writes the output it was asked for.
+// convertor it also writes the output it was asked for, and a log if asked.
 class WaitingRunTest : public ::testing::Test {
  protected:
   WaitingRunTest() {
     std::filesystem::create_directories(appDir);
     std::filesystem::create_directories(dataDir);
+    // As the convertor it runs in the destination's directory, where it
+    // leaves a log when the test has put a file "leave log" there.
     const std::string script =
         "#!/bin/sh\n"
         "echo started >> '" +
@@ -106,7 +109,8 @@ class WaitingRunTest : public ::testing::Test {
         "while [ ! -e '" +
         releaseFile +
         "' ]; do sleep 0.01; done\n"
-        "if [ \"$1\" = 1 ] || [ \"$1\" = 2 ]; then echo done > \"$3\"; fi\n";
+        "if [ \"$1\" = 1 ] || [ \"$1\" = 2 ]; then echo done > \"$3\"; fi\n"
+        "if [ -e 'leave log' ]; then echo 'line 2: not a number' > jconv5.err; fi\n";
     root.Write("app dir/jconv5.exe", script, 0755);
     root.Write("data dir/tool.sh", script, 0755);
     root.Write("data dir/in.csv", "a,b\r\n");
