@@ -8,8 +8,8 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <iterator>
 #include <filesystem>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -45,13 +45,28 @@ std::string LongIfo() {
 }
 
 std::string MakeLongCsv() {
-  static const char* const kWords[] = {
-      "caf\xC3\xA9",        "cr\xC3\xA8me",      "br\xC3\xBBl\xC3\xA9e", "Z\xC3\xBCrich",
-      "na\xC3\xAFve",       "\xE2\x82\xAC" "12", "\xE2\x80\x9Cquoted\xE2\x80\x9D",
-      "\xC3\xA0 la carte",  "se\xC3\xB1or",      "stock,",          "list",
-      "the",                 "of",                "delivery",        "\"inch\"",
-      "S\xC3\xA3o Paulo",   "\xC3\x85lesund",    "d\xC3\xA9j\xC3\xA0 vu", "and",
-      "\r\n"};
+  static const char* const kWords[] = {"caf\xC3\xA9",
+                                       "cr\xC3\xA8me",
+                                       "br\xC3\xBBl\xC3\xA9"
+                                       "e",
+                                       "Z\xC3\xBCrich",
+                                       "na\xC3\xAFve",
+                                       "\xE2\x82\xAC"
+                                       "12",
+                                       "\xE2\x80\x9Cquoted\xE2\x80\x9D",
+                                       "\xC3\xA0 la carte",
+                                       "se\xC3\xB1or",
+                                       "stock,",
+                                       "list",
+                                       "the",
+                                       "of",
+                                       "delivery",
+                                       "\"inch\"",
+                                       "S\xC3\xA3o Paulo",
+                                       "\xC3\x85lesund",
+                                       "d\xC3\xA9j\xC3\xA0 vu",
+                                       "and",
+                                       "\r\n"};
   // The bytes each word takes in Windows-1252.
   static const std::size_t kSizes[] = {4, 5, 6, 6, 5, 3, 8, 10, 5, 6, 4, 3, 2, 8, 6, 9, 7, 7, 3, 2};
   std::string csv;
