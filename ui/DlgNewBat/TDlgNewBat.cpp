@@ -22,6 +22,13 @@ TDlgNewBat::TDlgNewBat(QWidget* parent)
   // A description always fits a cell of the list file.
   ui_->EditDescription->setMaxLength(static_cast<int>(kMaxCellCharacters));
 
+  Describe(ui_->Label1, ui_->EditName);
+  Describe(ui_->Label2, ui_->EditDescription);
+  Describe(ui_->Label4, ui_->BtnChooseCONV, ui_->EditCONV);
+  Describe(ui_->Label3, ui_->BtnChooseArg1, ui_->EditArg1);
+  Describe(ui_->Label6, ui_->BtnChooseArg2, ui_->EditArg2);
+  Describe(ui_->Label5, ui_->EditPalmName);
+
   AnswerWith(ui_->OKBtn, ui_->CancelBtn);
   connect(ui_->BtnChooseCONV, &QPushButton::clicked, this, &TDlgNewBat::BtnChooseCONVClick);
   connect(ui_->BtnChooseArg1, &QPushButton::clicked, this, &TDlgNewBat::BtnChooseArg1Click);
@@ -33,6 +40,12 @@ TDlgNewBat::~TDlgNewBat() = default;
 TDlgNewBat::Fields TDlgNewBat::Entered() const {
   return {ui_->EditName->text(), ui_->EditDescription->text(), ui_->EditCONV->text(),
           ui_->EditArg1->text(), ui_->EditArg2->text()};
+}
+
+void TDlgNewBat::EditProject(const Fields& fields) {
+  Fill(fields);
+  BecomeEditor({ui_->EditName, ui_->EditDescription, ui_->BtnChooseCONV, ui_->BtnChooseArg1,
+                ui_->BtnChooseArg2, ui_->CancelBtn, ui_->OKBtn});
 }
 
 void TDlgNewBat::Fill(const Fields& fields) {

@@ -19,6 +19,12 @@ TDlgNewCsvToPdb::TDlgNewCsvToPdb(QWidget* parent)
   // A description always fits a cell of the list file.
   ui_->EditDescription->setMaxLength(static_cast<int>(kMaxCellCharacters));
 
+  Describe(ui_->Label1, ui_->EditName);
+  Describe(ui_->Label2, ui_->EditDescription);
+  Describe(ui_->Label4, ui_->BtnChooseCSV, ui_->EditCSV);
+  Describe(ui_->Label3, ui_->BtnChoosePDB, ui_->EditPDB);
+  Describe(ui_->Label5, ui_->EditPalmName);
+
   AnswerWith(ui_->OKBtn, ui_->CancelBtn);
   connect(ui_->BtnChooseCSV, &QPushButton::clicked, this, &TDlgNewCsvToPdb::BtnChooseCSVClick);
   connect(ui_->BtnChoosePDB, &QPushButton::clicked, this, &TDlgNewCsvToPdb::BtnChoosePDBClick);
@@ -29,6 +35,12 @@ TDlgNewCsvToPdb::~TDlgNewCsvToPdb() = default;
 TDlgNewCsvToPdb::Fields TDlgNewCsvToPdb::Entered() const {
   return {ui_->EditName->text(), ui_->EditDescription->text(), ui_->EditCSV->text(),
           ui_->EditPDB->text(), ui_->EditPalmName->text()};
+}
+
+void TDlgNewCsvToPdb::EditProject(const Fields& fields) {
+  Fill(fields);
+  BecomeEditor({ui_->EditName, ui_->EditDescription, ui_->BtnChooseCSV, ui_->BtnChoosePDB,
+                ui_->EditPalmName, ui_->CancelBtn, ui_->OKBtn});
 }
 
 void TDlgNewCsvToPdb::Fill(const Fields& fields) {

@@ -32,8 +32,10 @@ class TDlgNewCsvToPdb : public FormDialog {
   ~TDlgNewCsvToPdb() override;
 
   Fields Entered() const;
-  // Sets every field of Fields, for a dialog that edits a stored project.
-  void Fill(const Fields& fields);
+  // Makes this dialog the editor of a stored project: captioned "Edit
+  // Project", its fields filled from `fields`, the fields first in the Tab
+  // order and OK last. A New dialog is never made an editor.
+  void EditProject(const Fields& fields);
 
   FileChooser& OpenDialog1() { return openDialog1_; }
   FileChooser& SaveDialog1() { return saveDialog1_; }
@@ -43,6 +45,8 @@ class TDlgNewCsvToPdb : public FormDialog {
   void BtnChoosePDBClick();
 
  private:
+  void Fill(const Fields& fields);
+
   std::unique_ptr<Ui::TDlgNewCsvToPdb> ui_;
   FileChooser openDialog1_;
   FileChooser saveDialog1_;

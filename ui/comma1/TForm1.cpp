@@ -31,9 +31,6 @@ namespace {
 constexpr int kTypedFieldLimit = static_cast<int>(kMaxCellCharacters);
 constexpr int kPalmNameLimit = 20;
 
-// The caption of a New dialog when it edits a stored project.
-const char* const kEditCaption = "Edit Project";
-
 // What an edited field gives its cell: the stored bytes while the field still
 // shows them, so that a cell that is not valid text in the locale's code page
 // survives an edit that leaves it alone.
@@ -245,8 +242,7 @@ void TForm1::EditCurrentProject() {
   const std::string& kind = stored[colKind];
   if (kind == pkCsvToPdb) {
     TDlgNewCsvToPdb editor(this);
-    editor.setWindowTitle(QString::fromLatin1(kEditCaption));
-    editor.Fill({name, description, source, destination, LocalText(stored[colPalmName])});
+    editor.EditProject({name, description, source, destination, LocalText(stored[colPalmName])});
     if (editor.exec() != QDialog::Accepted) {
       return;
     }
@@ -258,8 +254,7 @@ void TForm1::EditCurrentProject() {
     edited[colPalmName] = EditedCell(entered.palmName, stored[colPalmName]);
   } else if (kind == pkPdbToCsv) {
     TDlgNewPdbToCsv editor(this);
-    editor.setWindowTitle(QString::fromLatin1(kEditCaption));
-    editor.Fill({name, description, source, destination});
+    editor.EditProject({name, description, source, destination});
     if (editor.exec() != QDialog::Accepted) {
       return;
     }
@@ -270,8 +265,7 @@ void TForm1::EditCurrentProject() {
     edited[colDest] = EditedCell(entered.csvFile, stored[colDest]);
   } else if (kind == pkExternal) {
     TDlgNewBat editor(this);
-    editor.setWindowTitle(QString::fromLatin1(kEditCaption));
-    editor.Fill({name, description, StartingConvertor(stored), source, destination});
+    editor.EditProject({name, description, StartingConvertor(stored), source, destination});
     if (editor.exec() != QDialog::Accepted) {
       return;
     }

@@ -19,6 +19,11 @@ TDlgNewPdbToCsv::TDlgNewPdbToCsv(QWidget* parent)
   // A description always fits a cell of the list file.
   ui_->EditDescription->setMaxLength(static_cast<int>(kMaxCellCharacters));
 
+  Describe(ui_->Label1, ui_->EditName);
+  Describe(ui_->Label2, ui_->EditDescription);
+  Describe(ui_->Label3, ui_->BtnChoosePDB, ui_->EditPDB);
+  Describe(ui_->Label4, ui_->BtnChooseCSV, ui_->EditCSV);
+
   AnswerWith(ui_->OKBtn, ui_->CancelBtn);
   connect(ui_->BtnChoosePDB, &QPushButton::clicked, this, &TDlgNewPdbToCsv::BtnChoosePDBClick);
   connect(ui_->BtnChooseCSV, &QPushButton::clicked, this, &TDlgNewPdbToCsv::BtnChooseCSVClick);
@@ -29,6 +34,12 @@ TDlgNewPdbToCsv::~TDlgNewPdbToCsv() = default;
 TDlgNewPdbToCsv::Fields TDlgNewPdbToCsv::Entered() const {
   return {ui_->EditName->text(), ui_->EditDescription->text(), ui_->EditPDB->text(),
           ui_->EditCSV->text()};
+}
+
+void TDlgNewPdbToCsv::EditProject(const Fields& fields) {
+  Fill(fields);
+  BecomeEditor({ui_->EditName, ui_->EditDescription, ui_->BtnChoosePDB, ui_->BtnChooseCSV,
+                ui_->CancelBtn, ui_->OKBtn});
 }
 
 void TDlgNewPdbToCsv::Fill(const Fields& fields) {

@@ -3,6 +3,7 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "ui/DlgNewBat/TDlgNewBat.h"
 #include "ui/comma1/TDlgNewCsvToPdb.h"
 #include "ui/dlgchoos1/TDlgNewPdbToCsv.h"
+#include "ui/form_dialog.h"
 
 namespace tallyo::testing {
 namespace {
@@ -269,9 +271,10 @@ TEST_F(EditProjectTest, DuplicateAppendsANamedCopyMakesItCurrentAndSaves) {
 
   PressKeys(SGStrat(), Qt::Key_D, Qt::ControlModifier);
 
-  EXPECT_EQ(ListFile(),
-            FileOf({kCsvToPdb, kPdbToCsv, kExternal,
-                    "\"Stock (copy)\",StockList,/in/stock.csv,/out/stock.pdb,StockDB,1,jconv5.exe"}));
+  EXPECT_EQ(
+      ListFile(),
+      FileOf({kCsvToPdb, kPdbToCsv, kExternal,
+              "\"Stock (copy)\",StockList,/in/stock.csv,/out/stock.pdb,StockDB,1,jconv5.exe"}));
   EXPECT_EQ(form->CurrentRow, 4);
   EXPECT_EQ(HighlightedRow(), 4);
   EXPECT_EQ(Bytes(Edit("EditPalmName")->text()), "StockDB");
@@ -312,6 +315,36 @@ TEST_F(EditProjectTest, EnterInTheGridPressesConvertFile) {
   EXPECT_EQ(pressed.count(), 2);
   // Each press ran the current project's program.
   EXPECT_EQ(launcher.started.size(), 2u);
+}
+
+TEST_F(EditProjectTest, EveryMenuAndMenuItemHasItsOwnMnemonic) {
+  StartActive({kCsvToPdb});
+  auto mnemonicsDiffer = [](const QList<QAction*>& actions) {
+    std::set<QKeySequence> keys;
+    for (QAction* action : actions) {
+      const QKeySequence key = QKeySequence::mnemonic(action->text());
+      EXPECT_FALSE(key.isEmpty()) << action->text().toStdString();
+      EXPECT_TRUE(keys.insert(key).second) << action->text().toStdString();
+    }
+  };
+  mnemonicsDiffer(FormControl<QMenuBar>("MainMenu1")->actions());
+  mnemonicsDiffer(Menu("New1")->actions());
+  mnemonicsDiffer(Menu("About1")->actions());
+  EXPECT_EQ(QKeySequence::mnemonic(Menu("New1")->title()), QKeySequence("Alt+P"));
+  EXPECT_EQ(QKeySequence::mnemonic(Menu("About1")->title()), QKeySequence("Alt+H"));
+}
+
+TEST_F(EditProjectTest, AltPThenEOpensTheEditorFromTheKeyboard) {
+  StartActive({kCsvToPdb});
+  WhenModal({"EditName"}, [&](QDialog* dialog) { Cancel(dialog); });
+
+  PressKeys(SGStrat(), Qt::Key_P, Qt::AltModifier);
+  ASSERT_TRUE(Menu("New1")->isVisible());
+  PressKeys(Menu("New1"), Qt::Key_E);
+
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].caption, "Edit Project");
+  EXPECT_EQ(seen[0].fields[0].second, "Stock");
 }
 
 struct NewKeyCase : NamedCase {
