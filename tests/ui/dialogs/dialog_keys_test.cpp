@@ -18,7 +18,9 @@
 
 #include "support/named_cases.h"
 #include "support/qt_controls.h"
+#include "ui/About1/TAboutBox.h"
 #include "ui/DlgNewBat/TDlgNewBat.h"
+#include "ui/ErrDlg/TConvErrorDialog.h"
 #include "ui/comma1/TDlgNewCsvToPdb.h"
 #include "ui/dialogs/modal_runner.h"
 #include "ui/dlgchoos1/TDlgNewPdbToCsv.h"
@@ -154,6 +156,23 @@ INSTANTIATE_TEST_SUITE_P(
                    {"EditName", "EditDescription", "BtnChooseCONV", "BtnChooseArg1",
                     "BtnChooseArg2", "CancelBtn", "OKBtn"}}),
     CaseName());
+
+// The other dialogs answer with their buttons alone.
+TEST(DialogButtonsTest, TheAboutBoxAndTheErrorReportHaveButtonMnemonicsAndNames) {
+  TAboutBox about;
+  TConvErrorDialog report;
+  const std::vector<std::pair<QPushButton*, QString>> buttons{
+      {ControlOf<QPushButton>(about, "OKButton"), "OK"},
+      {ControlOf<QPushButton>(report, "OKBtn"), "OK"},
+      {ControlOf<QPushButton>(report, "CancelBtn"), "Cancel"}};
+  for (const auto& [button, shown] : buttons) {
+    EXPECT_FALSE(QKeySequence::mnemonic(button->text()).isEmpty()) << shown.toStdString();
+    EXPECT_EQ(FormDialog::WithoutMnemonic(button->text()), shown);
+    EXPECT_EQ(button->accessibleName(), shown);
+  }
+  EXPECT_NE(QKeySequence::mnemonic(buttons[1].first->text()),
+            QKeySequence::mnemonic(buttons[2].first->text()));
+}
 
 TEST(MnemonicTextTest, TakesOutTheMarksAndKeepsADoubledOne) {
   EXPECT_EQ(FormDialog::WithoutMnemonic("Project &Name"), "Project Name");
