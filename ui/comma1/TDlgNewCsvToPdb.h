@@ -36,6 +36,9 @@ class TDlgNewCsvToPdb : public FormDialog {
   // Project", its fields filled from `fields`, the fields first in the Tab
   // order and OK last. A New dialog is never made an editor.
   void EditProject(const Fields& fields);
+  // A CSV file handed to the program: it becomes the CSV file, with the PDB
+  // file and the Palm database name proposed from it.
+  void TakeCsvFile(const QString& csvFile);
 
   FileChooser& OpenDialog1() { return openDialog1_; }
   FileChooser& SaveDialog1() { return saveDialog1_; }
@@ -46,6 +49,9 @@ class TDlgNewCsvToPdb : public FormDialog {
 
  private:
   void Fill(const Fields& fields);
+  // After the CSV file was chosen: empty fields get the names proposed from
+  // it, and the PDB chooser starts beside it.
+  void ProposeFromCsv();
 
   std::unique_ptr<Ui::TDlgNewCsvToPdb> ui_;
   FileChooser openDialog1_;

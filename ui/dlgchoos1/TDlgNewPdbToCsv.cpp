@@ -2,6 +2,7 @@
 
 #include "core/fixed_names.h"
 #include "ui/file_filters.h"
+#include "ui/proposed_files.h"
 #include "ui/single_line_text.h"
 #include "ui_TDlgNewPdbToCsv.h"
 
@@ -49,8 +50,24 @@ void TDlgNewPdbToCsv::Fill(const Fields& fields) {
   FillWhole(ui_->EditCSV, fields.csvFile);
 }
 
+void TDlgNewPdbToCsv::TakePdbFile(const QString& pdbFile) {
+  ui_->EditPDB->setText(pdbFile);
+  ui_->EditCSV->setText(ProposedCsvFor(pdbFile));
+  saveDialog1_.StartIn(FolderOf(pdbFile));
+}
+
 void TDlgNewPdbToCsv::BtnChoosePDBClick() {
-  openDialog1_.ExecuteInto(ui_->EditPDB);
+  if (openDialog1_.ExecuteInto(ui_->EditPDB)) {
+    ProposeFromPdb();
+  }
+}
+
+void TDlgNewPdbToCsv::ProposeFromPdb() {
+  const QString pdbFile = ui_->EditPDB->text();
+  if (HoldsNoFile(ui_->EditCSV->text())) {
+    ui_->EditCSV->setText(ProposedCsvFor(pdbFile));
+  }
+  saveDialog1_.StartIn(FolderOf(pdbFile));
 }
 
 void TDlgNewPdbToCsv::BtnChooseCSVClick() {

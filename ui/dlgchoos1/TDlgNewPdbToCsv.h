@@ -35,6 +35,9 @@ class TDlgNewPdbToCsv : public FormDialog {
   // Project", its fields filled from `fields`, the fields first in the Tab
   // order and OK last. A New dialog is never made an editor.
   void EditProject(const Fields& fields);
+  // A PDB file handed to the program: it becomes the PDB file, with the CSV
+  // file proposed beside it.
+  void TakePdbFile(const QString& pdbFile);
 
   FileChooser& OpenDialog1() { return openDialog1_; }
   FileChooser& SaveDialog1() { return saveDialog1_; }
@@ -45,6 +48,9 @@ class TDlgNewPdbToCsv : public FormDialog {
 
  private:
   void Fill(const Fields& fields);
+  // After the PDB file was chosen: an empty CSV field gets the file proposed
+  // beside it, and the CSV chooser starts there.
+  void ProposeFromPdb();
 
   std::unique_ptr<Ui::TDlgNewPdbToCsv> ui_;
   FileChooser openDialog1_;

@@ -59,7 +59,7 @@ TEST_F(CommandsTest, TheMenusHoldTheirItemsInOrder) {
       texts(Menu("New1")),
       (QStringList{"New PDB to CSV Project", "New CSV to PDB Project", "Delete Current Project",
                    "New External", "Edit Current Project", "Duplicate Current Project",
-                   "Convert All Projects", "View Source", "View Output"}));
+                   "Convert All Projects", "View Source", "View Output", "Show Output Folder"}));
   EXPECT_EQ(MenuItem("ConvertAllProjects")->shortcut(),
             QKeySequence(QStringLiteral("Ctrl+Shift+A")));
   EXPECT_EQ(FormDialog::WithoutMnemonic(Menu("About1")->title()), "Help");
