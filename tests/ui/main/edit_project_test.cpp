@@ -240,8 +240,8 @@ TEST_F(EditProjectTest, ADoubleClickOnANameEditsThatProjectAndOnADescriptionDoes
   StartActive({kCsvToPdb, kPdbToCsv, kExternal});
   WhenModal({"EditName"}, [&](QDialog* dialog) { Cancel(dialog); });
 
+  // An editor would hold the double click until the timer above closed it.
   DoubleClickCell(2, 1);
-  QTest::qWait(20);
   EXPECT_TRUE(seen.empty());
   DoubleClickCell(2, 0);
 
