@@ -560,7 +560,7 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::closeEvent(QCloseEvent* event) {
   // The run's windows and its program would stay behind without a main
   // window; the close box does nothing until the run has ended.
-  if (conversion_.RunInProgress()) {
+  if (conversion_.RunInProgress() || batch_.RunInProgress()) {
     event->ignore();
     return;
   }
