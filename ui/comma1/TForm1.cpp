@@ -8,6 +8,8 @@
 #include <QTextCursor>
 #include <QValidator>
 
+#include <utility>
+
 #include "core/fixed_names.h"
 #include "core/list_file_format.h"
 #include "ui/About1/TAboutBox.h"
@@ -16,6 +18,7 @@
 #include "ui/comma1/TDlgNewCsvToPdb.h"
 #include "ui/comma1/project_grid_view.h"
 #include "ui/comma1/project_table_model.h"
+#include "ui/connect_handler.h"
 #include "ui/dialog_look.h"
 #include "ui/dlgchoos1/TDlgNewPdbToCsv.h"
 #include "ui/local_text.h"
@@ -30,6 +33,19 @@ namespace {
 // fits a cell.
 constexpr int kTypedFieldLimit = static_cast<int>(kMaxCellCharacters);
 constexpr int kPalmNameLimit = 20;
+
+// Runs a function when the scope ends, however it ends.
+template <typename F>
+class AtScopeEnd {
+ public:
+  explicit AtScopeEnd(F f) : f_(std::move(f)) {}
+  AtScopeEnd(const AtScopeEnd&) = delete;
+  AtScopeEnd& operator=(const AtScopeEnd&) = delete;
+  ~AtScopeEnd() { f_(); }
+
+ private:
+  F f_;
+};
 
 // Limits what the user types to `limit` characters. Unlike a maximum length,
 // it leaves a longer text set by the program whole.
@@ -89,28 +105,29 @@ TForm1::TForm1(WindowReferences& windows, FileSystem& files, ProgramLauncher& la
   table_.SetChangeListener([this] { TableChanged(); });
   table_.SetSelectCellHandler([this](int row) { SGStratSelectCell(row); });
   // Clicks run the handler even for the current row; moves only when the row changes.
-  connect(ui_->SGStrat, &ProjectGridView::rowClicked, this,
-          [this](int row) { table_.ClickRow(row); });
-  connect(ui_->SGStrat, &ProjectGridView::rowMoveRequested, this, [this](int row) {
+  ConnectHandler(ui_->SGStrat, &ProjectGridView::rowClicked, this,
+                 [this](int row) { table_.ClickRow(row); });
+  ConnectHandler(ui_->SGStrat, &ProjectGridView::rowMoveRequested, this, [this](int row) {
     if (row != table_.Row()) {
       table_.SetRow(row);
     }
   });
 
-  connect(ui_->New2, &QAction::triggered, this, &TForm1::New2Click);
-  connect(ui_->NewCSVtoPDB1, &QAction::triggered, this, &TForm1::NewCSVtoPDB1Click);
-  connect(ui_->DeleteCurrentProject1, &QAction::triggered, this,
-          &TForm1::DeleteCurrentProject1Click);
-  connect(ui_->NewExternal1, &QAction::triggered, this, &TForm1::NewExternal1Click);
-  connect(ui_->About2, &QAction::triggered, this, &TForm1::About2Click);
-  connect(ui_->ConvertAllProjects, &QAction::triggered, this, &TForm1::ConvertAllProjectsClick);
-  connect(ui_->ViewSource, &QAction::triggered, this, &TForm1::ViewSourceClick);
-  connect(ui_->ViewOutput, &QAction::triggered, this, &TForm1::ViewOutputClick);
-  connect(ui_->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
-  connect(ui_->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-  connect(ui_->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-  connect(ui_->BtnGridSave, &QPushButton::clicked, this, &TForm1::BtnGridSaveClick);
-  connect(ui_->BtnGridLoad, &QPushButton::clicked, this, &TForm1::BtnGridLoadClick);
+  ConnectHandler(ui_->New2, &QAction::triggered, this, &TForm1::New2Click);
+  ConnectHandler(ui_->NewCSVtoPDB1, &QAction::triggered, this, &TForm1::NewCSVtoPDB1Click);
+  ConnectHandler(ui_->DeleteCurrentProject1, &QAction::triggered, this,
+                 &TForm1::DeleteCurrentProject1Click);
+  ConnectHandler(ui_->NewExternal1, &QAction::triggered, this, &TForm1::NewExternal1Click);
+  ConnectHandler(ui_->About2, &QAction::triggered, this, &TForm1::About2Click);
+  ConnectHandler(ui_->ConvertAllProjects, &QAction::triggered, this,
+                 &TForm1::ConvertAllProjectsClick);
+  ConnectHandler(ui_->ViewSource, &QAction::triggered, this, &TForm1::ViewSourceClick);
+  ConnectHandler(ui_->ViewOutput, &QAction::triggered, this, &TForm1::ViewOutputClick);
+  ConnectHandler(ui_->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+  ConnectHandler(ui_->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  ConnectHandler(ui_->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+  ConnectHandler(ui_->BtnGridSave, &QPushButton::clicked, this, &TForm1::BtnGridSaveClick);
+  ConnectHandler(ui_->BtnGridLoad, &QPushButton::clicked, this, &TForm1::BtnGridLoadClick);
 }
 
 TForm1::~TForm1() {
@@ -220,13 +237,8 @@ void TForm1::LoadProjectList() {
 
 void TForm1::SaveProjectList() {
   // The scratch lists hold the new contents even when writing fails.
-  try {
-    list_.SaveProjectList();
-  } catch (...) {
-    ShowScratchLists();
-    throw;
-  }
-  ShowScratchLists();
+  const AtScopeEnd showLists([this] { ShowScratchLists(); });
+  list_.SaveProjectList();
 }
 
 void TForm1::ShowScratchLists() {
@@ -319,13 +331,9 @@ void TForm1::Button1Click() {
 
 void TForm1::Button2Click() {
   list_.LineList().clear();
-  try {
-    RowsToLines(list_.ItemList(), list_.LineList(), 3);
-  } catch (...) {
-    ShowScratchLists();
-    throw;
-  }
-  ShowScratchLists();
+  // What was built before a failure is shown too.
+  const AtScopeEnd showLists([this] { ShowScratchLists(); });
+  RowsToLines(list_.ItemList(), list_.LineList(), 3);
 }
 
 void TForm1::BtnGridSaveClick() {
@@ -346,7 +354,7 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::closeEvent(QCloseEvent* event) {
   // The run's windows and its program would stay behind without a main
   // window; the close box does nothing until the run has ended.
-  if (conversion_.RunInProgress()) {
+  if (conversion_.RunInProgress() || batch_.RunInProgress()) {
     event->ignore();
     return;
   }
