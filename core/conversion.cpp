@@ -133,6 +133,13 @@ bool Conversion::Transfer(std::string_view mode, const std::string& source,
   if (ReportErrorLog(directory)) {
     files_.Remove(destination);
   }
+  // A PDB to CSV run also gives the database's field description, staged
+  // like the output; it goes beside the CSV unless one is there already.
+  const std::string stagedIfo = StagedName(kIfoTmpName);
+  if (mode == kToCsv.mode && files_.IsFile(destination) && !files_.Exists(ifoPath) &&
+      files_.IsFile(stagedIfo)) {
+    files_.Copy(stagedIfo, ifoPath);
+  }
   if (files_.IsFile(destination)) {
     ui_.ShowResult(UserInterface::ResultType::Information, std::string(texts.success));
     return true;
@@ -149,12 +156,7 @@ bool Conversion::ConvertorPresent() {
   return files_.IsFile(OwnName(kConvertorName));
 }
 
-void Conversion::RunConvertor(const std::string& mode, const std::string& source,
-                              const std::string& destination, const std::string& ifoPath,
-                              const std::string& palmName) {
-  ui_.ShowProgress(mode == kToPdb.mode ? UserInterface::ProgressPanel::Exporting
-                                       : UserInterface::ProgressPanel::Importing);
-
+std::string Conversion::StagedName(std::string_view name) const {
   // The staging files are named through the short form of the working
   // folder, which holds no blanks on systems that have one.
   // When the system gives no short form, the long one still names the
@@ -163,9 +165,18 @@ void Conversion::RunConvertor(const std::string& mode, const std::string& source
   if (shortDir.empty()) {
     shortDir = place_.workingFolder;
   }
-  const std::string input = NameInDir(shortDir, place_.style, kInputTmpName);
-  const std::string ifo = NameInDir(shortDir, place_.style, kIfoTmpName);
-  const std::string output = NameInDir(shortDir, place_.style, kOutTmpName);
+  return NameInDir(shortDir, place_.style, name);
+}
+
+void Conversion::RunConvertor(const std::string& mode, const std::string& source,
+                              const std::string& destination, const std::string& ifoPath,
+                              const std::string& palmName) {
+  ui_.ShowProgress(mode == kToPdb.mode ? UserInterface::ProgressPanel::Exporting
+                                       : UserInterface::ProgressPanel::Importing);
+
+  const std::string input = StagedName(kInputTmpName);
+  const std::string ifo = StagedName(kIfoTmpName);
+  const std::string output = StagedName(kOutTmpName);
 
   const bool staged = Stage(source, ifoPath, input, ifo, output);
 

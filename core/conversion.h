@@ -56,6 +56,8 @@ class Conversion {
 
  private:
   std::string OwnName(std::string_view name) const;
+  // A staging file's name: in the short form of the working folder.
+  std::string StagedName(std::string_view name) const;
   // Clears the three staging files and copies the source and its .ifo into
   // them. False when a leftover stays or what is there cannot be copied.
   bool Stage(const std::string& source, const std::string& ifoPath, const std::string& input,

@@ -9,6 +9,9 @@ namespace tallyo {
 
 // The project list, in the program's working folder.
 inline constexpr std::string_view kListFileName = "gridz.tlp";
+// Appended to the list's name: the copy of a list whose load dropped text,
+// kept beside it before a save replaces it (gridz.tlp.bak).
+inline constexpr std::string_view kListBackupSuffix = ".bak";
 // Cells longer than this many characters keep only their first ones in the
 // list file and in the grid; fields the user types into stop here.
 inline constexpr std::size_t kMaxCellCharacters = 4096;

@@ -207,6 +207,12 @@ void ItemsToGrid(const TextList& items, ProjectTable& table) {
 }
 
 std::vector<TProjectRow> ListFileRows(std::string_view bytes) {
+  bool cut = false;
+  return ListFileRows(bytes, cut);
+}
+
+std::vector<TProjectRow> ListFileRows(std::string_view bytes, bool& cut) {
+  cut = false;
   const std::string_view text = ListFileText(bytes);
   // A list file holds one project a line as a rule, and most end their lines
   // in LF. Row 0 stands in for the header row.
@@ -229,7 +235,9 @@ std::vector<TProjectRow> ListFileRows(std::string_view bytes) {
       std::string& cell = rows.back()[column];
       reader.Read(cell);
       if (cell.size() > kMaxCellCharacters) {
-        cell.resize(CutView(cell, kMaxCellCharacters).size());
+        const std::size_t kept = CutView(cell, kMaxCellCharacters).size();
+        cut = cut || kept < cell.size();
+        cell.resize(kept);
       }
     }
   }

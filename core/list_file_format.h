@@ -43,6 +43,8 @@ void ItemsToGrid(const TextList& items, ProjectTable& table);
 // other, without the lists in between: each line's values go straight from
 // the list file's bytes into the rows' cells.
 std::vector<TProjectRow> ListFileRows(std::string_view bytes);
+// The same, and `cut` := whether a cell was cut to kMaxCellCharacters.
+std::vector<TProjectRow> ListFileRows(std::string_view bytes, bool& cut);
 
 // Appends the list file's text for the table's project rows to `text`, and
 // to `lineEnds` where each line ends, before its CR LF. True when a cell

@@ -1,9 +1,11 @@
 #include "core/project_list.h"
 
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "core/errors.h"
+#include "core/fixed_names.h"
 #include "core/list_file_format.h"
 
 namespace tallyo {
@@ -13,6 +15,13 @@ namespace {
 std::string UnreadableAtLoadMessage(const std::string& fileName) {
   return "The project list " + fileName +
          " could not be read at start-up and was left unchanged; changes are not saved";
+}
+
+std::string KeptAsMessage(const std::string& fileName, const std::string& backup) {
+  return "The project list " + fileName +
+         " held text that Tallyo cannot keep (after a NUL byte, or past " +
+         std::to_string(kMaxCellCharacters) +
+         " characters in a cell); the file as it was is kept as " + backup;
 }
 
 // Every cell of the table's project rows, row after row.
@@ -28,28 +37,44 @@ TextList CellsOf(const ProjectTable& table) {
 
 }  // namespace
 
+std::string ProjectList::BackupName() const {
+  return fileName_ + std::string(kListBackupSuffix);
+}
+
 ProjectList::ProjectList(FileSystem& files, UserInterface& ui, ProjectTable& table,
                          std::string fileName)
     : files_(files), ui_(ui), table_(table), fileName_(std::move(fileName)) {}
 
 void ProjectList::LoadProjectList() {
+  // Until the table holds all of the file, a save would write less than
+  // the file holds: a load that fails on the way (out of memory, say)
+  // leaves the list counted as unreadable.
+  unreadableAtLoad_ = true;
+  bool unreadable = false;
+  bool droppedText = false;
   scratch_.Clear();
   std::string text;
   std::optional<std::string> bytes = files_.ReadAll(fileName_);
   if (bytes) {
-    unreadableAtLoad_ = false;
     text = std::move(*bytes);
-    text.resize(ListFileText(text).size());
+    const std::size_t kept = ListFileText(text).size();
+    droppedText = kept < text.size();
+    text.resize(kept);
   } else {
     ui_.ShowMessage("EFOpenError" + std::string(FileOpenError(fileName_).what()));
     // A missing file is the first run; one that is there but could not be
     // read must not be replaced by the (empty) table of this run.
-    unreadableAtLoad_ = files_.Exists(fileName_);
+    unreadable = files_.Exists(fileName_);
   }
   bytes.reset();
 
   // The lists are made from the text when they are first asked for.
-  table_.ReplaceRows(ListFileRows(scratch_.KeepReadText(std::move(text))));
+  bool cut = false;
+  table_.ReplaceRows(ListFileRows(scratch_.KeepReadText(std::move(text)), cut));
+  unreadableAtLoad_ = unreadable;
+  // What the table lacks of the file (after a NUL byte, past the cut of a
+  // cell) is kept in a copy of the file before a save replaces it.
+  keepBeforeSave_ = droppedText || cut;
 
   // Through row 0, so that the first project's selection runs even when
   // row 1 was current already.
@@ -72,9 +97,19 @@ void ProjectList::SaveProjectList() {
   if (unreadableAtLoad_) {
     throw TallyoError(UnreadableAtLoadMessage(fileName_));
   }
+  // The file as it was, with the text its load dropped, goes beside it
+  // first; without that copy the save does not replace it.
+  const std::string backup = BackupName();
+  if (keepBeforeSave_ && files_.IsFile(fileName_) && !files_.Copy(fileName_, backup)) {
+    throw TallyoError("Cannot create file " + backup);
+  }
 
   switch (files_.ReplaceAtomically(fileName_, written.text)) {
     case FileSystem::WriteResult::Ok:
+      if (keepBeforeSave_) {
+        keepBeforeSave_ = false;
+        ui_.ShowMessage(KeptAsMessage(fileName_, backup));
+      }
       return;
     case FileSystem::WriteResult::CannotCreate:
       throw TallyoError("Cannot create file " + fileName_);

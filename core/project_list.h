@@ -22,7 +22,9 @@ class ProjectList {
   // never overwritten by this run.
   void LoadProjectList();
   // Writes the whole table, one line per project, each ending in CR LF,
-  // replacing the file atomically. Throws TallyoError when it cannot.
+  // replacing the file atomically. Throws TallyoError when it cannot. When
+  // the load dropped text, the first save keeps the file as it was beside
+  // it (its name and ".bak") and says so once.
   void SaveProjectList();
 
   const std::string& FileName() const { return fileName_; }
@@ -39,8 +41,13 @@ class ProjectList {
   ProjectTable& table_;
   std::string fileName_;
   ScratchLists scratch_;
-  // Set when the file exists but could not be read at start-up.
+  std::string BackupName() const;
+
+  // Set when the file exists but could not be read at start-up, or while a
+  // load has not yet built the whole table.
   bool unreadableAtLoad_ = false;
+  // Set when the load dropped text that the next save would lose.
+  bool keepBeforeSave_ = false;
 };
 
 }  // namespace tallyo

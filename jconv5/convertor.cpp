@@ -8,6 +8,7 @@
 #include "error_log.h"
 #include "field_description.h"
 #include "file_io.h"
+#include "help_text.h"
 #include "pdb_format.h"
 #include "pdb_to_csv.h"
 #include "same_file.h"
@@ -15,22 +16,8 @@
 namespace tallyo::jconv5 {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: jconv5.exe 1 INPUT.csv OUTPUT.pdb PALMNAME IFO\n"
-    "       jconv5.exe 2 INPUT.pdb OUTPUT.csv IFO\n"
-    "       jconv5.exe --help\n"
-    "Mode 1 converts a CSV file (UTF-8) to a JFile database named PALMNAME; IFO is\n"
-    "its field description and may name a file that does not exist, in which case\n"
-    "every field is a string. Mode 2 converts a JFile 3, 4 or 5 database to CSV;\n"
-    "IFO is accepted and not used. Exit code 0 on success, 1 on failure (the\n"
-    "problems are in jconv5.err in the current directory), 2 on a usage error.\n";
-
 bool IsBlankText(const std::string& text) {
   return text.find_first_not_of(" \t") == std::string::npos;
-}
-
-std::string Named(const std::string& path) {
-  return "\"" + path + "\"";
 }
 
 // Seconds since 1904-01-01, as a database stores them (wrapping in 2040).
@@ -38,13 +25,15 @@ std::uint32_t PalmTime(std::time_t now) {
   return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now) + pdb::kPalmEpochOffset);
 }
 
+// The files are named by what they are, not by their paths: Tallyo stages
+// them under names that would tell the user nothing.
 bool ReadInput(const std::string& path, std::string& bytes, ErrorLog& log) {
-  return ReadWholeFile(PathFromUtf8(path), "the input file " + Named(path), bytes, log);
+  return ReadWholeFile(PathFromUtf8(path), "the input file", bytes, log);
 }
 
-void WriteOutput(const std::string& path, std::initializer_list<std::string_view> parts,
+bool WriteOutput(const std::string& path, std::initializer_list<std::string_view> parts,
                  ErrorLog& log) {
-  WriteWholeFile(PathFromUtf8(path), "the output file " + Named(path), parts, log);
+  return WriteWholeFile(PathFromUtf8(path), "the output file", parts, log);
 }
 
 void CsvToPdb(const std::vector<std::string>& args, std::time_t now, ErrorLog& log) {
@@ -60,8 +49,7 @@ void CsvToPdb(const std::vector<std::string>& args, std::time_t now, ErrorLog& l
   std::error_code error;
   if (!ifoPath.empty() && std::filesystem::exists(PathFromUtf8(ifoPath), error)) {
     std::string ifo;
-    if (!ReadWholeFile(PathFromUtf8(ifoPath), "the field description " + Named(ifoPath), ifo,
-                       log)) {
+    if (!ReadWholeFile(PathFromUtf8(ifoPath), "the field description", ifo, log)) {
       return;
     }
     if (!ReadFieldDescription(ifo, description, log)) {
@@ -80,15 +68,27 @@ void CsvToPdb(const std::vector<std::string>& args, std::time_t now, ErrorLog& l
 }
 
 void PdbToCsv(const std::vector<std::string>& args, ErrorLog& log) {
+  const std::string& ifoPath = args.back();
   std::string pdb;
   if (!ReadInput(args[1], pdb, log)) {
     return;
   }
   std::string csv;
-  if (!ConvertPdbToCsv(pdb, csv, log)) {
+  std::vector<FieldSpec> fields;
+  if (!ConvertPdbToCsv(pdb, csv, fields, log)) {
     return;
   }
-  WriteOutput(args[2], {csv}, log);
+  // The field description goes first; it is taken back when the CSV cannot
+  // be written, so that a failure leaves neither.
+  const std::filesystem::path ifo = PathFromUtf8(ifoPath);
+  if (!ifoPath.empty() &&
+      !WriteWholeFile(ifo, "the field description", {FieldDescriptionText(fields)}, log)) {
+    return;
+  }
+  if (!WriteOutput(args[2], {csv}, log) && !ifoPath.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove(ifo, ignored);
+  }
 }
 
 // What the convertor writes must be none of the files it reads, and no two
@@ -130,7 +130,11 @@ void WriteLog(const ErrorLog& log, const std::filesystem::path& logDirectory, st
 int Run(const std::vector<std::string>& args, const std::filesystem::path& logDirectory,
         std::time_t now, std::ostream& out, std::ostream& err) {
   if (args.size() == 1 && args[0] == "--help") {
-    out << kUsage;
+    out << HelpText();
+    return kExitSuccess;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    out << VersionText();
     return kExitSuccess;
   }
   const bool csvToPdb = args.size() == 5 && args[0] == "1";
@@ -138,7 +142,7 @@ int Run(const std::vector<std::string>& args, const std::filesystem::path& logDi
   const bool pdbToCsv = !args.empty() && args[0] == "2" &&
                         (args.size() == 4 || (args.size() == 5 && IsBlankText(args[3])));
   if (!csvToPdb && !pdbToCsv) {
-    err << kUsage;
+    err << UsageText();
     ErrorLog log;
     log.Add("usage error: expected \"1 INPUT OUTPUT PALMNAME IFO\" or \"2 INPUT OUTPUT IFO\"");
     WriteLog(log, logDirectory, err);

@@ -1,7 +1,8 @@
 // The command-line driver of jconv5.exe:
 //   jconv5.exe 1 INPUT.csv OUTPUT.pdb PALMNAME IFO   CSV to a JFile database
-//   jconv5.exe 2 INPUT.pdb OUTPUT.csv IFO            JFile database to CSV
-//   jconv5.exe --help
+//   jconv5.exe 2 INPUT.pdb OUTPUT.csv IFO            JFile database to CSV,
+//                                                    its field description to IFO
+//   jconv5.exe --help | --version
 #pragma once
 
 #include <ctime>

@@ -1,7 +1,10 @@
 #include "cp1252_codec.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
+
+#include "byte_scan.h"
 
 namespace tallyo::jconv5 {
 namespace {
@@ -175,9 +178,20 @@ bool AppendCp1252AsUtf8(std::string_view cp1252, std::string& out, std::string_v
 }
 
 bool IsValidUtf8(std::string_view text) {
+  const char* const data = text.data();
+  const std::size_t size = text.size();
   std::size_t pos = 0;
-  while (pos < text.size()) {
-    if (static_cast<std::uint8_t>(text[pos]) < 0x80) {
+  while (pos < size) {
+    // Most text is ASCII: a word at a time, and straight to its first byte
+    // that is not.
+    if (size - pos >= 8) {
+      const std::uint64_t high = scan::LoadLittle8(data + pos) & scan::kHigh;
+      if (high == 0) {
+        pos += 8;
+        continue;
+      }
+      pos += static_cast<std::size_t>(std::countr_zero(high)) / 8;
+    } else if (static_cast<std::uint8_t>(data[pos]) < 0x80) {
       ++pos;
       continue;
     }
@@ -187,6 +201,16 @@ bool IsValidUtf8(std::string_view text) {
       return false;
     }
     pos += length;
+  }
+  return true;
+}
+
+bool IsCp1252Text(std::string_view text) {
+  for (const char c : text) {
+    const auto b = static_cast<std::uint8_t>(c);
+    if (b >= 0x80 && b < 0xA0 && kHighCharacters[b - 0x80] == 0) {
+      return false;
+    }
   }
   return true;
 }

@@ -32,6 +32,10 @@ bool AppendCp1252AsUtf8(std::string_view cp1252, std::string& out, std::string_v
 // True when text is well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValidUtf8(std::string_view text);
 
+// True when every byte of text is a character in Windows-1252, none of 0x81,
+// 0x8D, 0x8F, 0x90 and 0x9D. AppendCp1252AsUtf8 says what is wrong.
+bool IsCp1252Text(std::string_view text);
+
 // "U+03A9" for a code point.
 std::string CodePointName(char32_t codePoint);
 

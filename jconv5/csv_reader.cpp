@@ -9,8 +9,40 @@
 
 namespace tallyo::jconv5 {
 
-CsvReader::CsvReader(std::string_view data) : data_(data) {
-  if (data_.substr(0, 3) == "\xEF\xBB\xBF") {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+char FindSeparator(std::string_view data) {
+  if (data.substr(0, 3) == kByteOrderMark) {
+    data.remove_prefix(3);
+  }
+  // Empty lines before the header hold nothing.
+  const std::size_t start = data.find_first_not_of("\r\n");
+  char other = 0;
+  bool quoted = false;
+  for (std::size_t i = start == std::string_view::npos ? data.size() : start; i < data.size();
+       ++i) {
+    const char c = data[i];
+    if (c == '"') {
+      quoted = !quoted;  // a doubled quote turns it off and on again
+    } else if (quoted) {
+      continue;
+    } else if (c == ',') {
+      return ',';
+    } else if ((c == ';' || c == '\t') && other == 0) {
+      other = c;
+    } else if (c == '\n' || c == '\r') {
+      break;
+    }
+  }
+  return other != 0 ? other : ',';
+}
+
+CsvReader::CsvReader(std::string_view data, char separator) : data_(data), separator_(separator) {
+  if (data_.substr(0, 3) == kByteOrderMark) {
     pos_ = 3;
   }
 }
@@ -38,12 +70,14 @@ namespace {
   return scan::LoadLittlePadded(word, static_cast<std::size_t>(end - word), '\0');
 }
 
-// The commas and line feeds among the eight bytes from word on (fewer at the
-// end of the data), as the high bits of their bytes.
-[[gnu::always_inline]] inline std::uint64_t SeparatorsAt(const char* word, const char* end) {
+// The separators, line feeds and carriage returns among the eight bytes from
+// word on (fewer at the end of the data), as the high bits of their bytes.
+// separators is the separator in every byte.
+[[gnu::always_inline]] inline std::uint64_t SeparatorsAt(const char* word, const char* end,
+                                                         std::uint64_t separators) {
   const std::uint64_t bytes = end - word >= 8 ? scan::LoadLittle8(word) : LoadLast(word, end);
-  return scan::ZeroBytes(bytes ^ (scan::kOnes * ',')) |
-         scan::ZeroBytes(bytes ^ (scan::kOnes * '\n'));
+  return scan::ZeroBytes(bytes ^ separators) | scan::ZeroBytes(bytes ^ (scan::kOnes * '\n')) |
+         scan::ZeroBytes(bytes ^ (scan::kOnes * '\r'));
 }
 
 }  // namespace
@@ -54,14 +88,8 @@ bool CsvReader::Next(CsvRecord& record, ErrorLog& log) {
   }
   // Empty lines separate nothing and hold nothing.
   const std::size_t size = data_.size();
-  for (;;) {
-    if (pos_ < size && data_[pos_] == '\n') {
-      pos_ += 1;
-    } else if (size - pos_ >= 2 && data_[pos_] == '\r' && data_[pos_ + 1] == '\n') {
-      pos_ += 2;
-    } else {
-      break;
-    }
+  while (pos_ < size && (data_[pos_] == '\n' || data_[pos_] == '\r')) {
+    pos_ += data_.substr(pos_, 2) == "\r\n" ? 2 : 1;
     ++line_;
   }
   if (pos_ >= data_.size()) {
@@ -74,6 +102,8 @@ bool CsvReader::Next(CsvRecord& record, ErrorLog& log) {
   scratch_.clear();
   const char* const begin = data_.data();
   const char* const end = begin + size;
+  const char separator = separator_;
+  const std::uint64_t separatorWord = scan::kOnes * static_cast<unsigned char>(separator);
   // The separator scan's state stays in registers while the record is read.
   const char* word = word_;
   const char* resume = resume_;
@@ -99,12 +129,12 @@ bool CsvReader::Next(CsvRecord& record, ErrorLog& log) {
         break;
       }
       const char next = *p;
-      if (next == ',') {
+      if (next == separator) {
         ++p;
         continue;
       }
-      if (next == '\n' || data_.substr(pos_, 2) == "\r\n") {
-        p += next == '\n' ? 1 : 2;
+      if (next == '\n' || next == '\r') {
+        p += data_.substr(pos_, 2) == "\r\n" ? 2 : 1;
         ++line_;
         break;
       }
@@ -116,7 +146,7 @@ bool CsvReader::Next(CsvRecord& record, ErrorLog& log) {
     // just after the last separator found, the scan starts a new word here.
     if (p != resume) {
       word = p;
-      separators = SeparatorsAt(p, end);
+      separators = SeparatorsAt(p, end, separatorWord);
     }
     const char* stop;
     for (;;) {
@@ -131,27 +161,32 @@ bool CsvReader::Next(CsvRecord& record, ErrorLog& log) {
         break;
       }
       word += 8;
-      separators = SeparatorsAt(word, end);
+      separators = SeparatorsAt(word, end, separatorWord);
     }
-    std::size_t length = static_cast<std::size_t>(stop - p);
+    const std::size_t length = static_cast<std::size_t>(stop - p);
     if (stop == end) {
       record.values.emplace_back(p, length);
       p = end;
       resume = nullptr;
       break;
     }
-    const char* const value = p;
+    record.values.emplace_back(p, length);
     p = stop + 1;
     resume = p;
-    if (*stop == ',') {
-      record.values.emplace_back(value, length);
+    if (*stop == separator) {
       continue;
     }
-    // The CR of a CR LF line end is no part of the value.
-    if (length > 0 && stop[-1] == '\r') {
-      --length;
+    if (*stop == '\r' && p != end && *p == '\n') {
+      // A CR LF line end: its LF is the next marker of this word, or the
+      // first of the next one, which is not loaded yet.
+      ++p;
+      if (p - word <= 8) {
+        separators &= separators - 1;
+        resume = p;
+      } else {
+        resume = nullptr;
+      }
     }
-    record.values.emplace_back(value, length);
     ++line_;
     break;
   }
@@ -179,7 +214,13 @@ bool CsvReader::ReadQuoted(Piece& piece) {
       return false;
     }
     const std::size_t quote = static_cast<const char*>(found) - data_.data();
-    line_ += std::count(begin, static_cast<const char*>(found), '\n');
+    // CR LF, LF and a lone CR each end a line; the byte after a CR is never
+    // past the quote.
+    for (const char* c = begin; c != found; ++c) {
+      if (*c == '\n' || (*c == '\r' && c[1] != '\n')) {
+        ++line_;
+      }
+    }
     if (quote + 1 < data_.size() && data_[quote + 1] == '"') {
       // A doubled quote: the value needs its own copy without the second one.
       if (!escaped) {

@@ -1,7 +1,8 @@
-// Reads comma-separated text record by record: commas between values, values
-// in double quotes with doubled quotes inside, line breaks inside quotes, CR LF
-// or LF line ends, a UTF-8 byte-order mark at the start skipped. Empty lines
-// hold no record and are skipped. The reader does not check the encoding.
+// Reads separated text record by record: a separator (a comma, a semicolon or
+// a tab) between values, values in double quotes with doubled quotes inside,
+// line breaks inside quotes, CR LF, LF or a lone CR ending a line outside
+// quotes, a UTF-8 byte-order mark at the start skipped. Empty lines hold no
+// record and are skipped. The reader does not check the encoding.
 #pragma once
 
 #include <cstddef>
@@ -20,10 +21,15 @@ struct CsvRecord {
   std::size_t textSize = 0;              // bytes of its text in the data, at least the values' sum
 };
 
+// The separator of a CSV text, found from its header line (its first record,
+// quotes respected): a comma, unless the header holds no comma outside quotes
+// and holds a semicolon or a tab, then whichever of them comes first.
+char FindSeparator(std::string_view data);
+
 class CsvReader {
  public:
   // data must outlive the reader.
-  explicit CsvReader(std::string_view data);
+  explicit CsvReader(std::string_view data, char separator = ',');
 
   // Reads the next record. Returns false when there is none: at the end of
   // the data, or at a fault, which goes to log ("line 3: a quoted value is
@@ -46,14 +52,15 @@ class CsvReader {
   bool Fail(std::string message, ErrorLog& log);
 
   std::string_view data_;
+  char separator_;
   std::size_t pos_ = 0;
   std::size_t line_ = 1;
   bool failed_ = false;
   std::string scratch_;
   std::vector<Piece> pieces_;  // the values of this record in scratch_
-  // The commas and line feeds of the eight bytes from word_ on, as marker
-  // bits, those before resume_ already taken: one load finds every separator
-  // of a word, and most values are shorter than one.
+  // The separators and line-end bytes of the eight bytes from word_ on, as
+  // marker bits, those before resume_ already taken: one load finds every
+  // separator of a word, and most values are shorter than one.
   const char* word_ = nullptr;
   const char* resume_ = nullptr;
   std::uint64_t separators_ = 0;

@@ -19,24 +19,67 @@ std::string LineText(std::size_t line) {
   return "line " + std::to_string(line);
 }
 
+// Text that is valid UTF-8 is read as UTF-8, any other as Windows-1252.
+enum class TextEncoding { kUtf8, kCp1252 };
+
+TextEncoding EncodingOf(std::string_view text) {
+  return IsValidUtf8(text) ? TextEncoding::kUtf8 : TextEncoding::kCp1252;
+}
+
+// Text read as Windows-1252, in UTF-8 for the log and the field names. A byte
+// that is no character goes to log after where.
+bool DecodedCp1252(std::string_view text, std::string& utf8, const std::string& where,
+                   ErrorLog& log) {
+  utf8.clear();
+  return AppendCp1252AsUtf8(text, utf8, where, log);
+}
+
 void CheckPalmName(std::string_view palmName, JFileDatabase& db, ErrorLog& log) {
   db.name.clear();
   if (palmName.empty()) {
     log.Add("Palm name is empty");
-  } else if (!AppendAsCp1252(palmName, db.name, "Palm name " + Shown(palmName) + ": ", log)) {
     return;
-  } else if (db.name.size() > pdb::kMaxNameBytes) {
-    log.Add("Palm name " + Shown(palmName) + " is " + std::to_string(db.name.size()) +
+  }
+  std::string shown(palmName);
+  if (EncodingOf(palmName) == TextEncoding::kUtf8) {
+    if (!AppendAsCp1252(palmName, db.name, "Palm name " + Shown(palmName) + ": ", log)) {
+      return;
+    }
+  } else {
+    const ErrorLog::Note note(log, std::string(kReadAsCp1252));
+    if (!DecodedCp1252(palmName, shown, "Palm name: ", log)) {
+      return;
+    }
+    db.name = palmName;
+  }
+  if (db.name.size() > pdb::kMaxNameBytes) {
+    log.Add("Palm name " + Shown(shown) + " is " + std::to_string(db.name.size()) +
             " bytes in Windows-1252, more than " + std::to_string(pdb::kMaxNameBytes));
   }
 }
 
+// The header's names in UTF-8.
+bool HeaderNames(const CsvRecord& header, TextEncoding encoding, std::vector<std::string>& names,
+                 ErrorLog& log) {
+  bool fine = true;
+  names.assign(header.values.begin(), header.values.end());
+  if (encoding == TextEncoding::kCp1252) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const std::string where =
+          LineText(header.line) + ", field " + std::to_string(i + 1) + ": field name: ";
+      fine = DecodedCp1252(header.values[i], names[i], where, log) && fine;
+    }
+  }
+  return fine;
+}
+
 // Takes the fields from the header line, checked against the description when
 // there is one. Returns false when the records cannot be read against them.
-bool ReadHeader(const CsvRecord& header, const std::vector<FieldSpec>* description,
-                std::vector<FieldSpec>& fields, ErrorLog& log) {
+bool ReadHeader(const CsvRecord& header, const std::vector<std::string>& names,
+                const std::vector<FieldSpec>* description, std::vector<FieldSpec>& fields,
+                ErrorLog& log) {
   const std::string where = LineText(header.line);
-  const std::size_t count = header.values.size();
+  const std::size_t count = names.size();
   if (description != nullptr) {
     if (count != description->size()) {
       log.Add(where + ": the header has " + std::to_string(count) +
@@ -45,10 +88,9 @@ bool ReadHeader(const CsvRecord& header, const std::vector<FieldSpec>* descripti
     }
     bool matches = true;
     for (std::size_t i = 0; i < count; ++i) {
-      if (header.values[i] != (*description)[i].name) {
-        log.Add(where + ", field " + std::to_string(i + 1) + ": header name " +
-                Shown(header.values[i]) + " does not match " + Shown((*description)[i].name) +
-                " of the field description");
+      if (names[i] != (*description)[i].name) {
+        log.Add(where + ", field " + std::to_string(i + 1) + ": header name " + Shown(names[i]) +
+                " does not match " + Shown((*description)[i].name) + " of the field description");
         matches = false;
       }
     }
@@ -64,7 +106,7 @@ bool ReadHeader(const CsvRecord& header, const std::vector<FieldSpec>* descripti
   fields.clear();
   for (std::size_t i = 0; i < count; ++i) {
     FieldSpec field;
-    field.name = std::string(header.values[i]);
+    field.name = names[i];
     const std::string fieldWhere = where + ", field " + std::to_string(i + 1) + ": ";
     const bool used = std::any_of(fields.begin(), fields.end(),
                                   [&](const FieldSpec& f) { return f.name == field.name; });
@@ -80,55 +122,62 @@ bool ReadHeader(const CsvRecord& header, const std::vector<FieldSpec>* descripti
 }
 
 // Says why a value the fast path refused cannot be stored.
-void ReportValue(const FieldSpec& field, std::string_view value, const std::string& where,
-                 ErrorLog& log) {
-  if (field.type == FieldType::kString) {
+void ReportValue(const FieldSpec& field, std::string_view value, TextEncoding encoding,
+                 const std::string& where, ErrorLog& log) {
+  std::string shown(value);
+  if (encoding == TextEncoding::kUtf8) {
     std::string ignored;
-    if (!AppendAsCp1252(value, ignored, where, log)) {
+    if (field.type == FieldType::kString && !AppendAsCp1252(value, ignored, where, log)) {
+      return;
+    }
+  } else {
+    if (!DecodedCp1252(value, shown, where, log)) {
+      return;
+    }
+    if (field.type == FieldType::kString) {
+      log.Add(where + "the value holds a NUL character");
       return;
     }
   }
-  if (!IsValidUtf8(value)) {
-    log.Add(where + "the value is not valid UTF-8");
-    return;
-  }
-  log.Add(where + Shown(value) + " is not " + std::string(ExpectedValueText(field.type)));
+  log.Add(where + Shown(shown) + " is not " + std::string(ExpectedValueText(field.type)));
 }
 
 // Writes one value in its stored form to out, which has room for
-// value.size() + 1 bytes. Returns the end of the value, or nullptr when it
+// value.size() bytes. Returns the end of the value, or nullptr when it
 // cannot be stored.
-char* WriteValue(const FieldSpec& field, std::string_view value, char* out) {
+char* WriteValue(const FieldSpec& field, std::string_view value, TextEncoding encoding, char* out) {
   if (field.type == FieldType::kString) {
     // Most text is ASCII without NULs, the same bytes in both encodings; any
     // other text is written again over the copy.
     if (scan::CopyAsciiText(out, value.data(), value.size())) {
       return out + value.size();
     }
-    return WriteAsCp1252(value, out);
+    if (encoding == TextEncoding::kUtf8) {
+      return WriteAsCp1252(value, out);
+    }
+    if (!IsCp1252Text(value) || scan::HasNul(value.data(), value.size())) {
+      return nullptr;
+    }
+    return out + value.size();  // the copy holds the value's own bytes
   }
-  return WriteCanonicalValue(field.type, value, out);  // a canonical value is ASCII
+  return WriteStoredValue(field.type, value, out);  // a typed value is ASCII
 }
 
 // The most bytes a record can take: the length table, and per value its
-// bytes (no more than the record's text), one more for a float's leading "0",
-// and the NUL.
+// bytes (no more than the record's text) and the NUL.
 std::size_t RecordBound(const CsvRecord& record) {
-  return record.textSize + 4 * record.values.size();
+  return record.textSize + 3 * record.values.size();
 }
 
-}  // namespace
-
-bool ConvertCsvToPdb(std::string_view csv, const std::vector<FieldSpec>* description,
-                     std::string_view palmName, JFileDatabase& db, ErrorLog& log) {
+// The header and the records of csv read in the encoding given, into db.
+bool ConvertRecords(std::string_view csv, TextEncoding encoding,
+                    const std::vector<FieldSpec>* description, JFileDatabase& db, ErrorLog& log) {
   const std::size_t problemsBefore = log.Count();
   const auto failed = [&] { return log.Count() != problemsBefore; };
   db.fields.clear();
   db.records.Clear();
   db.recordSizes.clear();
-  CheckPalmName(palmName, db, log);
-
-  CsvReader reader(csv);
+  CsvReader reader(csv, FindSeparator(csv));
   CsvRecord record;
   if (!reader.Next(record, log)) {
     if (!reader.Failed()) {
@@ -136,7 +185,9 @@ bool ConvertCsvToPdb(std::string_view csv, const std::vector<FieldSpec>* descrip
     }
     return false;
   }
-  if (!ReadHeader(record, description, db.fields, log)) {
+  std::vector<std::string> names;
+  if (!HeaderNames(record, encoding, names, log) ||
+      !ReadHeader(record, names, description, db.fields, log)) {
     return false;
   }
 
@@ -170,10 +221,10 @@ bool ConvertCsvToPdb(std::string_view csv, const std::vector<FieldSpec>* descrip
     bool recordFine = true;
     for (std::size_t i = 0; i < fieldCount; ++i) {
       const std::string_view value = record.values[i];
-      char* const end = WriteValue(db.fields[i], value, p);
+      char* const end = WriteValue(db.fields[i], value, encoding, p);
       if (end == nullptr) {
-        ReportValue(db.fields[i], value, where() + ", field " + Shown(db.fields[i].name) + ": ",
-                    log);
+        ReportValue(db.fields[i], value, encoding,
+                    where() + ", field " + Shown(db.fields[i].name) + ": ", log);
         recordFine = false;
         continue;
       }
@@ -200,6 +251,30 @@ bool ConvertCsvToPdb(std::string_view csv, const std::vector<FieldSpec>* descrip
   }
   out.Resize(used);
   return !failed();
+}
+
+}  // namespace
+
+bool ConvertCsvToPdb(std::string_view csv, const std::vector<FieldSpec>* description,
+                     std::string_view palmName, JFileDatabase& db, ErrorLog& log) {
+  const std::size_t problemsBefore = log.Count();
+  CheckPalmName(palmName, db, log);
+  // The file is read as UTF-8 first. When that meets no problem, the file was
+  // valid UTF-8 throughout: its bytes above ASCII all stand in values, and
+  // every value was. Only after a problem is the whole file checked, and
+  // read again as Windows-1252 when it is no UTF-8; then every line about
+  // its text says so.
+  ErrorLog asUtf8;
+  if (ConvertRecords(csv, TextEncoding::kUtf8, description, db, asUtf8)) {
+    return log.Count() == problemsBefore;
+  }
+  if (EncodingOf(csv) == TextEncoding::kUtf8) {
+    log.AddAll(asUtf8);
+    return false;
+  }
+  const ErrorLog::Note note(log, std::string(kReadAsCp1252));
+  return ConvertRecords(csv, TextEncoding::kCp1252, description, db, log) &&
+         log.Count() == problemsBefore;
 }
 
 }  // namespace tallyo::jconv5

@@ -9,6 +9,17 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
+void AppendQuoted(std::string_view value, std::string& out) {
+  out += '"';
+  for (char c : value) {
+    if (c == '"') {
+      out += '"';
+    }
+    out += c;
+  }
+  out += '"';
+}
+
 }  // namespace
 
 bool CsvValueNeedsQuotes(std::string_view value) {
@@ -26,14 +37,26 @@ void AppendCsvValue(std::string_view value, std::string& out) {
     out += value;
     return;
   }
-  out += '"';
-  for (char c : value) {
-    if (c == '"') {
-      out += '"';
-    }
-    out += c;
+  AppendQuoted(value, out);
+}
+
+void AppendCsvHeader(const std::vector<std::string>& names, std::string& out) {
+  if (names.size() == 1 && names[0].empty()) {
+    out += "\"\"\r\n";
+    return;
   }
-  out += '"';
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) {
+      out += ',';
+    }
+    const std::string& name = names[i];
+    if (CsvValueNeedsQuotes(name) || name.find_first_of(";\t") != std::string::npos) {
+      AppendQuoted(name, out);
+    } else {
+      out += name;
+    }
+  }
+  out += "\r\n";
 }
 
 }  // namespace tallyo::jconv5

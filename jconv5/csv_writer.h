@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tallyo::jconv5 {
 
@@ -14,23 +15,11 @@ bool CsvValueNeedsQuotes(std::string_view value);
 // Appends one value, quoted when it needs to be.
 void AppendCsvValue(std::string_view value, std::string& out);
 
-// Appends a row of values and its CR LF. A row of one empty value is written
-// as "" so that it is not taken for an empty line, which holds no record.
-template <typename Values>
-void AppendCsvRow(const Values& values, std::string& out) {
-  if (values.size() == 1 && std::string_view(values[0]).empty()) {
-    out += "\"\"\r\n";
-    return;
-  }
-  bool first = true;
-  for (const auto& value : values) {
-    if (!first) {
-      out += ',';
-    }
-    first = false;
-    AppendCsvValue(value, out);
-  }
-  out += "\r\n";
-}
+// Appends the header line: the names as values, and a name that holds a
+// semicolon or a tab in quotes too, so that a reader that finds the
+// separator from the header finds the comma. A header of one empty name is
+// written as "" so that it is not taken for an empty line, which holds no
+// record.
+void AppendCsvHeader(const std::vector<std::string>& names, std::string& out);
 
 }  // namespace tallyo::jconv5

@@ -7,8 +7,15 @@ namespace tallyo::jconv5 {
 void ErrorLog::Add(std::string problem) {
   ++count_;
   if (kept_.size() < kMaxLoggedProblems) {
-    kept_.push_back(std::move(problem));
+    kept_.push_back(std::move(problem) + note_);
   }
+}
+
+void ErrorLog::AddAll(const ErrorLog& other) {
+  for (const std::string& problem : other.kept_) {
+    Add(problem);
+  }
+  count_ += other.count_ - other.kept_.size();
 }
 
 std::string ErrorLog::Text() const {

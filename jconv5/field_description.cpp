@@ -1,8 +1,10 @@
 #include "field_description.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "csv_reader.h"
+#include "csv_writer.h"
 #include "field_text.h"
 
 namespace tallyo::jconv5 {
@@ -57,6 +59,70 @@ bool CheckFieldName(std::string_view name, std::string& pdbName, std::string_vie
   return true;
 }
 
+namespace {
+
+// Line breaks in text: CR LF, LF and a lone CR each end one line.
+std::size_t LineBreaks(std::string_view text) {
+  std::size_t breaks = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+      ++breaks;
+    }
+  }
+  return breaks;
+}
+
+// The length of the line break at the start of text: 2 for CR LF, 1 for LF
+// or CR, 0 at the end.
+std::size_t BreakLength(std::string_view text) {
+  if (text.empty()) {
+    return 0;
+  }
+  return text.substr(0, 2) == "\r\n" ? 2 : 1;
+}
+
+// Checks one described field and adds it to fields.
+void AddField(const CsvRecord& record, const std::string& where, std::vector<FieldSpec>& fields,
+              bool& tooManyReported, ErrorLog& log) {
+  if (record.values.size() < 2 || record.values.size() > 3) {
+    log.Add(where + "expected name,type or name,type,width");
+    return;
+  }
+  FieldSpec field;
+  field.name = std::string(record.values[0]);
+  if (!CheckFieldName(field.name, field.pdbName, where, log)) {
+    return;
+  }
+  const std::string_view typeName = Trimmed(record.values[1]);
+  const auto type = FieldTypeFromName(typeName);
+  if (!type) {
+    log.Add(where + "unknown type " + Shown(typeName));
+    return;
+  }
+  field.type = *type;
+  if (record.values.size() == 3 && !ParseWidth(Trimmed(record.values[2]), field.width)) {
+    log.Add(where + "width " + Shown(Trimmed(record.values[2])) +
+            " is not a whole number from 1 to " + std::to_string(kMaxColumnWidth));
+    return;
+  }
+  const bool used = std::any_of(fields.begin(), fields.end(),
+                                [&](const FieldSpec& f) { return f.name == field.name; });
+  if (used) {
+    log.Add(where + "field name " + Shown(field.name) + " is used twice");
+    return;
+  }
+  if (fields.size() == kMaxFields) {
+    if (!tooManyReported) {
+      log.Add(where + "more than 50 fields");
+    }
+    tooManyReported = true;
+    return;
+  }
+  fields.push_back(std::move(field));
+}
+
+}  // namespace
+
 bool ReadFieldDescription(std::string_view text, std::vector<FieldSpec>& fields, ErrorLog& log) {
   fields.clear();
   const std::size_t problemsBefore = log.Count();
@@ -64,68 +130,56 @@ bool ReadFieldDescription(std::string_view text, std::vector<FieldSpec>& fields,
     text.remove_prefix(3);
   }
   bool tooManyReported = false;
-  std::size_t lineNumber = 0;
+  std::size_t lineNumber = 1;
   while (!text.empty()) {
-    ++lineNumber;
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (!line.empty() && line.back() == '\r') {
-      line.remove_suffix(1);
-    }
+    const std::string_view line = text.substr(0, text.find_first_of("\r\n"));
+    const std::string_view afterLine = text.substr(line.size());
     if (Trimmed(line).empty() || line.front() == '#') {
+      text = afterLine.substr(BreakLength(afterLine));
+      ++lineNumber;
       continue;
     }
-
     const std::string where = "ifo line " + std::to_string(lineNumber) + ": ";
-    // The reader's words speak of CSV lines; a description line has its own.
-    CsvReader reader(line);
+    // A quoted name may hold a line break, so the field is read from the
+    // text on. The reader's words speak of CSV lines; a description line has
+    // its own.
+    CsvReader reader(text);
     CsvRecord record;
-    ErrorLog lineLog;
-    if (!reader.Next(record, lineLog)) {
+    ErrorLog readerLog;
+    if (!reader.Next(record, readerLog)) {
       log.Add(where + "a quoted name is not closed or is followed by other text");
+      text = afterLine.substr(BreakLength(afterLine));
+      ++lineNumber;
       continue;
     }
-    if (record.values.size() < 2 || record.values.size() > 3) {
-      log.Add(where + "expected name,type or name,type,width");
-      continue;
-    }
-    FieldSpec field;
-    field.name = std::string(record.values[0]);
-    if (!CheckFieldName(field.name, field.pdbName, where, log)) {
-      continue;
-    }
-    const std::string_view typeName = Trimmed(record.values[1]);
-    const auto type = FieldTypeFromName(typeName);
-    if (!type) {
-      log.Add(where + "unknown type " + Shown(typeName));
-      continue;
-    }
-    field.type = *type;
-    if (record.values.size() == 3 && !ParseWidth(Trimmed(record.values[2]), field.width)) {
-      log.Add(where + "width " + Shown(Trimmed(record.values[2])) +
-              " is not a whole number from 1 to " + std::to_string(kMaxColumnWidth));
-      continue;
-    }
-    const bool used = std::any_of(fields.begin(), fields.end(),
-                                  [&](const FieldSpec& f) { return f.name == field.name; });
-    if (used) {
-      log.Add(where + "field name " + Shown(field.name) + " is used twice");
-      continue;
-    }
-    if (fields.size() == kMaxFields) {
-      if (!tooManyReported) {
-        log.Add(where + "more than 50 fields");
-      }
-      tooManyReported = true;
-      continue;
-    }
-    fields.push_back(std::move(field));
+    AddField(record, where, fields, tooManyReported, log);
+    lineNumber += LineBreaks(text.substr(0, record.textSize));
+    text.remove_prefix(record.textSize);
   }
   if (fields.empty() && log.Count() == problemsBefore) {
     log.Add("ifo: no fields are described");
   }
   return log.Count() == problemsBefore;
+}
+
+std::string FieldDescriptionText(const std::vector<FieldSpec>& fields) {
+  std::string text = "# name,type,width: one field a line, in the order of the CSV header\r\n";
+  for (const FieldSpec& field : fields) {
+    if (!field.name.empty() && field.name.front() == '#' && !CsvValueNeedsQuotes(field.name)) {
+      text += "\"" + field.name + "\"";
+    } else {
+      AppendCsvValue(field.name, text);
+    }
+    text += ',';
+    text += FieldTypeName(field.type);
+    // A width the description cannot hold is left to its default.
+    if (field.width >= 1 && field.width <= kMaxColumnWidth) {
+      text += ',';
+      text += std::to_string(field.width);
+    }
+    text += "\r\n";
+  }
+  return text;
 }
 
 }  // namespace tallyo::jconv5

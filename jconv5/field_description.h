@@ -29,6 +29,11 @@ struct FieldSpec {
 // returns true when there was none.
 bool ReadFieldDescription(std::string_view text, std::vector<FieldSpec>& fields, ErrorLog& log);
 
+// The field description of fields, as ReadFieldDescription reads it back:
+// a comment line, then "name,type,width" a line with CR LF line ends, a name
+// in CSV quoting when it needs quotes or starts with "#".
+std::string FieldDescriptionText(const std::vector<FieldSpec>& fields);
+
 // Checks a field name and fills pdbName. A fault goes to log after where.
 // Used for names from a description and from a CSV header.
 bool CheckFieldName(std::string_view name, std::string& pdbName, std::string_view where,

@@ -1,5 +1,6 @@
 #include "field_value.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -41,161 +42,112 @@ bool EqualsIgnoringCase(std::string_view text, std::string_view lowerWord) {
   return true;
 }
 
-// Splits an optional sign off; returns true when it was a minus.
-bool TakeSign(std::string_view& text) {
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-    const bool negative = text[0] == '-';
-    text.remove_prefix(1);
-    return negative;
+bool IsSign(char c) {
+  return c == '+' || c == '-';
+}
+
+// The digits of value from at on; returns where they end.
+std::size_t DigitsFrom(std::string_view value, std::size_t at) {
+  while (at < value.size() && IsDigit(value[at])) {
+    ++at;
   }
-  return false;
+  return at;
 }
 
-// Where a canonical value goes: the end of a string, or a buffer with room for
-// the value's bytes and one more (a float may gain a leading "0").
-class StringSink {
- public:
-  explicit StringSink(std::string& out) : out_(out) {}
-  void Put(char c) { out_ += c; }
-  void Put(std::string_view text) { out_ += text; }
-
- private:
-  std::string& out_;
-};
-
-class BufferSink {
- public:
-  explicit BufferSink(char* out) : out_(out) {}
-  void Put(char c) { *out_++ = c; }
-  void Put(std::string_view text) { out_ = scan::CopyBytes(out_, text.data(), text.size()); }
-  char* End() const { return out_; }
-
- private:
-  char* out_;
-};
-
-std::string_view WithoutLeadingZeros(std::string_view digits) {
-  while (digits.size() > 1 && digits[0] == '0') {
-    digits.remove_prefix(1);
-  }
-  return digits;
-}
-
-// The digits after an optional minus, for the canonical forms that keep it.
-std::string_view AfterMinus(std::string_view value) {
-  return value.substr(value[0] == '-' ? 1 : 0);
-}
-
-template <class Sink>
-bool AppendInteger(std::string_view value, Sink& out) {
-  // Up to nine digits without a leading zero are always in range and already
-  // canonical; most values are of this kind.
-  const std::string_view unsignedPart = AfterMinus(value);
-  const std::size_t size = unsignedPart.size();
-  if (size >= 1 && size <= 9 && (unsignedPart[0] != '0' || value == "0") &&
-      scan::AllDigits(unsignedPart.data(), size)) {
-    out.Put(value);
+bool FitsInteger(std::string_view value) {
+  // Up to nine digits after an optional minus are always in range; most
+  // values are of this kind.
+  const std::size_t start = value[0] == '-' ? 1 : 0;
+  const std::size_t size = value.size() - start;
+  if (size >= 1 && size <= 9 && scan::AllDigits(value.data() + start, size)) {
     return true;
   }
-  const bool negative = TakeSign(value);
-  if (value.empty() || !AllDigits(value)) {
+  const bool negative = value[0] == '-';
+  const std::string_view digits = value.substr(IsSign(value[0]) ? 1 : 0);
+  if (digits.empty() || !AllDigits(digits)) {
     return false;
   }
-  const std::string_view digits = WithoutLeadingZeros(value);
-  if (digits.size() > 10) {
+  const std::size_t first = std::min(digits.find_first_not_of('0'), digits.size());
+  const std::string_view significant = digits.substr(first);
+  if (significant.size() > 10) {
     return false;
   }
   std::int64_t magnitude = 0;
-  for (char c : digits) {
+  for (char c : significant) {
     magnitude = magnitude * 10 + (c - '0');
   }
-  if (magnitude > (negative ? 2147483648LL : 2147483647LL)) {
-    return false;
-  }
-  if (negative && magnitude != 0) {
-    out.Put('-');
-  }
-  out.Put(digits);
-  return true;
+  return magnitude <= (negative ? 2147483648LL : 2147483647LL);
 }
 
-// True when a float value is already canonical: an optional minus, a whole
-// part without leading zeros, and a fraction not ending in "0" if a dot is
-// there. Decided for short values only, from one word; false means "not known".
-bool IsShortCanonicalFloat(std::string_view value) {
-  const std::string_view number = AfterMinus(value);
-  const std::size_t size = number.size();
+// Decided for short values from one word: an optional minus, digits and at
+// most one ".", with a digit somewhere. False means "not known".
+bool IsShortPlainFloat(std::string_view value) {
+  const std::size_t start = value[0] == '-' ? 1 : 0;
+  const std::size_t size = value.size() - start;
   if (size == 0 || size > 8) {
     return false;
   }
-  const char* const p = number.data();
+  const char* const p = value.data() + start;
   const std::uint64_t marks = scan::NonDigitBytes(scan::LoadLittlePadded(p, size, '0'));
-  if (marks == 0) {  // "-0" loses its minus
-    return p[0] != '0' || value == "0";
+  if (marks == 0) {
+    return true;
   }
   if ((marks & (marks - 1)) != 0) {
     return false;  // more than one byte that is no digit
   }
   const std::size_t dot = static_cast<std::size_t>(std::countr_zero(marks)) / 8;
-  return p[dot] == '.' && dot >= 1 && dot + 1 < size && p[size - 1] != '0' &&
-         (p[0] != '0' || dot == 1);
+  return p[dot] == '.' && size > 1;
 }
 
-template <class Sink>
-bool AppendFloat(std::string_view value, Sink& out) {
-  if (IsShortCanonicalFloat(value)) {
-    out.Put(value);
+bool FitsFloat(std::string_view value) {
+  if (IsShortPlainFloat(value)) {
     return true;
   }
-  const bool negative = TakeSign(value);
-  const std::size_t dot = value.find('.');
-  std::string_view whole = value.substr(0, dot);
-  std::string_view fraction =
-      dot == std::string_view::npos ? std::string_view() : value.substr(dot + 1);
-  if (whole.empty() && fraction.empty()) {
+  std::size_t at = IsSign(value[0]) ? 1 : 0;
+  const std::size_t wholeEnd = DigitsFrom(value, at);
+  bool digits = wholeEnd > at;
+  at = wholeEnd;
+  if (at < value.size() && value[at] == '.') {
+    const std::size_t fractionEnd = DigitsFrom(value, at + 1);
+    digits = digits || fractionEnd > at + 1;
+    at = fractionEnd;
+  }
+  if (!digits) {
     return false;
   }
-  if (!AllDigits(whole) || !AllDigits(fraction)) {
-    return false;
+  if (at < value.size() && (value[at] == 'e' || value[at] == 'E')) {
+    ++at;
+    if (at < value.size() && IsSign(value[at])) {
+      ++at;
+    }
+    const std::size_t exponentEnd = DigitsFrom(value, at);
+    if (exponentEnd == at) {
+      return false;  // an exponent without digits
+    }
+    at = exponentEnd;
   }
-  whole = whole.empty() ? std::string_view("0") : WithoutLeadingZeros(whole);
-  while (!fraction.empty() && fraction.back() == '0') {
-    fraction.remove_suffix(1);
-  }
-  if (negative && (whole != "0" || !fraction.empty())) {
-    out.Put('-');
-  }
-  out.Put(whole);
-  if (!fraction.empty()) {
-    out.Put('.');
-    out.Put(fraction);
-  }
-  return true;
+  return at == value.size();
 }
 
-template <class Sink>
-bool AppendBoolean(std::string_view value, Sink& out) {
+// The stored form of a boolean, "1" or "0", or 0 when the value is none.
+char BooleanByte(std::string_view value) {
   if (value.size() == 1 && (value[0] == '1' || value[0] == '0')) {
-    out.Put(value[0]);
-    return true;
+    return value[0];
   }
-  if (value == "1" || EqualsIgnoringCase(value, "true") || EqualsIgnoringCase(value, "yes")) {
-    out.Put('1');
-    return true;
+  if (EqualsIgnoringCase(value, "true") || EqualsIgnoringCase(value, "yes")) {
+    return '1';
   }
-  if (value == "0" || EqualsIgnoringCase(value, "false") || EqualsIgnoringCase(value, "no")) {
-    out.Put('0');
-    return true;
+  if (EqualsIgnoringCase(value, "false") || EqualsIgnoringCase(value, "no")) {
+    return '0';
   }
-  return false;
+  return 0;
 }
 
 bool IsLeapYear(int year) {
   return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
-template <class Sink>
-bool AppendDate(std::string_view value, Sink& out) {
+bool FitsDate(std::string_view value) {
   if (value.size() != 10) {
     return false;
   }
@@ -217,15 +169,10 @@ bool AppendDate(std::string_view value, Sink& out) {
     return false;
   }
   const int daysInMonth = kDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
-  if (day > daysInMonth) {
-    return false;
-  }
-  out.Put(value);
-  return true;
+  return day <= daysInMonth;
 }
 
-template <class Sink>
-bool AppendTime(std::string_view value, Sink& out) {
+bool FitsTime(std::string_view value) {
   const std::size_t size = value.size();
   if (size != 5 && size != 8) {
     return false;
@@ -240,46 +187,66 @@ bool AppendTime(std::string_view value, Sink& out) {
   if (TwoDigits(value, 0) > 23 || TwoDigits(value, 3) > 59) {
     return false;
   }
-  if (size == 8 && TwoDigits(value, 6) > 59) {
-    return false;
-  }
-  out.Put(value);
-  return true;
+  return size != 8 || TwoDigits(value, 6) <= 59;
 }
 
-template <class Sink>
-bool PutCanonicalValue(FieldType type, std::string_view value, Sink& out) {
+// FitsType, inlined where a value is written.
+[[gnu::always_inline]] inline bool Fits(FieldType type, std::string_view value) {
   if (value.empty()) {
     return true;
   }
   switch (type) {
     case FieldType::kString:
-      out.Put(value);
       return true;
     case FieldType::kInteger:
-      return AppendInteger(value, out);
+      return FitsInteger(value);
     case FieldType::kFloat:
-      return AppendFloat(value, out);
+      return FitsFloat(value);
     case FieldType::kBoolean:
-      return AppendBoolean(value, out);
+      return BooleanByte(value) != 0;
     case FieldType::kDate:
-      return AppendDate(value, out);
+      return FitsDate(value);
     case FieldType::kTime:
-      return AppendTime(value, out);
+      return FitsTime(value);
   }
   return false;
 }
 
 }  // namespace
 
-bool AppendCanonicalValue(FieldType type, std::string_view value, std::string& out) {
-  StringSink sink(out);
-  return PutCanonicalValue(type, value, sink);
+bool FitsType(FieldType type, std::string_view value) {
+  return Fits(type, value);
 }
 
-char* WriteCanonicalValue(FieldType type, std::string_view value, char* out) {
-  BufferSink sink(out);
-  return PutCanonicalValue(type, value, sink) ? sink.End() : nullptr;
+bool AppendStoredValue(FieldType type, std::string_view value, std::string& out) {
+  if (type == FieldType::kBoolean && !value.empty()) {
+    const char stored = BooleanByte(value);
+    if (stored == 0) {
+      return false;
+    }
+    out += stored;
+    return true;
+  }
+  if (!FitsType(type, value)) {
+    return false;
+  }
+  out += value;
+  return true;
+}
+
+char* WriteStoredValue(FieldType type, std::string_view value, char* out) {
+  if (type == FieldType::kBoolean && !value.empty()) {
+    const char stored = BooleanByte(value);
+    if (stored == 0) {
+      return nullptr;
+    }
+    *out = stored;
+    return out + 1;
+  }
+  if (!Fits(type, value)) {
+    return nullptr;
+  }
+  return scan::CopyBytes(out, value.data(), value.size());
 }
 
 std::string_view ExpectedValueText(FieldType type) {
@@ -289,7 +256,7 @@ std::string_view ExpectedValueText(FieldType type) {
     case FieldType::kInteger:
       return "an integer";
     case FieldType::kFloat:
-      return "a decimal number";
+      return "a number";
     case FieldType::kBoolean:
       return "a boolean (1, 0, true, false, yes or no)";
     case FieldType::kDate:

@@ -149,6 +149,9 @@ bool PdbReader::ReadAppInfo(std::string_view appInfo, ErrorLog& log) {
     PdbFieldInfo field;
     field.name = slot.substr(0, slot.find('\0'));
     field.type = FieldTypeFromCode(LoadU16(appInfo, typesAt + 2 * i));
+    if (!old && kWidthsAt + 2 * i + 2 <= appInfo.size()) {
+      field.width = LoadU16(appInfo, kWidthsAt + 2 * i);
+    }
     fields_.push_back(field);
   }
   return true;

@@ -19,6 +19,7 @@ enum class JFileVersion { k3, k4, k5 };
 struct PdbFieldInfo {
   std::string_view name;  // Windows-1252, without its NUL
   FieldType type = FieldType::kString;
+  std::uint16_t width = 80;  // column width in pixels; JFile 3 keeps none
 };
 
 class PdbReader {

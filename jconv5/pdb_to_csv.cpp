@@ -1,6 +1,7 @@
 #include "pdb_to_csv.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "byte_scan.h"
@@ -21,35 +22,42 @@ bool IsAscii(std::string_view text) {
 
 // Appends one value as CSV text; a fault goes to log after where, and out
 // may then hold a partial value, which the caller drops.
+// where() gives the start of a problem line; it is only made for one.
+template <class Where>
 bool AppendField(const PdbFieldInfo& field, std::string_view value, std::string& text,
-                 std::string& out, const std::string& where, ErrorLog& log) {
+                 std::string& out, const Where& where, ErrorLog& log) {
   // ASCII is the same in Windows-1252 and UTF-8: no decoding needed. A
-  // canonical typed value never needs quotes.
+  // typed value that fits its type never needs quotes.
   const bool ascii = IsAscii(value);
   if (ascii && field.type == FieldType::kString) {
     AppendCsvValue(value, out);
     return true;
   }
-  if (ascii && AppendCanonicalValue(field.type, value, out)) {
+  if (ascii && FitsType(field.type, value)) {
+    out += value;
     return true;
   }
   text.clear();
-  if (!AppendCp1252AsUtf8(value, text, where, log)) {
+  if (!IsCp1252Text(value)) {
+    AppendCp1252AsUtf8(value, text, where(), log);
     return false;
   }
+  AppendCp1252AsUtf8(value, text, {}, log);  // every byte is a character
   if (field.type == FieldType::kString) {
     AppendCsvValue(text, out);
     return true;
   }
-  log.Add(where + Shown(text) + " is not " + std::string(ExpectedValueText(field.type)));
+  log.Add(where() + Shown(text) + " is not " + std::string(ExpectedValueText(field.type)));
   return false;
 }
 
 }  // namespace
 
-bool ConvertPdbToCsv(std::string_view pdb, std::string& csv, ErrorLog& log) {
+bool ConvertPdbToCsv(std::string_view pdb, std::string& csv, std::vector<FieldSpec>& described,
+                     ErrorLog& log) {
   const std::size_t problemsBefore = log.Count();
   csv.clear();
+  described.clear();
   PdbReader reader;
   if (!reader.Open(pdb, log)) {
     return false;
@@ -58,11 +66,17 @@ bool ConvertPdbToCsv(std::string_view pdb, std::string& csv, ErrorLog& log) {
   std::vector<std::string> names(fields.size());
   for (std::size_t i = 0; i < fields.size(); ++i) {
     AppendCp1252AsUtf8(fields[i].name, names[i], "field " + std::to_string(i + 1) + ": name ", log);
+    FieldSpec field;
+    field.name = names[i];
+    field.pdbName = std::string(fields[i].name);
+    field.type = fields[i].type;
+    field.width = fields[i].width;
+    described.push_back(std::move(field));
   }
   if (log.Count() != problemsBefore) {
     return false;
   }
-  AppendCsvRow(names, csv);
+  AppendCsvHeader(names, csv);
 
   // The rows are written straight into csv, whose size stays ahead of what
   // they fill (used). It grows by small steps, so that the bytes it clears
@@ -90,20 +104,23 @@ bool ConvertPdbToCsv(std::string_view pdb, std::string& csv, ErrorLog& log) {
       if (i > 0) {
         *p++ = ',';
       }
-      // ASCII is the same in Windows-1252 and UTF-8; a canonical typed value
+      // ASCII is the same in Windows-1252 and UTF-8; a typed value that fits
       // never needs quotes.
       char* end = nullptr;
       if (IsAscii(value)) {
         if (fields[i].type != FieldType::kString) {
-          end = WriteCanonicalValue(fields[i].type, value, p);
+          end = FitsType(fields[i].type, value) ? scan::CopyBytes(p, value.data(), value.size())
+                                                : nullptr;
         } else if (!CsvValueNeedsQuotes(value)) {
           end = scan::CopyBytes(p, value.data(), value.size());
         }
       }
       if (end == nullptr) {
         cell.clear();
-        const std::string where = "record " + std::to_string(reader.RecordNumber(r)) + ", field " +
-                                  Shown(names[i]) + ": ";
+        const auto where = [&] {
+          return "record " + std::to_string(reader.RecordNumber(r)) + ", field " + Shown(names[i]) +
+                 ": ";
+        };
         if (!AppendField(fields[i], value, text, cell, where, log)) {
           fine = false;
         }

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs the conversion benchmark, then times jconv5.exe and convert.py as
-# programs on the same data, and prints the ratios.
+# programs on the same data, and prints the ratios: for 65,535 records of 10
+# fields ("bench") and for 1,000 records of 50 fields of long text ("long").
 #   bench/jconv5/compare.sh BUILD_DIR     (a build with TALLYO_BENCH=ON)
 set -eu
 build=$(cd "${1:?usage: compare.sh BUILD_DIR}" && pwd)
@@ -17,9 +18,11 @@ data, exe, script = sys.argv[1:]
 runs = {b["run_name"]: b["real_time"] for b in json.load(open(data + "/bench.json"))["benchmarks"]
         if b.get("aggregate_name") == "median"}
 print("in process, median of 5 (ms):")
-for way in ("CsvToPdb", "PdbToCsv"):
-    conv, floor = runs["BM_" + way], runs["BM_" + way + "Floor"]
-    print("  %-9s %8.2f   floor %7.2f   ratio to floor %.2fx" % (way, conv, floor, conv / floor))
+for case in ("", "Long"):
+    for way in ("CsvToPdb", "PdbToCsv"):
+        conv, floor = runs["BM_" + case + way], runs["BM_" + case + way + "Floor"]
+        print("  %-13s %8.2f   floor %7.2f   ratio to floor %.2fx"
+              % (case + way, conv, floor, conv / floor))
 
 def best(cmd, n=5):
     times = []
@@ -29,13 +32,15 @@ def best(cmd, n=5):
         times.append(time.perf_counter() - start)
     return min(times) * 1000
 
-ways = {
-    "CsvToPdb": (["1", "bench.csv", "out.pdb", "Bench", "bench.ifo"],),
-    "PdbToCsv": (["2", "bench.pdb", "out.csv", "bench.ifo"],),
-}
-print("as programs, best of 5 (ms):")
-for way, (args,) in ways.items():
-    ours = best([exe] + args)
-    python = best([sys.executable, script] + args, 3)
-    print("  %-9s jconv5.exe %8.2f   convert.py %8.2f   python / jconv5 %.1fx" % (way, ours, python, python / ours))
+print("as programs, best of 5 (jconv5.exe) and of 3 (convert.py), ms:")
+for case in ("bench", "long"):
+    ways = {
+        "CsvToPdb": ["1", case + ".csv", "out.pdb", "Bench", case + ".ifo"],
+        "PdbToCsv": ["2", case + ".pdb", "out.csv", "out.ifo"],
+    }
+    for way, args in ways.items():
+        ours = best([exe] + args)
+        python = best([sys.executable, script] + args, 3)
+        print("  %-5s %-9s jconv5.exe %8.2f   convert.py %8.2f   python / jconv5 %.1fx"
+              % (case, way, ours, python, python / ours))
 PY

@@ -3,7 +3,7 @@
 modules, as a yardstick for the benchmark (compare.sh).
 
   convert.py 1 INPUT.csv OUTPUT.pdb PALMNAME IFO
-  convert.py 2 INPUT.pdb OUTPUT.csv
+  convert.py 2 INPUT.pdb OUTPUT.csv [IFO]
 """
 import csv
 import datetime
@@ -16,26 +16,23 @@ import time
 
 TYPES = {"string": 1, "boolean": 2, "date": 4, "integer": 8, "float": 16, "time": 32}
 INTEGER = re.compile(r"[+-]?[0-9]+\Z")
-FLOAT = re.compile(r"([+-]?)([0-9]*)(?:\.([0-9]*))?\Z")
+FLOAT = re.compile(r"[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?\Z")
 TIME = re.compile(r"([0-9]{2}):([0-9]{2})(?::([0-9]{2}))?\Z")
 DATE = re.compile(r"[0-9]{4}-[0-9]{2}-[0-9]{2}\Z")
 BOOLEAN = {"1": "1", "true": "1", "yes": "1", "0": "0", "false": "0", "no": "0"}
 
 
-def canonical(kind, value):
-    """The stored form of a value, or None when it does not fit its type."""
+def stored(kind, value):
+    """The stored form of a value (as written, booleans as 1 or 0), or None
+    when it does not fit its type."""
     if value == "" or kind == 1:
         return value
     if kind == 8:
         if INTEGER.match(value) and -2**31 <= int(value) < 2**31:
-            return str(int(value))
+            return value
     elif kind == 16:
-        m = FLOAT.match(value)
-        if m and (m.group(2) or m.group(3)):
-            whole = m.group(2).lstrip("0") or "0"
-            fraction = (m.group(3) or "").rstrip("0")
-            sign = "-" if m.group(1) == "-" and (whole != "0" or fraction) else ""
-            return sign + whole + ("." + fraction if fraction else "")
+        if FLOAT.match(value):
+            return value
     elif kind == 2:
         return BOOLEAN.get(value.lower())
     elif kind == 4:
@@ -52,6 +49,33 @@ def canonical(kind, value):
     return None
 
 
+def read_text(path):
+    """The file's text: UTF-8 when it is, otherwise Windows-1252."""
+    with open(path, "rb") as f:
+        data = f.read()
+    try:
+        return data.decode("utf-8-sig")
+    except UnicodeDecodeError:
+        return data.decode("cp1252")
+
+
+def separator(text):
+    """A comma, unless the header holds none outside quotes and holds ; or a tab."""
+    quoted, other = False, None
+    for c in text:
+        if c == '"':
+            quoted = not quoted
+        elif quoted:
+            continue
+        elif c == ",":
+            return ","
+        elif c in ";\t" and other is None:
+            other = c
+        elif c in "\r\n":
+            break
+    return other or ","
+
+
 def csv_to_pdb(source, target, palm_name, ifo):
     fields = []
     if os.path.exists(ifo):
@@ -60,28 +84,28 @@ def csv_to_pdb(source, target, palm_name, ifo):
                 fields.append((row[0], TYPES[row[1].strip()], int(row[2]) if len(row) > 2 else 80))
     problems = []
     records = []
-    with open(source, encoding="utf-8-sig", newline="") as f:
-        reader = csv.reader(f)
-        header = next(reader)
-        if not fields:
-            fields = [(name, 1, 80) for name in header]
-        kinds = [kind for _, kind, _ in fields]
-        for row in reader:
-            if not row:
-                continue
-            if len(row) != len(kinds):
-                problems.append("line %d: %d values, expected %d" % (reader.line_num, len(row), len(kinds)))
-                continue
-            table, data = [], []
-            for kind, value in zip(kinds, row):
-                stored = canonical(kind, value)
-                if stored is None:
-                    problems.append("line %d: %r does not fit" % (reader.line_num, value))
-                    stored = ""
-                encoded = stored.encode("cp1252")
-                table.append(len(encoded) + 1)
-                data.append(encoded)
-            records.append(struct.pack(">%dH" % len(table), *table) + b"\0".join(data) + b"\0")
+    text = read_text(source)
+    reader = csv.reader(io.StringIO(text, newline=""), delimiter=separator(text))
+    header = next(reader)
+    if not fields:
+        fields = [(name, 1, 80) for name in header]
+    kinds = [kind for _, kind, _ in fields]
+    for row in reader:
+        if not row:
+            continue
+        if len(row) != len(kinds):
+            problems.append("line %d: %d values, expected %d" % (reader.line_num, len(row), len(kinds)))
+            continue
+        table, data = [], []
+        for kind, value in zip(kinds, row):
+            value = stored(kind, value)
+            if value is None:
+                problems.append("line %d: a value does not fit" % reader.line_num)
+                value = ""
+            encoded = value.encode("cp1252")
+            table.append(len(encoded) + 1)
+            data.append(encoded)
+        records.append(struct.pack(">%dH" % len(table), *table) + b"\0".join(data) + b"\0")
     if problems:
         sys.exit("\n".join(problems[:100]))
     app_info = b"".join(name.encode("cp1252").ljust(21, b"\0") for name, _, _ in fields)
@@ -104,7 +128,7 @@ def csv_to_pdb(source, target, palm_name, ifo):
     os.replace(target + ".part", target)
 
 
-def pdb_to_csv(source, target):
+def pdb_to_csv(source, target, ifo):
     with open(source, "rb") as f:
         data = f.read()
     count, = struct.unpack_from(">H", data, 76)
@@ -112,6 +136,7 @@ def pdb_to_csv(source, target):
     offsets = [struct.unpack_from(">I", data, 78 + 8 * i)[0] for i in range(count)] + [len(data)]
     nfields, = struct.unpack_from(">H", data, app_info_at + 1150)
     kinds = struct.unpack_from(">%dH" % nfields, data, app_info_at + 1050)
+    widths = struct.unpack_from(">%dH" % nfields, data, app_info_at + 1154)
     names = [data[app_info_at + 21 * i:app_info_at + 21 * i + 21].split(b"\0")[0].decode("cp1252")
              for i in range(nfields)]
     out = io.StringIO()
@@ -123,19 +148,27 @@ def pdb_to_csv(source, target):
         pos, row = 2 * nfields, []
         for kind, length in zip(kinds, lengths):
             value = record[pos:pos + length - 1].decode("cp1252")
-            row.append(canonical(kind, value))
+            row.append(stored(kind, value) if kind != 2 else value)
             pos += length
         writer.writerow(row)
     with open(target + ".part", "w", encoding="utf-8", newline="") as f:
         f.write(out.getvalue())
     os.replace(target + ".part", target)
+    if ifo:
+        names_of = {v: k for k, v in TYPES.items()}
+        lines = io.StringIO()
+        description = csv.writer(lines, lineterminator="\r\n")
+        for name, kind, width in zip(names, kinds, widths):
+            description.writerow([name, names_of.get(kind, "string"), width])
+        with open(ifo, "w", encoding="utf-8", newline="") as f:
+            f.write("# name,type,width\r\n" + lines.getvalue())
 
 
 def main(args):
     if len(args) == 5 and args[0] == "1":
         csv_to_pdb(args[1], args[2], args[3], args[4])
     elif len(args) in (3, 4) and args[0] == "2":
-        pdb_to_csv(args[1], args[2])
+        pdb_to_csv(args[1], args[2], args[3] if len(args) == 4 else None)
     else:
         sys.exit(__doc__)
 

@@ -1,11 +1,15 @@
-// Conversion speed of 65,535 records of 10 fields, each way, file to file,
-// beside a floor that reads and writes the same bytes with the same calls.
+// Conversion speed, each way, file to file, beside a floor that reads and
+// writes the same bytes with the same calls, for two files: 65,535 records
+// of 10 short fields ("bench"), and 1,000 records of 50 fields of long text
+// with non-ASCII letters, about 60 kB a record ("long").
 // JCONV5_BENCH_DIR names a directory to keep the data files in (compare.sh
 // uses them for the process and Python timings); otherwise a temporary one.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -24,6 +28,78 @@ constexpr int kRecords = 65535;
 constexpr const char* kIfo =
     "Item,string\nQty,integer\nPrice,float\nIn stock,boolean\nSince,date\n"
     "At,time\nNote,string\nCity,string,100\nCode,string\nCount,integer\n";
+
+// 50 text fields of 1,200 bytes in Windows-1252 each (a little more in
+// UTF-8): words with accented letters, euro signs and curly quotes, commas,
+// straight quotes (doubled in the CSV) and now and then a line break.
+constexpr int kLongRecords = 1000;
+constexpr int kLongFields = 50;
+constexpr std::size_t kLongFieldBytes = 1200;
+
+std::string LongIfo() {
+  std::string ifo;
+  for (int f = 1; f <= kLongFields; ++f) {
+    ifo += "Text " + std::to_string(f) + ",string\n";
+  }
+  return ifo;
+}
+
+std::string MakeLongCsv() {
+  static const char* const kWords[] = {"caf\xC3\xA9",
+                                       "cr\xC3\xA8me",
+                                       "br\xC3\xBBl\xC3\xA9"
+                                       "e",
+                                       "Z\xC3\xBCrich",
+                                       "na\xC3\xAFve",
+                                       "\xE2\x82\xAC"
+                                       "12",
+                                       "\xE2\x80\x9Cquoted\xE2\x80\x9D",
+                                       "\xC3\xA0 la carte",
+                                       "se\xC3\xB1or",
+                                       "stock,",
+                                       "list",
+                                       "the",
+                                       "of",
+                                       "delivery",
+                                       "\"inch\"",
+                                       "S\xC3\xA3o Paulo",
+                                       "\xC3\x85lesund",
+                                       "d\xC3\xA9j\xC3\xA0 vu",
+                                       "and",
+                                       "\r\n"};
+  // The bytes each word takes in Windows-1252.
+  static const std::size_t kSizes[] = {4, 5, 6, 6, 5, 3, 8, 10, 5, 6, 4, 3, 2, 8, 6, 9, 7, 7, 3, 2};
+  std::string csv;
+  for (int f = 1; f <= kLongFields; ++f) {
+    csv += (f > 1 ? "," : "") + std::string("Text ") + std::to_string(f);
+  }
+  csv += "\r\n";
+  std::uint32_t seed = 12345;
+  std::string field;
+  for (int r = 0; r < kLongRecords; ++r) {
+    for (int f = 0; f < kLongFields; ++f) {
+      field.clear();
+      std::size_t bytes = 0;
+      for (;;) {
+        seed = seed * 1103515245u + 12345u;
+        const std::size_t w = (seed >> 16) % std::size(kWords);
+        if (bytes + kSizes[w] + 1 > kLongFieldBytes) {
+          break;
+        }
+        field += kWords[w];
+        field += ' ';
+        bytes += kSizes[w] + 1;
+      }
+      csv += f > 0 ? ",\"" : "\"";
+      for (char c : field) {
+        csv += c == '"' ? std::string("\"\"") : std::string(1, c);
+      }
+      csv += '"';
+    }
+    csv += "\r\n";
+  }
+  return csv;
+}
 
 std::string Digits2(int v) {
   return (v < 10 ? "0" : "") + std::to_string(v);
@@ -73,7 +149,8 @@ void PdbToCsvFile(const Data& d) {
   std::string pdb, csv;
   ErrorLog log;
   Check(ReadWholeFile(d.pdb, "the database", pdb, log), log);
-  Check(ConvertPdbToCsv(pdb, csv, log), log);
+  std::vector<FieldSpec> fields;
+  Check(ConvertPdbToCsv(pdb, csv, fields, log), log);
   Check(WriteWholeFile(d.out, "the CSV file", {csv}, log), log);
 }
 
@@ -84,65 +161,81 @@ void CopyFile(const fs::path& from, const fs::path& to) {
   Check(WriteWholeFile(to, "the copy", {bytes}, log), log);
 }
 
+// The files of one case, written once: "bench" or "long".
+Data MakeData(const std::string& name, const std::string& csv, const std::string& ifo) {
+  Data d;
+  const char* kept = std::getenv("JCONV5_BENCH_DIR");
+  d.dir = kept != nullptr ? fs::path(kept) : fs::temp_directory_path() / "jconv5-bench";
+  fs::create_directories(d.dir);
+  d.csv = d.dir / (name + ".csv");
+  d.ifo = d.dir / (name + ".ifo");
+  d.pdb = d.dir / (name + ".pdb");
+  d.out = d.dir / (name + ".out");
+  ErrorLog log;
+  Check(WriteWholeFile(d.csv, "the CSV file", {csv}, log), log);
+  Check(WriteWholeFile(d.ifo, "the field description", {ifo}, log), log);
+  Data toPdb = d;
+  toPdb.out = d.pdb;
+  CsvToPdbFile(toPdb);
+  d.csvBytes = fs::file_size(d.csv);
+  d.pdbBytes = fs::file_size(d.pdb);
+  return d;
+}
+
 const Data& TheData() {
-  static const Data data = [] {
-    Data d;
-    const char* kept = std::getenv("JCONV5_BENCH_DIR");
-    d.dir = kept != nullptr ? fs::path(kept) : fs::temp_directory_path() / "jconv5-bench";
-    fs::create_directories(d.dir);
-    d.csv = d.dir / "bench.csv";
-    d.ifo = d.dir / "bench.ifo";
-    d.pdb = d.dir / "bench.pdb";
-    d.out = d.dir / "bench.out";
-    ErrorLog log;
-    Check(WriteWholeFile(d.csv, "the CSV file", {MakeCsv()}, log), log);
-    Check(WriteWholeFile(d.ifo, "the field description", {kIfo}, log), log);
-    Data toPdb = d;
-    toPdb.out = d.pdb;
-    CsvToPdbFile(toPdb);
-    d.csvBytes = fs::file_size(d.csv);
-    d.pdbBytes = fs::file_size(d.pdb);
-    return d;
-  }();
+  static const Data data = MakeData("bench", MakeCsv(), kIfo);
   return data;
 }
 
+const Data& LongData() {
+  static const Data data = MakeData("long", MakeLongCsv(), LongIfo());
+  return data;
+}
+
+template <const Data& (*Case)()>
 void BM_CsvToPdb(benchmark::State& state) {
-  const Data& d = TheData();
+  const Data& d = Case();
   for (auto _ : state) {
     CsvToPdbFile(d);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * d.csvBytes));
 }
 
+template <const Data& (*Case)()>
 void BM_CsvToPdbFloor(benchmark::State& state) {
-  const Data& d = TheData();
+  const Data& d = Case();
   for (auto _ : state) {
     CopyFile(d.csv, d.out);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * d.csvBytes));
 }
 
+template <const Data& (*Case)()>
 void BM_PdbToCsv(benchmark::State& state) {
-  const Data& d = TheData();
+  const Data& d = Case();
   for (auto _ : state) {
     PdbToCsvFile(d);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * d.pdbBytes));
 }
 
+template <const Data& (*Case)()>
 void BM_PdbToCsvFloor(benchmark::State& state) {
-  const Data& d = TheData();
+  const Data& d = Case();
   for (auto _ : state) {
     CopyFile(d.pdb, d.out);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * d.pdbBytes));
 }
 
-BENCHMARK(BM_CsvToPdb)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CsvToPdbFloor)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PdbToCsv)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PdbToCsvFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvToPdb<TheData>)->Name("BM_CsvToPdb")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvToPdbFloor<TheData>)->Name("BM_CsvToPdbFloor")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdbToCsv<TheData>)->Name("BM_PdbToCsv")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdbToCsvFloor<TheData>)->Name("BM_PdbToCsvFloor")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvToPdb<LongData>)->Name("BM_LongCsvToPdb")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvToPdbFloor<LongData>)->Name("BM_LongCsvToPdbFloor")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdbToCsv<LongData>)->Name("BM_LongPdbToCsv")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdbToCsvFloor<LongData>)->Name("BM_LongPdbToCsvFloor")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

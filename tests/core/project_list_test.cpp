@@ -320,6 +320,110 @@ INSTANTIATE_TEST_SUITE_P(Failures, ProjectListFailedSave,
                                                           "Stream write error"}),
                          CaseName());
 
+// A load that dropped text (after a NUL byte, past the cut of a cell) has
+// the file as it was kept beside it before the first save replaces it, and
+// the user is told once, with both names.
+struct LossyLoadCase : NamedCase {
+  std::string bytes;
+  bool lossy;
+};
+
+std::string Repeated(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) {
+    text += piece;
+  }
+  return text;
+}
+
+class ProjectListLossyLoad : public ProjectListTest,
+                             public ::testing::WithParamInterface<LossyLoadCase> {};
+
+const std::string kBackup = kFile + ".bak";
+const std::string kKeptMessage = "message: The project list " + kFile +
+                                 " held text that Tallyo cannot keep (after a NUL byte, or past "
+                                 "4096 characters in a cell); the file as it was is kept as " +
+                                 kBackup;
+
+TEST_P(ProjectListLossyLoad, KeepsTheFileAsItWasBeforeTheFirstSave) {
+  const LossyLoadCase& c = GetParam();
+  Load(c.bytes);
+  EXPECT_FALSE(files.IsFile(kBackup)) << "a load alone writes nothing";
+
+  table.AppendProject(kAddresses);
+  EXPECT_EQ(SaveError(), "");
+  table.AppendProject(kStock);
+  EXPECT_EQ(SaveError(), "");
+
+  if (c.lossy) {
+    EXPECT_EQ(files.files[kBackup], c.bytes);
+    EXPECT_EQ(ui.events, std::vector<std::string>{kKeptMessage});
+  } else {
+    EXPECT_FALSE(files.IsFile(kBackup));
+    EXPECT_TRUE(ui.events.empty());
+  }
+  EXPECT_EQ(ListFileRows(files.files[kFile]).size(), static_cast<std::size_t>(table.RowCount()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ProjectListLossyLoad,
+    ::testing::Values(
+        LossyLoadCase{"TextAfterANul", kStockLine + "\r\n"s + '\0' + kAddressesLine + "\r\n", true},
+        LossyLoadCase{"ANulAtTheEnd", kStockLine + "\r\n"s + '\0', true},
+        LossyLoadCase{"ACellPastTheCut", "a," + std::string(4097, 'e') + ",c,d,e,f,g\r\n", true},
+        LossyLoadCase{"MultiByteCharactersPastTheCut",
+                      "a," + Repeated("\xc3\xa9", 4097) + ",c,d,e,f,g\r\n", true},
+        LossyLoadCase{"ACellOfExactly4096Characters",
+                      "a," + std::string(4096, 'e') + ",c,d,e,f,g\r\n", false},
+        LossyLoadCase{"A4096CharacterCellOfMoreBytes",
+                      "a," + Repeated("\xc3\xa9", 4096) + ",c,d,e,f,g\r\n", false},
+        LossyLoadCase{"NothingDropped", kBoth, false}),
+    CaseName());
+
+TEST_F(ProjectListTest, AnEarlierBackupIsReplacedOnlyByALaterLossyLoad) {
+  files.files[kBackup] = "kept by an earlier run";
+  Load(kBoth);
+  EXPECT_EQ(SaveError(), "");
+  EXPECT_EQ(files.files[kBackup], "kept by an earlier run");
+
+  const std::string lossy = kStockLine + "\r\n"s + '\0' + "after the NUL";
+  Load(lossy);
+  EXPECT_EQ(SaveError(), "");
+  EXPECT_EQ(files.files[kBackup], lossy);
+}
+
+TEST_F(ProjectListTest, ABackupThatCannotBeMadeStopsTheSaveUntilItCanBe) {
+  const std::string lossy = kStockLine + "\r\n"s + '\0' + "after the NUL";
+  Load(lossy);
+  files.failingCopies.insert(kBackup);
+  table.AppendProject(kAddresses);
+
+  EXPECT_EQ(SaveError(), "Cannot create file " + kBackup);
+  EXPECT_EQ(files.files[kFile], lossy);
+  EXPECT_TRUE(ui.events.empty());
+
+  files.failingCopies.clear();
+  EXPECT_EQ(SaveError(), "");
+  EXPECT_EQ(files.files[kBackup], lossy);
+  EXPECT_EQ(files.files[kFile], kStockLine + "\r\n" + kAddressesLine + "\r\n");
+  EXPECT_EQ(ui.events, std::vector<std::string>{kKeptMessage});
+}
+
+TEST_F(ProjectListTest, ASaveThatFailsAfterTheBackupTellsNothingYet) {
+  const std::string lossy = kStockLine + "\r\n"s + '\0' + "after the NUL";
+  Load(lossy);
+  files.failingWrites[kFile] = WriteResult::WriteFailed;
+
+  EXPECT_EQ(SaveError(), "Stream write error");
+  EXPECT_EQ(files.files[kFile], lossy);
+  EXPECT_TRUE(ui.events.empty());
+
+  files.failingWrites.clear();
+  EXPECT_EQ(SaveError(), "");
+  EXPECT_EQ(files.files[kBackup], lossy);
+  EXPECT_EQ(ui.events, std::vector<std::string>{kKeptMessage});
+}
+
 // Cells as the dialogs can give them: any byte but NUL, CR and LF, with
 // blanks, quotes and commas often.
 TProjectRow RandomProject(std::mt19937& random) {

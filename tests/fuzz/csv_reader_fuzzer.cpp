@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the CSV reader and the CSV -> PDB conversion (the
 // first line up to a NUL byte, when there is one, is taken as a field
 // description). Nothing may crash; a CSV that converts must survive
-// PDB -> CSV -> PDB unchanged.
+// PDB -> CSV and field description -> PDB unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -61,11 +61,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::string back;
   ErrorLog log;
-  if (!ConvertPdbToCsv(pdb, back, log)) {
+  std::vector<FieldSpec> fields;
+  if (!ConvertPdbToCsv(pdb, back, fields, log)) {
+    std::abort();
+  }
+  // The field description written beside the CSV describes the same fields.
+  std::vector<FieldSpec> written;
+  if (!ReadFieldDescription(FieldDescriptionText(fields), written, log)) {
     std::abort();
   }
   std::string again;
-  if (!ToPdb(back, described ? &description : nullptr, again)) {
+  if (!ToPdb(back, &written, again)) {
     std::abort();
   }
   // Dates are the same within one run; compare everything.

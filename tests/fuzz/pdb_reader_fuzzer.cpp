@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   std::string csv;
   tallyo::jconv5::ErrorLog log;
-  const bool ok = tallyo::jconv5::ConvertPdbToCsv(bytes, csv, log);
+  std::vector<tallyo::jconv5::FieldSpec> fields;
+  const bool ok = tallyo::jconv5::ConvertPdbToCsv(bytes, csv, fields, log);
   if (ok != log.Empty()) {
     std::abort();
   }

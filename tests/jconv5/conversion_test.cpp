@@ -1,10 +1,8 @@
 // CSV -> database -> CSV through the convertor's parts, in-process.
 #include <gtest/gtest.h>
 
-#include "csv_to_pdb.h"
-#include "field_description.h"
-#include "pdb_to_csv.h"
-#include "pdb_writer.h"
+#include "error_log.h"
+#include "jconv5_test_support.h"
 #include "support/named_cases.h"
 
 namespace tallyo::jconv5 {
@@ -13,37 +11,13 @@ namespace {
 constexpr std::string_view kAllTypesIfo =
     "Name,string\nQty,integer\nPrice,float\nOk,boolean\nWhen,date\nAt,time\n";
 
-// Mode 1 in memory: the database file's bytes, or the log's lines.
-struct Mode1Result {
-  bool ok = false;
-  std::string pdb;
-  std::vector<std::string> log;
-  std::size_t problemCount = 0;
-};
-
-Mode1Result CsvToPdb(std::string_view csv, std::string_view ifo = {},
-                     std::string_view palmName = "Test DB") {
-  Mode1Result result;
-  ErrorLog log;
-  std::vector<FieldSpec> description;
-  const bool described = !ifo.empty();
-  if (!described || ReadFieldDescription(ifo, description, log)) {
-    JFileDatabase db;
-    result.ok = ConvertCsvToPdb(csv, described ? &description : nullptr, palmName, db, log);
-    if (result.ok) {
-      result.pdb = PdbPrefix(db).append(db.records.View());
-    }
-  }
-  result.log = log.Kept();
-  result.problemCount = log.Count();
-  return result;
-}
+using ::tallyo::testing::CsvToPdb;
+using ::tallyo::testing::Mode1Result;
 
 std::string PdbToCsv(std::string_view pdb) {
-  std::string csv;
-  ErrorLog log;
-  EXPECT_TRUE(ConvertPdbToCsv(pdb, csv, log)) << log.Text();
-  return csv;
+  const ::tallyo::testing::Mode2Result mode2 = ::tallyo::testing::PdbToCsv(pdb);
+  EXPECT_TRUE(mode2.ok) << ::testing::PrintToString(mode2.log);
+  return mode2.csv;
 }
 
 struct RoundTripCase : tallyo::testing::NamedCase {
@@ -114,18 +88,20 @@ TEST(RoundTripLimitsTest, LargestRecordIsAccepted) {
             std::vector<std::string>{"line 2: the record is 65506 bytes, more than 65505"});
 }
 
-TEST(CanonicalFormTest, AcceptedInputIsWrittenBackCanonically) {
+TEST(AsWrittenTest, AcceptedValuesComeBackAsWrittenAndBooleansAsOneOrZero) {
   const std::string csv =
       "\xEF\xBB\xBFName,Qty,Price,Ok,When,At\n"
       "\"plain\",+0012,0012.500,TRUE,2023-01-05,09:30\n"
       "\n"
-      "x,-0,-.0,No,,23:59:00";
+      "x,-0,-.0,No,,23:59:00\r"
+      "y,007,1.5E+3,yes,2024-02-29,00:00";
   const Mode1Result mode1 = CsvToPdb(csv, kAllTypesIfo);
   ASSERT_TRUE(mode1.ok) << ::testing::PrintToString(mode1.log);
   EXPECT_EQ(PdbToCsv(mode1.pdb),
             "Name,Qty,Price,Ok,When,At\r\n"
-            "plain,12,12.5,1,2023-01-05,09:30\r\n"
-            "x,0,0,0,,23:59:00\r\n");
+            "plain,+0012,0012.500,1,2023-01-05,09:30\r\n"
+            "x,-0,-.0,0,,23:59:00\r\n"
+            "y,007,1.5E+3,1,2024-02-29,00:00\r\n");
 }
 
 struct ErrorCase : tallyo::testing::NamedCase {
@@ -161,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
             "Name,Qty,Price,Ok,When,At\r\n\"x\ny\",1,1.2.3,maybe,,25:00\r\n",
             kAllTypesIfo,
             "DB",
-            {"line 2, field \"Price\": \"1.2.3\" is not a decimal number",
+            {"line 2, field \"Price\": \"1.2.3\" is not a number",
              "line 2, field \"Ok\": \"maybe\" is not a boolean (1, 0, true, false, yes or no)",
              "line 2, field \"At\": \"25:00\" is not a time (HH:MM or HH:MM:SS)"}},
         ErrorCase{"wrong value count",
@@ -188,12 +164,13 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             "DB",
             {"line 3, field \"Name\": character \"\xCE\xA9\" (U+03A9) is not in Windows-1252"}},
-        ErrorCase{"invalid UTF-8 in a value and in a typed value",
-                  "Name,Qty\r\nab\xFF,1\xC3\r\n",
+        ErrorCase{"text that is not UTF-8 is read as Windows-1252",
+                  "Name,Qty\r\nab\xFF,1\xC3\r\nc\x81,2\r\n",
                   "Name,string\nQty,integer\n",
                   "DB",
-                  {"line 2, field \"Name\": the value is not valid UTF-8",
-                   "line 2, field \"Qty\": the value is not valid UTF-8"}},
+                  {"line 2, field \"Qty\": \"1\xC3\x83\" is not an integer (read as Windows-1252)",
+                   "line 3, field \"Name\": byte 0x81 is no character in Windows-1252 (read as "
+                   "Windows-1252)"}},
         ErrorCase{"NUL in a value",
                   std::string("A\r\na\0b\r\n", 7),
                   {},

@@ -20,6 +20,12 @@
 
 #include <gtest/gtest.h>
 
+#include "csv_to_pdb.h"
+#include "error_log.h"
+#include "field_description.h"
+#include "pdb_to_csv.h"
+#include "pdb_writer.h"
+
 #ifndef _WIN32
 extern char** environ;
 #endif
@@ -292,6 +298,37 @@ std::string HandPdb(std::string_view name, std::string_view type, std::string_vi
     entries.push_back({bytes, 0});
   }
   return HandPdb(name, type, creator, appInfo, entries);
+}
+
+Mode1Result CsvToPdb(std::string_view csv, std::string_view ifo, std::string_view palmName) {
+  using namespace ::tallyo::jconv5;
+  Mode1Result result;
+  ErrorLog log;
+  std::vector<FieldSpec> description;
+  const bool described = !ifo.empty();
+  if (!described || ReadFieldDescription(ifo, description, log)) {
+    JFileDatabase db;
+    result.ok = ConvertCsvToPdb(csv, described ? &description : nullptr, palmName, db, log);
+    if (result.ok) {
+      result.pdb = PdbPrefix(db).append(db.records.View());
+    }
+  }
+  result.log = log.Kept();
+  result.problemCount = log.Count();
+  return result;
+}
+
+Mode2Result PdbToCsv(std::string_view pdb) {
+  using namespace ::tallyo::jconv5;
+  Mode2Result result;
+  ErrorLog log;
+  std::vector<FieldSpec> fields;
+  result.ok = ConvertPdbToCsv(pdb, result.csv, fields, log);
+  if (result.ok) {
+    result.ifo = FieldDescriptionText(fields);
+  }
+  result.log = log.Kept();
+  return result;
 }
 
 }  // namespace tallyo::testing

@@ -72,4 +72,25 @@ std::string HandPdb(std::string_view name, std::string_view type, std::string_vi
 std::string HandPdb(std::string_view name, std::string_view type, std::string_view creator,
                     const std::string& appInfo, const std::vector<std::string>& records);
 
+// Mode 1 in memory: the database file's bytes (created at time 0), or the
+// log's lines.
+struct Mode1Result {
+  bool ok = false;
+  std::string pdb;
+  std::vector<std::string> log;
+  std::size_t problemCount = 0;
+};
+// An empty ifo means none.
+Mode1Result CsvToPdb(std::string_view csv, std::string_view ifo = {},
+                     std::string_view palmName = "Test DB");
+
+// Mode 2 in memory: the CSV and the field description written beside it.
+struct Mode2Result {
+  bool ok = false;
+  std::string csv;
+  std::string ifo;
+  std::vector<std::string> log;
+};
+Mode2Result PdbToCsv(std::string_view pdb);
+
 }  // namespace tallyo::testing

@@ -33,7 +33,8 @@ struct CsvOrLog {
 CsvOrLog Convert(std::string_view pdb) {
   CsvOrLog result;
   ErrorLog log;
-  result.ok = ConvertPdbToCsv(pdb, result.csv, log);
+  std::vector<FieldSpec> fields;
+  result.ok = ConvertPdbToCsv(pdb, result.csv, fields, log);
   result.log = log.Kept();
   return result;
 }
@@ -55,7 +56,7 @@ TEST(PdbReaderTest, ReadsEveryJFileVersion) {
     EXPECT_TRUE(result.ok) << c.type << ::testing::PrintToString(result.log);
     EXPECT_EQ(result.csv,
               "Name,Qty,Caf\xC3\xA9\r\n"
-              "\xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x82\xAC,7,1\r\n"
+              "\xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x82\xAC,007,1\r\n"
               ",-3,0\r\n")
         << c.type;
   }

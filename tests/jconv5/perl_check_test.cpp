@@ -94,25 +94,57 @@ class PerlCheckTest : public ::testing::Test {
   TempDir dir;
 };
 
+const char* const kMixedIfo =
+    "Caf\xC3\xA9,string,120\nQty,integer\nOk,boolean,20\nDay,date\nAt,time\nPrice,float\n";
+
+// The database of the mixed CSV below, in whichever form it comes.
+Expected MixedDatabase() {
+  return {"Caf\xE9 list",
+          {{"Caf\xE9", 0x0001, 120},
+           {"Qty", 0x0008, 80},
+           {"Ok", 0x0002, 20},
+           {"Day", 0x0004, 80},
+           {"At", 0x0020, 80},
+           {"Price", 0x0010, 80}},
+          {{"cr\xE8me, br\xFBl\xE9\x80", "+12", "1", "2024-02-29", "07:45", "1.50"},
+           {"", "", "", "", "", ""},
+           {"two\r\nlines", "-3", "0", "1999-12-31", "23:59:59", "-1.25E-1"}}};
+}
+
 TEST_F(PerlCheckTest, ReadsWhatWeMeantToWrite) {
   const std::string dump = ConvertAndDump(
       "Caf\xC3\xA9,Qty,Ok,Day,At,Price\r\n"
       "\"cr\xC3\xA8me, br\xC3\xBBl\xC3\xA9\xE2\x82\xAC\",+12,yes,2024-02-29,07:45,1.50\r\n"
       ",,,,,\r\n"
-      "\"two\r\nlines\",-3,0,1999-12-31,23:59:59,-0.125\r\n",
-      "Caf\xC3\xA9,string,120\nQty,integer\nOk,boolean,20\nDay,date\nAt,time\nPrice,float\n",
-      "Caf\xC3\xA9 list");
-  const Expected expected{"Caf\xE9 list",
-                          {{"Caf\xE9", 0x0001, 120},
-                           {"Qty", 0x0008, 80},
-                           {"Ok", 0x0002, 20},
-                           {"Day", 0x0004, 80},
-                           {"At", 0x0020, 80},
-                           {"Price", 0x0010, 80}},
-                          {{"cr\xE8me, br\xFBl\xE9\x80", "12", "1", "2024-02-29", "07:45", "1.5"},
-                           {"", "", "", "", "", ""},
-                           {"two\r\nlines", "-3", "0", "1999-12-31", "23:59:59", "-0.125"}}};
-  EXPECT_EQ(dump, ExpectedDump(expected));
+      "\"two\r\nlines\",-3,0,1999-12-31,23:59:59,-1.25E-1\r\n",
+      kMixedIfo, "Caf\xC3\xA9 list");
+  EXPECT_EQ(dump, ExpectedDump(MixedDatabase()));
+}
+
+TEST_F(PerlCheckTest, ReadsTheSameDatabaseFromAWindows1252FileWithSemicolonsAndCrLineEnds) {
+  const std::string dump = ConvertAndDump(
+      "Caf\xE9;Qty;Ok;Day;At;Price\r"
+      "cr\xE8me, br\xFBl\xE9\x80;+12;yes;2024-02-29;07:45;1.50\r"
+      ";;;;;\r"
+      "\"two\r\nlines\";-3;0;1999-12-31;23:59:59;-1.25E-1\r",
+      kMixedIfo, "Caf\xE9 list");
+  EXPECT_EQ(dump, ExpectedDump(MixedDatabase()));
+}
+
+TEST_F(PerlCheckTest, ReadsTheDatabaseMadeFromWhatModeTwoWrote) {
+  ConvertAndDump(
+      "Caf\xC3\xA9,Qty,Ok,Day,At,Price\r\n"
+      "\"cr\xC3\xA8me, br\xC3\xBBl\xC3\xA9\xE2\x82\xAC\",+12,yes,2024-02-29,07:45,1.50\r\n"
+      ",,,,,\r\n"
+      "\"two\r\nlines\",-3,0,1999-12-31,23:59:59,-1.25E-1\r\n",
+      kMixedIfo, "Caf\xC3\xA9 list");
+  const ProcessResult back =
+      RunProgram(JCONV5_EXE, {"2", "out.pdb", "back.csv", "back.ifo"}, dir.Path());
+  ASSERT_EQ(back.exitCode, 0) << back.err;
+  // The CSV and field description of mode 2 make the same database again.
+  EXPECT_EQ(
+      ConvertAndDump(ReadFile(dir / "back.csv"), ReadFile(dir / "back.ifo"), "Caf\xC3\xA9 list"),
+      ExpectedDump(MixedDatabase()));
 }
 
 TEST_F(PerlCheckTest, ReadsADatabaseWithoutRecordsOrDescription) {

@@ -141,7 +141,7 @@ TEST_F(ProgramTest, EachKindOfFailureIsLogged) {
        "",
        "",
        {"1", "NONE", "OUT", "DB", "IFO"},
-       "cannot read the input file \"" + Staged("none.tmp") + "\": it does not exist\n"},
+       "cannot read the input file: it does not exist\n"},
       {"not a database",
        "A\r\n1\r\n",
        "",
@@ -195,11 +195,75 @@ TEST_F(ProgramTest, UsageErrorsExitWith2) {
   EXPECT_EQ(ListDirectory(App()), Names{});
 }
 
-TEST_F(ProgramTest, HelpPrintsTheUsage) {
-  const ProcessResult result = Run({"--help"});
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_TRUE(result.out.starts_with("usage: jconv5.exe 1 INPUT.csv OUTPUT.pdb PALMNAME IFO\n"));
+TEST_F(ProgramTest, HelpAndVersionGoToStandardOutputAndLeaveNoLog) {
+  const ProcessResult help = Run({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_TRUE(help.out.starts_with("usage: jconv5.exe 1 INPUT.csv OUTPUT.pdb PALMNAME IFO\n"));
+  // The field description with every type, its values and an example, and
+  // the exit codes.
+  for (const char* part :
+       {"  name,type,width\n", "  string   any text", "  integer  an optional sign",
+        "  float    an optional sign", "(e or E, an", "  boolean  1 or 0", "  date     YYYY-MM-DD",
+        "  time     HH:MM or HH:MM:SS", "Example, stock.ifo:\n",
+        "\"Bolt, M4\",12,3.50,yes,2024-02-29,09:30", "Exit codes: 0 ", "; 1 when",
+        "; 2 on a usage error"}) {
+    EXPECT_NE(help.out.find(part), std::string::npos) << part;
+  }
+  const ProcessResult version = Run({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "jconv5.exe " JCONV5_EXPECTED_VERSION "\n");
+  EXPECT_EQ(help.err + version.err, "");
   EXPECT_EQ(ListDirectory(Dest()), Names{});
+  EXPECT_EQ(ListDirectory(App()), Names{});
+}
+
+TEST_F(ProgramTest, TheHelpsExampleConverts) {
+  const ProcessResult help = Run({"--help"});
+  // The lines of the example, without their indent.
+  const auto example = [&](const char* from, const char* to) {
+    const std::size_t begin = help.out.find(from) + std::string_view(from).size();
+    std::string text;
+    for (std::size_t at = begin; at < help.out.find(to, begin);) {
+      const std::size_t end = help.out.find('\n', at);
+      text += help.out.substr(at + 2, end - at - 2) + "\r\n";
+      at = end + 1;
+    }
+    return text;
+  };
+  const ProcessResult result =
+      CsvToPdb(example("and stock.csv:\n", "\n\n"), example("Example, stock.ifo:\n", "and "), "DB");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+}
+
+TEST_F(ProgramTest, ModeTwoWritesTheFieldDescriptionThatConvertsBack) {
+  const std::string csv = "Item,Qty,Price\r\n\"Bolt, M4\",007,3.50\r\n";
+  ASSERT_EQ(CsvToPdb(csv, "Item,string,120\nQty,integer\nPrice,float,40\n", "DB").exitCode, 0);
+  const std::string pdb = ReadFile(App() / "out.tmp");
+  std::filesystem::rename(App() / "out.tmp", App() / "input.tmp");
+  std::filesystem::remove(App() / "ifo.tmp");
+
+  const ProcessResult mode2 =
+      Run({"2", Staged("input.tmp"), Staged("out.tmp"), " ", Staged("ifo.tmp")});
+
+  ASSERT_EQ(mode2.exitCode, 0) << mode2.err;
+  EXPECT_EQ(ReadFile(App() / "out.tmp"), csv);
+  EXPECT_EQ(ReadFile(App() / "ifo.tmp"),
+            "# name,type,width: one field a line, in the order of the CSV header\r\n"
+            "Item,string,120\r\nQty,integer,80\r\nPrice,float,40\r\n");
+  EXPECT_EQ(ListDirectory(Dest()), Names{});
+  const std::string ifo = ReadFile(App() / "ifo.tmp");
+  ASSERT_EQ(CsvToPdb(csv, ifo, "DB").exitCode, 0);
+  std::string again = ReadFile(App() / "out.tmp");
+  again.replace(36, 8, pdb.substr(36, 8));  // the dates of the first run
+  EXPECT_EQ(again, pdb);
+}
+
+TEST_F(ProgramTest, ACrOnlyFileConvertsItsRecords) {
+  ASSERT_EQ(
+      CsvToPdb("Item;Qty\rBolt;1\rNut;2\rWasher;3\r", "Item,string\nQty,integer\n", "DB").exitCode,
+      0);
+  const std::string pdb = ReadFile(App() / "out.tmp");
+  EXPECT_EQ(static_cast<unsigned char>(pdb[76]) * 256 + static_cast<unsigned char>(pdb[77]), 3);
 }
 
 // What the convertor would write is a file it reads, or both results would
@@ -283,8 +347,7 @@ TEST_F(ProgramTest, RefusesAPipeAsInputAtOnce) {
   const ProcessResult result =
       Run({"1", Staged("input.tmp"), Staged("out.tmp"), "DB", Staged("ifo.tmp")});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(Log(), "cannot read the input file \"" + Staged("input.tmp") +
-                       "\": it is not a regular file\n");
+  EXPECT_EQ(Log(), "cannot read the input file: it is not a regular file\n");
   EXPECT_EQ(ListDirectory(App()), Names{"input.tmp"});
 }
 
@@ -294,8 +357,7 @@ TEST_F(ProgramTest, RefusesAPipeAsFieldDescriptionAtOnce) {
   const ProcessResult result =
       Run({"1", Staged("input.tmp"), Staged("out.tmp"), "DB", Staged("ifo.tmp")});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(Log(), "cannot read the field description \"" + Staged("ifo.tmp") +
-                       "\": it is not a regular file\n");
+  EXPECT_EQ(Log(), "cannot read the field description: it is not a regular file\n");
 }
 
 TEST_F(ProgramTest, AFileSizeLimitFailsTheWriteAndLeavesNoTemporaryFile) {
@@ -305,8 +367,7 @@ TEST_F(ProgramTest, AFileSizeLimitFailsTheWriteAndLeavesNoTemporaryFile) {
       RunLimited("ulimit -f 16",
                  {"1", Staged("input.tmp"), Staged("out.tmp"), "DB", Staged("ifo.tmp")}, Dest());
   EXPECT_EQ(result.exitCode, 1) << result.err;
-  EXPECT_EQ(Log(), "cannot write the output file \"" + Staged("out.tmp") +
-                       "\": writing failed (is the disk full?)\n");
+  EXPECT_EQ(Log(), "cannot write the output file: writing failed (is the disk full?)\n");
   EXPECT_EQ(ListDirectory(App()), Names{"input.tmp"});
 }
 

@@ -24,6 +24,8 @@ class FakeFileSystem : public FileSystem {
   std::map<std::string, WriteResult> failingWrites;
   // Files that stay when removed.
   std::set<std::string> undeletable;
+  // Targets that no copy can be made to.
+  std::set<std::string> failingCopies;
   // Pairs of names that lead to one file, as links or other spellings would.
   std::set<std::pair<std::string, std::string>> sameFiles;
   // Every call that changed something, in order ("copy a -> b", "remove x", ...).
@@ -36,7 +38,7 @@ class FakeFileSystem : public FileSystem {
   bool Copy(const std::string& from, const std::string& to) override {
     log.push_back("copy " + from + " -> " + to);
     auto it = files.find(from);
-    if (it == files.end() || unreadable.count(from) > 0) {
+    if (it == files.end() || unreadable.count(from) > 0 || failingCopies.count(to) > 0) {
       return false;
     }
     files[to] = it->second;

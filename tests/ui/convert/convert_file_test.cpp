@@ -261,9 +261,14 @@ TEST_F(ConvertFileTest, PdbToCsvIntoAMissingDirectoryCreatesItAndGivesBackTheCan
   EXPECT_EQ(ReadFileBytes(back), kCanonicalStockCsv);
   EXPECT_FALSE(fs::exists(InApp("input.tmp")));
   EXPECT_FALSE(fs::exists(InApp("out.tmp")));
-  // The stock list's description was removed before the run; none lies beside
-  // the new CSV file, so none was staged.
-  EXPECT_FALSE(fs::exists(InApp("ifo.tmp")));
+  // No description lay beside the new CSV file, so none was staged; the
+  // convertor wrote the database's own, and it now lies beside the CSV.
+  const std::string written =
+      "# name,type,width: one field a line, in the order of the CSV header\r\n"
+      "Item,string,120\r\nQty,integer,80\r\nPrice,float,80\r\nInStock,boolean,80\r\n"
+      "Added,date,80\r\nAt,time,80\r\nNote,string,160\r\n";
+  EXPECT_EQ(ReadFileBytes(InApp("ifo.tmp")), written);
+  EXPECT_EQ(ReadFileBytes(backDir + "/stock again.ifo"), written);
 }
 
 TEST_F(ConvertFileTest, ABadCsvShowsTheConvertorsLogThenTheFailureAndLeavesNoDatabase) {

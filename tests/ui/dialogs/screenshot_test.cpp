@@ -13,14 +13,20 @@
 #include <functional>
 #include <memory>
 
+#include "app/window_set.h"
+#include "core/app_dir.h"
+#include "support/fake_file_system.h"
+#include "support/fake_program_launcher.h"
 #include "support/named_cases.h"
 #include "support/qt_controls.h"
 #include "ui/About1/TAboutBox.h"
 #include "ui/DlgNewBat/TDlgNewBat.h"
 #include "ui/ErrDlg/TConvErrorDialog.h"
 #include "ui/comma1/TDlgNewCsvToPdb.h"
+#include "ui/comma1/TForm1.h"
 #include "ui/dlgchoos1/TDlgNewPdbToCsv.h"
 #include "ui/inprogDlg/TprogDlg.h"
+#include "ui/qt_user_interface.h"
 
 namespace tallyo::testing {
 namespace {
@@ -32,16 +38,39 @@ struct Shot : NamedCase {
 
 class ScreenshotTest : public ::testing::TestWithParam<Shot> {};
 
-TEST_P(ScreenshotTest, SavesAPictureOfTheWindow) {
+// Shows the window and saves what it draws as `name`.png in the directory.
+void Save(QWidget& window, const char* name) {
   const QString dir = qEnvironmentVariable("TALLYO_SCREENSHOT_DIR");
   ASSERT_FALSE(dir.isEmpty()) << "TALLYO_SCREENSHOT_DIR names no directory";
-  std::unique_ptr<QWidget> window = GetParam().make();
-  window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  const QPixmap picture = window->grab();
-  const QString path = QDir(dir).filePath(QString::fromLatin1(GetParam().name) + ".png");
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const QPixmap picture = window.grab();
+  const QString path = QDir(dir).filePath(QString::fromLatin1(name) + ".png");
   ASSERT_TRUE(picture.save(path, "PNG")) << path.toStdString();
-  EXPECT_EQ(QImage(path).size(), window->size());
+  EXPECT_EQ(QImage(path).size(), window.size());
+}
+
+TEST_P(ScreenshotTest, SavesAPictureOfTheWindow) {
+  std::unique_ptr<QWidget> window = GetParam().make();
+  Save(*window, GetParam().name);
+}
+
+// The main window with one project of each kind, the first one current.
+TEST(MainWindowScreenshotTest, SavesAPictureOfTheMainWindow) {
+  FakeFileSystem files;
+  files.files["/apps/tallyo/gridz.tlp"] =
+      "Stock,\"Shop stock list for the spring inventory\",/home/anna/data/stock.csv,"
+      "/home/anna/palm/stock.pdb,StockDB,1,jconv5.exe\r\n"
+      "Addresses,\"Customer addresses from the handheld\",/home/anna/palm/addr.pdb,"
+      "/home/anna/data/addr.csv,\" \",2,jconv5.exe\r\n"
+      "Backup,\"Copy the exports to the server\",/home/anna/data,/srv/backup,\" \",3,"
+      "/home/anna/bin/backup.bat\r\n";
+  FakeProgramLauncher launcher;
+  WindowSet windows;
+  QtUserInterface ui(windows);
+  ASSERT_TRUE(
+      windows.CreateAll(files, launcher, ui, {"/apps/tallyo", kPosixPaths, "/apps/tallyo"}));
+  Save(*windows.Form1, "main_window");
 }
 
 INSTANTIATE_TEST_SUITE_P(
