@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -57,7 +58,12 @@ std::optional<FileChooser::Choice> AskUser(QWidget* parent, const FileChooser::R
   dialog->setNameFilters(request.filters);
   dialog->selectNameFilter(request.selectedFilter);
   dialog->setDefaultSuffix(request.defaultSuffix);
-  if (!request.fileName.isEmpty()) {
+  if (!request.folder.isEmpty()) {
+    dialog->setDirectory(QDir::fromNativeSeparators(request.folder));
+    if (!request.fileName.isEmpty()) {
+      dialog->selectFile(QFileInfo(QDir::fromNativeSeparators(request.fileName)).fileName());
+    }
+  } else if (!request.fileName.isEmpty()) {
     dialog->selectFile(QDir::fromNativeSeparators(request.fileName));
   }
 
@@ -84,7 +90,7 @@ FileChooser::FileChooser(Kind kind, QStringList filters, QString defaultSuffix)
 }
 
 bool FileChooser::Execute(QWidget* parent) {
-  const Request request{kind_, filters_, selectedFilter_, fileName_, defaultSuffix_};
+  const Request request{kind_, filters_, selectedFilter_, fileName_, defaultSuffix_, startFolder_};
   std::optional<Choice> choice = TestAnswer() ? TestAnswer()(request) : AskUser(parent, request);
   if (!choice || choice->fileName.isEmpty()) {
     return false;
@@ -95,16 +101,23 @@ bool FileChooser::Execute(QWidget* parent) {
     return false;
   }
   fileName_ = choice->fileName;
+  startFolder_.clear();
   if (filters_.contains(choice->selectedFilter)) {
     selectedFilter_ = choice->selectedFilter;
   }
   return true;
 }
 
-void FileChooser::ExecuteInto(QLineEdit* field) {
-  if (Execute(field->window())) {
-    field->setText(fileName_);
+bool FileChooser::ExecuteInto(QLineEdit* field) {
+  if (!Execute(field->window())) {
+    return false;
   }
+  field->setText(fileName_);
+  return true;
+}
+
+void FileChooser::StartIn(const QString& folder) {
+  startFolder_ = folder;
 }
 
 void FileChooser::SetAnswerForTests(Answer answer) {

@@ -25,6 +25,9 @@ class FileChooser {
     QString selectedFilter;  // the entry selected at the start
     QString fileName;        // the name filled in at the start (may be empty)
     QString defaultSuffix;   // added to a typed name without one (save kind)
+    // The folder shown at the start; empty: the file name's own. When it is
+    // set, the file name's last part is filled in there.
+    QString folder;
   };
   // What the user confirmed.
   struct Choice {
@@ -42,8 +45,11 @@ class FileChooser {
   bool Execute(QWidget* parent);
   // What a browse button does: runs the chooser over the field's window and,
   // when the user confirms a file, replaces the field's whole text with its
-  // full path; otherwise the field keeps its text.
-  void ExecuteInto(QLineEdit* field);
+  // full path; otherwise the field keeps its text. True when it did.
+  bool ExecuteInto(QLineEdit* field);
+  // The runs start in `folder` until the user confirms a choice; the
+  // remembered choice is kept meanwhile.
+  void StartIn(const QString& folder);
   // The full path of the last confirmed file, with the platform's separators.
   QString FileName() const { return fileName_; }
   // The filter entry of the last confirmed choice (the first entry before that).
@@ -66,6 +72,7 @@ class FileChooser {
   QString defaultSuffix_;
   QString fileName_;
   QString selectedFilter_;
+  QString startFolder_;
 };
 
 }  // namespace tallyo

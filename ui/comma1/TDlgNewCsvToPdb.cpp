@@ -3,6 +3,7 @@
 #include "core/fixed_names.h"
 #include "ui/connect_handler.h"
 #include "ui/file_filters.h"
+#include "ui/proposed_files.h"
 #include "ui/single_line_text.h"
 #include "ui_TDlgNewCsvToPdb.h"
 
@@ -34,8 +35,28 @@ TDlgNewCsvToPdb::Fields TDlgNewCsvToPdb::Entered() const {
           ui_->EditPDB->text(), ui_->EditPalmName->text()};
 }
 
+void TDlgNewCsvToPdb::TakeCsvFile(const QString& csvFile) {
+  ui_->EditCSV->setText(csvFile);
+  ui_->EditPDB->setText(ProposedPdbFor(csvFile));
+  ui_->EditPalmName->setText(ProposedPalmName(csvFile));
+  saveDialog1_.StartIn(FolderOf(csvFile));
+}
+
 void TDlgNewCsvToPdb::BtnChooseCSVClick() {
-  openDialog1_.ExecuteInto(ui_->EditCSV);
+  if (openDialog1_.ExecuteInto(ui_->EditCSV)) {
+    ProposeFromCsv();
+  }
+}
+
+void TDlgNewCsvToPdb::ProposeFromCsv() {
+  const QString csvFile = ui_->EditCSV->text();
+  if (HoldsNoFile(ui_->EditPDB->text())) {
+    ui_->EditPDB->setText(ProposedPdbFor(csvFile));
+  }
+  if (ui_->EditPalmName->text().isEmpty()) {
+    ui_->EditPalmName->setText(ProposedPalmName(csvFile));
+  }
+  saveDialog1_.StartIn(FolderOf(csvFile));
 }
 
 void TDlgNewCsvToPdb::BtnChoosePDBClick() {

@@ -32,6 +32,9 @@ class TDlgNewCsvToPdb : public FormDialog {
   ~TDlgNewCsvToPdb() override;
 
   Fields Entered() const;
+  // A CSV file handed to the program: it becomes the CSV file, with the PDB
+  // file and the Palm database name proposed from it.
+  void TakeCsvFile(const QString& csvFile);
 
   FileChooser& OpenDialog1() { return openDialog1_; }
   FileChooser& SaveDialog1() { return saveDialog1_; }
@@ -41,6 +44,10 @@ class TDlgNewCsvToPdb : public FormDialog {
   void BtnChoosePDBClick();
 
  private:
+  // After the CSV file was chosen: empty fields get the names proposed from
+  // it, and the PDB chooser starts beside it.
+  void ProposeFromCsv();
+
   std::unique_ptr<Ui::TDlgNewCsvToPdb> ui_;
   FileChooser openDialog1_;
   FileChooser saveDialog1_;

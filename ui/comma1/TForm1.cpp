@@ -1,17 +1,26 @@
 #include "ui/comma1/TForm1.h"
 
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QLayout>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTextCursor>
+#include <QTimer>
+#include <QUrl>
 #include <QValidator>
 
 #include <utility>
 
 #include "core/fixed_names.h"
 #include "core/list_file_format.h"
+#include "core/neighbour_files.h"
 #include "ui/About1/TAboutBox.h"
 #include "ui/DlgNewBat/TDlgNewBat.h"
 #include "ui/batch_report/convert_all.h"
@@ -22,6 +31,7 @@
 #include "ui/dialog_look.h"
 #include "ui/dlgchoos1/TDlgNewPdbToCsv.h"
 #include "ui/local_text.h"
+#include "ui/proposed_files.h"
 #include "ui/record_viewer/view_project_file.h"
 #include "ui_TForm1.h"
 
@@ -33,6 +43,26 @@ namespace {
 // fits a cell.
 constexpr int kTypedFieldLimit = static_cast<int>(kMaxCellCharacters);
 constexpr int kPalmNameLimit = 20;
+// The client area of the form; the window starts at this size and never gets smaller.
+constexpr QSize kFormClientSize(602, 414);
+
+// The one local CSV or PDB file a drag carries, or the empty text when it
+// carries anything else.
+QString DroppableFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) {
+    return QString();
+  }
+  const QUrl url = data->urls().constFirst();
+  if (!url.isLocalFile()) {
+    return QString();
+  }
+  const QString path = QDir::toNativeSeparators(url.toLocalFile());
+  return KindOfSourceFile(path) == SourceFileKind::Other ? QString() : path;
+}
+
+void OpenInFileManager(const QString& folder) {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
 
 // Runs a function when the scope ends, however it ends.
 template <typename F>
@@ -72,7 +102,9 @@ TForm1::TForm1(WindowReferences& windows, FileSystem& files, ProgramLauncher& la
       conversion_(files, launcher, ui, place),
       files_(files),
       pathStyle_(place.style),
-      batch_(files, launcher, ui, place) {
+      batch_(files, launcher, ui, place),
+      growing_(kFormClientSize),
+      folderOpener_(&OpenInFileManager) {
   ui_->setupUi(this);
 
   // Form texts of a single blank, which the form file cannot carry.
@@ -80,18 +112,35 @@ TForm1::TForm1(WindowReferences& windows, FileSystem& files, ProgramLauncher& la
     edit->setText(QStringLiteral(" "));
   }
 
-  // A fixed client area of 602 x 414 below the menu; minimize, no resizing.
+  // A client area of 602 x 414 below the menu at first; it may grow, never shrink.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                  Qt::WindowCloseButtonHint);
   setFont(StandardDialogFont());
-  centralWidget()->setFixedSize(602, 414);
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  centralWidget()->setMinimumSize(kFormClientSize);
+  centralWidget()->resize(kFormClientSize);
   // Labels size themselves to their text.
   for (QLabel* label : {ui_->Label1, ui_->LabelProjectType, ui_->LabelP, ui_->LabelArg1,
                         ui_->LabelArg2, ui_->Label5, ui_->PalmDBName}) {
     label->adjustSize();
   }
+  // The grid and the text fields take what the window grows by; labels,
+  // the Palm name panel and Convert File keep their distances to the left
+  // and bottom edges.
+  growing_.Add(ui_->GroupBox1, GrowingLayout::kStretchWidth | GrowingLayout::kStretchHeight);
+  growing_.Add(ui_->SGStrat, GrowingLayout::kStretchWidth | GrowingLayout::kStretchHeight);
+  for (QWidget* field : std::initializer_list<QWidget*>{ui_->MemoProjectDescription, ui_->EditSrc,
+                                                        ui_->EditDest, ui_->EditConvertor}) {
+    growing_.Add(field, GrowingLayout::kStretchWidth | GrowingLayout::kFollowBottom);
+  }
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           ui_->Label1, ui_->LabelProjectType, ui_->LabelP, ui_->LabelArg1, ui_->LabelArg2,
+           ui_->Label5, ui_->PanelPDBStuff, ui_->Button4}) {
+    growing_.Add(control, GrowingLayout::kFollowBottom);
+  }
+  centralWidget()->installEventFilter(this);
+  resize(layout()->minimumSize());
+  setAcceptDrops(true);
   ui_->Panel2->installEventFilter(this);
   connect(ui_->MemoProjectDescription, &QPlainTextEdit::textChanged, this,
           &TForm1::LimitTypedDescription);
@@ -123,6 +172,8 @@ TForm1::TForm1(WindowReferences& windows, FileSystem& files, ProgramLauncher& la
                  &TForm1::ConvertAllProjectsClick);
   ConnectHandler(ui_->ViewSource, &QAction::triggered, this, &TForm1::ViewSourceClick);
   ConnectHandler(ui_->ViewOutput, &QAction::triggered, this, &TForm1::ViewOutputClick);
+  ConnectHandler(ui_->ShowOutputFolder, &QAction::triggered, this, &TForm1::ShowOutputFolderClick);
+  ConnectHandler(ui_->New1, &QMenu::aboutToShow, this, &TForm1::UpdateShowOutputFolder);
   ConnectHandler(ui_->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
   ConnectHandler(ui_->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   ConnectHandler(ui_->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
@@ -155,6 +206,7 @@ void TForm1::SGStratSelectCell(int ARow) {
   settingDescription_ = false;
   ui_->EditConvertor->setText(LocalText(table_.Cells(colConvertor, ARow)));
   CurrentRow = ARow;
+  UpdateShowOutputFolder();
   const std::string& kind = table_.Cells(colKind, ARow);
   if (kind == pkCsvToPdb) {
     ui_->PanelPDBStuff->show();
@@ -268,6 +320,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ui_->Panel2 && event->type() == QEvent::Show && !scratchListsShown_) {
     FillScratchMemos();
   }
+  if (watched == centralWidget() && event->type() == QEvent::Resize) {
+    growing_.Fit(centralWidget()->size());
+  }
   return QMainWindow::eventFilter(watched, event);
 }
 
@@ -305,6 +360,66 @@ void TForm1::ViewSourceClick() {
 void TForm1::ViewOutputClick() {
   if (CurrentRow >= 1 && CurrentRow < table_.RowCount()) {
     ViewProjectFile(files_, table_.Project(CurrentRow), ProjectFile::Output, pathStyle_, this);
+  }
+}
+
+QString TForm1::OutputFolder() const {
+  if (CurrentRow < 1 || CurrentRow >= table_.RowCount()) {
+    return QString();
+  }
+  const std::string folder = FolderOf(table_.Cells(colDest, CurrentRow), pathStyle_);
+  if (folder.empty() || !files_.IsDirectory(folder)) {
+    return QString();
+  }
+  return LocalText(folder);
+}
+
+void TForm1::UpdateShowOutputFolder() {
+  ui_->ShowOutputFolder->setEnabled(!OutputFolder().isEmpty());
+}
+
+void TForm1::ShowOutputFolderClick() {
+  const QString folder = OutputFolder();
+  if (!folder.isEmpty()) {
+    folderOpener_(folder);
+  }
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (DroppableFile(event->mimeData()).isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event) {
+  if (DroppableFile(event->mimeData()).isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const QString path = DroppableFile(event->mimeData());
+  if (path.isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  // The dialog is modal; it opens once the drag source has been told the
+  // drop is done.
+  QTimer::singleShot(0, this, [this, path] { RunHandler(this, [&] { OpenDroppedFile(path); }); });
+}
+
+void TForm1::OpenDroppedFile(const QString& path) {
+  if (KindOfSourceFile(path) == SourceFileKind::Csv) {
+    windows_.DlgNewCsvToPdb->TakeCsvFile(path);
+    NewCSVtoPDB1Click();
+  } else {
+    windows_.DlgNewPdbToCsv->TakePdbFile(path);
+    New2Click();
   }
 }
 

@@ -1,17 +1,21 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QString>
 
 #include <memory>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "core/batch.h"
 #include "core/conversion.h"
 #include "core/program_place.h"
 #include "core/project_list.h"
 #include "core/project_table.h"
+#include "ui/comma1/growing_layout.h"
 #include "ui/window_references.h"
 
 namespace Ui {
@@ -65,6 +69,9 @@ class TForm1 : public QMainWindow {
   void ConvertAllProjectsClick();
   void ViewSourceClick();
   void ViewOutputClick();
+  // Show Output Folder: the folder of the current project's destination in
+  // the desktop's file manager.
+  void ShowOutputFolderClick();
   void Button4Click();
   void EditPalmNameClick() {}
   // Developer buttons on the hidden Panel2.
@@ -79,6 +86,10 @@ class TForm1 : public QMainWindow {
   ProjectList& List() { return list_; }
   Conversion& Conversions() { return conversion_; }
 
+  // What opens a folder for the user; by default the desktop's file manager.
+  using FolderOpener = std::function<void(const QString& folder)>;
+  void SetFolderOpener(FolderOpener opener) { folderOpener_ = std::move(opener); }
+
   // The program's own directory, set once by the constructor.
   const std::string AppDir;
   // The row of the current project; 0: none is current. Only
@@ -91,6 +102,11 @@ class TForm1 : public QMainWindow {
   // program, which must not happen while a run waits for its program.
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A CSV or PDB file dropped on the window opens the new project dialog of
+  // its kind, filled from it; anything else is refused.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // Memo1 and Memo2 show LineList and ItemList as they are now.
@@ -102,6 +118,12 @@ class TForm1 : public QMainWindow {
   void TableChanged();
   // The text of EditPalmName as the bytes the convertor is given.
   std::string PalmNameBytes() const;
+  // The folder of the current project's destination, empty when no project
+  // is current or it names no existing folder.
+  QString OutputFolder() const;
+  void UpdateShowOutputFolder();
+  // Opens the new project dialog for a dropped file, once the drop is over.
+  void OpenDroppedFile(const QString& path);
 
   std::unique_ptr<Ui::TForm1> ui_;
   WindowReferences& windows_;
@@ -121,6 +143,10 @@ class TForm1 : public QMainWindow {
   // are bytes, and a name that is not valid text in the locale's code page
   // would not survive a decode and encode.
   std::string palmNameShown_;
+  // The controls of the client area where the form put them, for a window
+  // that grows.
+  GrowingLayout growing_;
+  FolderOpener folderOpener_;
 };
 
 }  // namespace tallyo

@@ -3,6 +3,7 @@
 #include "core/fixed_names.h"
 #include "ui/connect_handler.h"
 #include "ui/file_filters.h"
+#include "ui/proposed_files.h"
 #include "ui/single_line_text.h"
 #include "ui_TDlgNewPdbToCsv.h"
 
@@ -34,8 +35,24 @@ TDlgNewPdbToCsv::Fields TDlgNewPdbToCsv::Entered() const {
           ui_->EditCSV->text()};
 }
 
+void TDlgNewPdbToCsv::TakePdbFile(const QString& pdbFile) {
+  ui_->EditPDB->setText(pdbFile);
+  ui_->EditCSV->setText(ProposedCsvFor(pdbFile));
+  saveDialog1_.StartIn(FolderOf(pdbFile));
+}
+
 void TDlgNewPdbToCsv::BtnChoosePDBClick() {
-  openDialog1_.ExecuteInto(ui_->EditPDB);
+  if (openDialog1_.ExecuteInto(ui_->EditPDB)) {
+    ProposeFromPdb();
+  }
+}
+
+void TDlgNewPdbToCsv::ProposeFromPdb() {
+  const QString pdbFile = ui_->EditPDB->text();
+  if (HoldsNoFile(ui_->EditCSV->text())) {
+    ui_->EditCSV->setText(ProposedCsvFor(pdbFile));
+  }
+  saveDialog1_.StartIn(FolderOf(pdbFile));
 }
 
 void TDlgNewPdbToCsv::BtnChooseCSVClick() {

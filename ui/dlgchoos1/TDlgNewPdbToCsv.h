@@ -31,6 +31,9 @@ class TDlgNewPdbToCsv : public FormDialog {
   ~TDlgNewPdbToCsv() override;
 
   Fields Entered() const;
+  // A PDB file handed to the program: it becomes the PDB file, with the CSV
+  // file proposed beside it.
+  void TakePdbFile(const QString& pdbFile);
 
   FileChooser& OpenDialog1() { return openDialog1_; }
   FileChooser& SaveDialog1() { return saveDialog1_; }
@@ -40,6 +43,10 @@ class TDlgNewPdbToCsv : public FormDialog {
   void BtnChooseCSVClick();
 
  private:
+  // After the PDB file was chosen: an empty CSV field gets the file proposed
+  // beside it, and the CSV chooser starts there.
+  void ProposeFromPdb();
+
   std::unique_ptr<Ui::TDlgNewPdbToCsv> ui_;
   FileChooser openDialog1_;
   FileChooser saveDialog1_;

@@ -137,6 +137,42 @@ TEST_P(DefaultSuffixTest, QtsDialogAddsTheDefaultExtensionToATypedName) {
             QDir::toNativeSeparators(dir.filePath(QString::fromLatin1(GetParam().expectedName))));
 }
 
+// Qt's own dialogs, which a test can drive.
+class QtsDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override { FileChooser::SetUseNativeDialog(false); }
+  void TearDown() override {
+    FileChooser::SetUseNativeDialog(true);
+    FileChooser::SetAnswerForTests({});
+  }
+};
+
+// After a source is chosen, Qt's save dialog opens in the source's folder,
+// although the chooser remembers a file in another one.
+TEST_F(QtsDialogTest, TheSaveDialogStartsInTheSourcesFolder) {
+  QTemporaryDir sourceDir;
+  QTemporaryDir elsewhere;
+  ASSERT_TRUE(sourceDir.isValid() && elsewhere.isValid());
+  std::vector<QString> answers{QDir::toNativeSeparators(elsewhere.filePath("old.PDB")),
+                               QDir::toNativeSeparators(sourceDir.filePath("stock.csv"))};
+  FileChooser::SetAnswerForTests([&](const FileChooser::Request&) {
+    const QString answer = answers.front();
+    answers.erase(answers.begin());
+    return Choice{answer, ""};
+  });
+  TDlgNewCsvToPdb dialog;
+  dialog.BtnChoosePDBClick();
+  dialog.BtnChooseCSVClick();
+  FileChooser::SetAnswerForTests({});
+
+  bool found = false;
+  TypeIntoFileDialog(QStringLiteral("report"), &found);
+  dialog.BtnChoosePDBClick();
+  EXPECT_TRUE(found);
+  EXPECT_EQ(ControlOf<QLineEdit>(dialog, "EditPDB")->text(),
+            QDir::toNativeSeparators(sourceDir.filePath("report.PDB")));
+}
+
 INSTANTIATE_TEST_SUITE_P(SaveChoosers, DefaultSuffixTest,
                          ::testing::Values(SuffixCase{"CsvToPdb", true, "report.PDB"},
                                            SuffixCase{"PdbToCsv", false, "report.csv"}),

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QScreen>
 #include <QTest>
 
 #include <functional>
@@ -56,21 +57,37 @@ TEST_P(ScreenshotTest, SavesAPictureOfTheWindow) {
 }
 
 // The main window with one project of each kind, the first one current.
-TEST(MainWindowScreenshotTest, SavesAPictureOfTheMainWindow) {
+class MainWindowScreenshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    files.files["/apps/tallyo/gridz.tlp"] =
+        "Stock,\"Shop stock list for the spring inventory\",/home/anna/data/stock.csv,"
+        "/home/anna/palm/stock.pdb,StockDB,1,jconv5.exe\r\n"
+        "Addresses,\"Customer addresses from the handheld\",/home/anna/palm/addr.pdb,"
+        "/home/anna/data/addr.csv,\" \",2,jconv5.exe\r\n"
+        "Backup,\"Copy the exports to the server\",/home/anna/data,/srv/backup,\" \",3,"
+        "/home/anna/bin/backup.bat\r\n";
+    ASSERT_TRUE(
+        windows.CreateAll(files, launcher, ui, {"/apps/tallyo", kPosixPaths, "/apps/tallyo"}));
+  }
+
   FakeFileSystem files;
-  files.files["/apps/tallyo/gridz.tlp"] =
-      "Stock,\"Shop stock list for the spring inventory\",/home/anna/data/stock.csv,"
-      "/home/anna/palm/stock.pdb,StockDB,1,jconv5.exe\r\n"
-      "Addresses,\"Customer addresses from the handheld\",/home/anna/palm/addr.pdb,"
-      "/home/anna/data/addr.csv,\" \",2,jconv5.exe\r\n"
-      "Backup,\"Copy the exports to the server\",/home/anna/data,/srv/backup,\" \",3,"
-      "/home/anna/bin/backup.bat\r\n";
   FakeProgramLauncher launcher;
   WindowSet windows;
-  QtUserInterface ui(windows);
-  ASSERT_TRUE(
-      windows.CreateAll(files, launcher, ui, {"/apps/tallyo", kPosixPaths, "/apps/tallyo"}));
+  QtUserInterface ui{windows};
+};
+
+TEST_F(MainWindowScreenshotTest, SavesAPictureOfTheMainWindow) {
   Save(*windows.Form1, "main_window");
+}
+
+// Maximised over the whole screen; a display without a window manager does
+// not maximise by itself, so the window is also given the screen's room.
+TEST_F(MainWindowScreenshotTest, SavesAPictureOfTheMainWindowMaximised) {
+  TForm1& form = *windows.Form1;
+  form.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+  form.setWindowState(Qt::WindowMaximized);
+  Save(form, "main_window_maximised");
 }
 
 INSTANTIATE_TEST_SUITE_P(

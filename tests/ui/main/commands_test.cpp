@@ -53,10 +53,10 @@ TEST_F(CommandsTest, TheMenusHoldTheirItemsInOrder) {
   EXPECT_EQ(Menu("New1")->title(), "Projects");
   // The four project commands first, then the commands that act on many
   // projects or look into their files.
-  EXPECT_EQ(
-      texts(Menu("New1")),
-      (QStringList{"New PDB to CSV Project", "New CSV to PDB Project", "Delete Current Project",
-                   "New External", "Convert All Projects", "View Source", "View Output"}));
+  EXPECT_EQ(texts(Menu("New1")),
+            (QStringList{"New PDB to CSV Project", "New CSV to PDB Project",
+                         "Delete Current Project", "New External", "Convert All Projects",
+                         "View Source", "View Output", "Show Output Folder"}));
   EXPECT_EQ(MenuItem("ConvertAllProjects")->shortcut(),
             QKeySequence(QStringLiteral("Ctrl+Shift+A")));
   EXPECT_EQ(Menu("About1")->title(), "Help");

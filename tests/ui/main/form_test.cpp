@@ -98,13 +98,14 @@ INSTANTIATE_TEST_SUITE_P(Controls, FormTest, ::testing::ValuesIn(kControls), Cas
 
 class MainWindowFormTest : public ProgramTest {};
 
-TEST_F(MainWindowFormTest, TheWindowHasItsCaptionAndAFixedClientArea) {
+TEST_F(MainWindowFormTest, TheWindowHasItsCaptionAndStartsWithItsClientArea) {
   Start({});
 
   EXPECT_EQ(form->windowTitle(), "Tallyo  JFile Dovozov Manager");
   EXPECT_EQ(form->centralWidget()->geometry(),
             QRect(0, FormControl<QMenuBar>("MainMenu1")->height(), 602, 414));
-  EXPECT_EQ(form->minimumSize(), form->maximumSize());
+  // The window may grow beyond its first size, never shrink below it.
+  EXPECT_EQ(form->minimumSize(), form->size());
   EXPECT_TRUE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
   // The grid lies on top of the group box.
   EXPECT_GT(form->centralWidget()->children().indexOf(SGStrat()),
