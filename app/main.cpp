@@ -1,13 +1,18 @@
 // Tallyo: a project manager for conversions between CSV files and JFile
-// databases. It takes no arguments and always ends with exit code 0.
+// databases. Without arguments it is the window program, which always ends
+// with exit code 0; with arguments it lists or converts projects without any
+// window (see --help).
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/run_command_line.h"
 #include "app/run_tallyo.h"
 #include "app/tallyo_application.h"
 #include "app/working_folder.h"
 #include "core/app_dir.h"
+#include "core/command_line.h"
 #include "core/program_place.h"
 #include "platform/platform.h"
 #include "ui/message_boxes.h"
@@ -16,6 +21,12 @@ int main(int argc, char** argv) {
   // Before anything can write: a save under a file-size limit must fail
   // with its message, not end the program half-way.
   tallyo::platform::IgnoreWriteSignals();
+  const tallyo::CommandLineRequest request =
+      tallyo::ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  if (request.action != tallyo::CommandLineRequest::Action::Window) {
+    return tallyo::RunCommandLine(request, argc, argv);
+  }
+
   tallyo::TallyoApplication application(argc, argv);
   try {
     const std::unique_ptr<tallyo::FileSystem> files = tallyo::platform::MakeFileSystem();

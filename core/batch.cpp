@@ -83,10 +83,22 @@ std::vector<ProjectOutcome> BatchConversion::Run(const std::vector<TProjectRow>&
   const int count = static_cast<int>(batch.size());
   outcomes.reserve(batch.size());
   try {
+    bool cancelled = false;
     for (int i = 0; i < count; ++i) {
       const TProjectRow& project = batch[static_cast<std::size_t>(i)];
-      windows_.SetProgressNote(BatchProgressText(i + 1, count, project[colName]));
-      outcomes.push_back(RunOne(project));
+      if (cancelled) {
+        // A cancel ends the whole batch: what was still to run is skipped.
+        ProjectOutcome skipped;
+        skipped.project = project;
+        skipped.verdict = Verdict::Skipped;
+        outcomes.push_back(std::move(skipped));
+      } else {
+        windows_.SetProgressNote(BatchProgressText(i + 1, count, project[colName]));
+        outcomes.push_back(RunOne(project));
+        // A press that came as the run ended, too late to stop it, still
+        // stops the rest of the batch.
+        cancelled = outcomes.back().verdict == Verdict::Cancelled || windows_.CancelRequested();
+      }
       if (onOutcome_) {
         onOutcome_(outcomes.back());
       }
@@ -115,7 +127,8 @@ ProjectOutcome BatchConversion::RunOne(const TProjectRow& project) {
     collecting_.CollectError(error.what());
   }
   outcome.notes = collecting_.TakeNotes();
-  outcome.verdict = VerdictOf(project[colKind], outcome.notes);
+  outcome.verdict =
+      conversion_.Cancelled() ? Verdict::Cancelled : VerdictOf(project[colKind], outcome.notes);
   return outcome;
 }
 

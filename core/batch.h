@@ -48,6 +48,7 @@ std::string BatchProgressText(int number, int count, const std::string& name);
 // Convert All: every project in list order, one at a time, through the same
 // sequences as Convert File. No box stops it: what a run would have shown is
 // collected per project, and the progress window says which project runs.
+// Cancel stops the project that runs (cancelled) and the rest (skipped).
 class BatchConversion {
  public:
   BatchConversion(FileSystem& files, ProgramLauncher& launcher, UserInterface& windows,

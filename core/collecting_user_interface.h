@@ -48,6 +48,7 @@ class CollectingUserInterface : public UserInterface {
   void WaitForEvents(std::chrono::milliseconds limit) override { windows_.WaitForEvents(limit); }
   void RepaintWithoutInput() override { windows_.RepaintWithoutInput(); }
   void DropPendingInput() override { windows_.DropPendingInput(); }
+  bool CancelRequested() override { return windows_.CancelRequested(); }
 
   // An error that escaped the run: kept with the error box's text.
   void CollectError(const std::string& message);

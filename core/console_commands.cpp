@@ -65,7 +65,7 @@ int ConvertProjects(ConsoleServices& services, const std::vector<std::string>& n
     return kExitUsage;
   }
 
-  ConsoleUserInterface ui(out);
+  ConsoleUserInterface ui(out, services.interrupted);
   BatchConversion batch(services.files, services.launcher, ui, services.place);
   batch.SetOutcomeListener([&out](const ProjectOutcome& outcome) {
     for (const CollectedNote& note : outcome.notes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -19,6 +20,8 @@ struct ConsoleServices {
   ProgramLauncher& launcher;
   ProgramPlace place;
   std::string listFileName;
+  // Whether the user asked the run to stop (Ctrl+C); empty: nothing stops it.
+  std::function<bool()> interrupted;
 };
 
 // Exit codes of the command line.

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "core/collecting_user_interface.h"
 #include "core/ports/user_interface.h"
@@ -16,7 +18,10 @@ namespace tallyo {
 // one answers a box, so nothing ever blocks.
 class ConsoleUserInterface : public UserInterface {
  public:
-  explicit ConsoleUserInterface(std::ostream& out) : out_(out) {}
+  // `interrupted` tells whether the user asked the run to stop (Ctrl+C);
+  // without it nothing stops a run.
+  explicit ConsoleUserInterface(std::ostream& out, std::function<bool()> interrupted = {})
+      : out_(out), interrupted_(std::move(interrupted)) {}
 
   void ShowMessage(const std::string& text) override;
   void ShowResult(ResultType type, const std::string& text) override;
@@ -32,9 +37,11 @@ class ConsoleUserInterface : public UserInterface {
   void RepaintWithoutInput() override {}
   // A console run takes no input that could be dropped.
   void DropPendingInput() override {}
+  bool CancelRequested() override { return interrupted_ && interrupted_(); }
 
  private:
   std::ostream& out_;
+  std::function<bool()> interrupted_;
 };
 
 // A note as the console shows it: "<label>: <text>" on one line, or for a

@@ -57,6 +57,7 @@ void Conversion::ConvertProject(const TProjectRow& project, const std::string& p
     return;
   }
   running_ = true;
+  cancelled_ = false;
   ScopeExit done([this] { running_ = false; });
 
   // The row may change while the run waits; everything below works on what
@@ -129,6 +130,12 @@ bool Conversion::Transfer(std::string_view mode, const std::string& source,
   ClearErrorLog(directory);
 
   RunConvertor(std::string(mode), source, destination, ifoPath, palmName);
+  if (cancelled_) {
+    // What the stopped convertor left is gone; its log is no verdict.
+    files_.Remove(directory + std::string(kErrorLogName));
+    ui_.ShowMessage(std::string(kCancelledMessage));
+    return false;
+  }
 
   if (ReportErrorLog(directory)) {
     files_.Remove(destination);
@@ -192,13 +199,22 @@ void Conversion::RunConvertor(const std::string& mode, const std::string& source
   command.currentDirectory = SplitPath(destination, place_.style).directoryPart;
   command.priority = Priority::High;
   command.inheritHandles = false;
+  // Cancel ends the convertor together with whatever it started.
+  command.terminateWithChildren = true;
 
+  bool cancelled = false;
   if (staged) {
     if (std::unique_ptr<RunningProgram> program = launcher_.Start(command)) {
-      // No time limit: the convertor ends by itself. Between checks the
-      // windows stay alive and the process sleeps instead of spinning.
-      while (!program->WaitFor(milliseconds(0))) {
+      // No time limit: the convertor ends by itself, unless the user
+      // cancels. Between looks the windows stay alive and the process
+      // sleeps instead of spinning.
+      while (!program->WaitFor(kConvertorLook)) {
         ui_.WaitForEvents(kConvertorPollInterval);
+        if (ui_.CancelRequested()) {
+          cancelled = true;
+          Stop(*program);
+          break;
+        }
       }
       // A press that came after the last look at the events would otherwise
       // reach the result box, or start another run, once this one has ended.
@@ -207,6 +223,14 @@ void Conversion::RunConvertor(const std::string& mode, const std::string& source
   }
   ui_.HideProgress();
 
+  if (cancelled) {
+    // Nothing of a stopped run stays: no partial output, no staging file.
+    cancelled_ = true;
+    files_.Remove(input);
+    files_.Remove(output);
+    files_.Remove(ifo);
+    return;
+  }
   // Only a run that started from fresh staging files has an output of its
   // own; otherwise no destination is made and the verdict says so.
   if (staged) {
@@ -263,7 +287,19 @@ void Conversion::CallExternal(const std::string& program, const std::string& arg
   const std::string logPath = logDirectory + std::string(kErrorLogName);
   const std::optional<FileSystem::FileStamp> before =
       logLookedFor ? files_.StampOf(logPath) : std::nullopt;
+  const std::optional<FileSystem::FileStamp> outputBefore =
+      logLookedFor ? files_.StampOf(argument2) : std::nullopt;
   RunExternalProgram(program, argument1, argument2);
+  if (cancelled_) {
+    // The program's output is argument 2: what the stopped program wrote
+    // there goes, and so does a log it wrote. A file it did not touch stays.
+    if (logLookedFor) {
+      RemoveIfWritten(argument2, outputBefore);
+      RemoveIfWritten(logPath, before);
+    }
+    ui_.ShowMessage(std::string(kCancelledMessage));
+    return;
+  }
   if (!logLookedFor) {
     return;
   }
@@ -290,6 +326,7 @@ void Conversion::RunExternalProgram(const std::string& program, const std::strin
     // The wait takes no input, but the windows are repainted between slices.
     const Clock::time_point deadline = Clock::now() + externalTimeLimit_;
     bool ended = false;
+    bool cancelled = false;
     for (;;) {
       const milliseconds left = std::chrono::ceil<milliseconds>(deadline - Clock::now());
       if (running->WaitFor(std::clamp(left, milliseconds(0), kExternalRepaintInterval))) {
@@ -299,17 +336,39 @@ void Conversion::RunExternalProgram(const std::string& program, const std::strin
       if (Clock::now() >= deadline) {
         break;
       }
+      // Cancel is the one input the wait takes.
       ui_.RepaintWithoutInput();
+      if (ui_.CancelRequested()) {
+        cancelled = true;
+        break;
+      }
     }
     // What arrived during the last slice would otherwise answer the warning
     // box or start another run once this one has ended.
     ui_.DropPendingInput();
-    if (!ended) {
+    if (cancelled) {
+      cancelled_ = true;
+      Stop(*running);
+    } else if (!ended) {
       running->Terminate();
       ui_.ShowWarning("Timed out wating for conversion");
     }
   }
   ui_.HideProgress();
+}
+
+void Conversion::Stop(RunningProgram& program) {
+  program.Terminate();
+  // Its files are deleted next; a program still dying could write again.
+  program.WaitFor(kStoppedProgramWait);
+}
+
+void Conversion::RemoveIfWritten(const std::string& path,
+                                 const std::optional<FileSystem::FileStamp>& before) {
+  const std::optional<FileSystem::FileStamp> after = files_.StampOf(path);
+  if (after && (!before || *before != *after) && files_.IsFile(path)) {
+    files_.Remove(path);
+  }
 }
 
 bool Conversion::ReportErrorLog(const std::string& directory) {

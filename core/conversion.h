@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,14 @@ namespace tallyo {
 inline constexpr std::chrono::milliseconds kExternalProgramTimeLimit{30000};
 // How long the convertor wait sleeps at most before it looks at the process again.
 inline constexpr std::chrono::milliseconds kConvertorPollInterval{50};
+// How long each look at the convertor waits for it to end before the windows
+// get their turn: a convertor that is done at once costs no poll interval.
+inline constexpr std::chrono::milliseconds kConvertorLook{10};
+// How long a cancelled program is given to be gone before its files are
+// deleted.
+inline constexpr std::chrono::milliseconds kStoppedProgramWait{5000};
+// What the user is told when a run ends by Cancel.
+inline constexpr std::string_view kCancelledMessage = "Conversion cancelled";
 
 // The conversion sequences: the convertor run, the CSV and PDB transfers,
 // the external program run and the Convert File command.
@@ -28,6 +37,8 @@ class Conversion {
   // when the button is pressed. Does nothing while a run is in progress.
   void ConvertProject(const TProjectRow& project, const std::string& palmName);
   bool RunInProgress() const { return running_; }
+  // Whether the last run was ended by the user's Cancel.
+  bool Cancelled() const { return cancelled_; }
 
   // Kinds "1" and "2".
   void RunConvertorProject(const TProjectRow& project, const std::string& palmName);
@@ -60,6 +71,11 @@ class Conversion {
   std::string StagedName(std::string_view name) const;
   // Clears the three staging files and copies the source and its .ifo into
   // them. False when a leftover stays or what is there cannot be copied.
+  // Ends a program the user cancelled, with its children, and waits a while
+  // for it to be gone.
+  void Stop(RunningProgram& program);
+  // Deletes the file at `path` when something wrote it since `before`.
+  void RemoveIfWritten(const std::string& path, const std::optional<FileSystem::FileStamp>& before);
   bool Stage(const std::string& source, const std::string& ifoPath, const std::string& input,
              const std::string& ifo, const std::string& output);
   // The sequence both transfers share; mode "1" or "2" picks the texts.
@@ -72,6 +88,7 @@ class Conversion {
   ProgramPlace place_;
   std::chrono::milliseconds externalTimeLimit_ = kExternalProgramTimeLimit;
   bool running_ = false;
+  bool cancelled_ = false;
 };
 
 }  // namespace tallyo

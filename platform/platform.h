@@ -19,6 +19,13 @@ PathStyle OwnPathStyle();
 // error instead of ending the process. Called once, first thing at start-up.
 void IgnoreWriteSignals();
 
+// From now on an interrupt from the terminal (Ctrl+C; on POSIX also SIGTERM
+// and SIGHUP) is noted instead of ending the process, so that a run can stop
+// its program and clear up first; a second one ends the process as before.
+void NoteInterrupts();
+// Whether an interrupt has been noted.
+bool Interrupted();
+
 std::unique_ptr<FileSystem> MakeFileSystem();
 std::unique_ptr<ProgramLauncher> MakeProgramLauncher();
 

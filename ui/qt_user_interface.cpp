@@ -31,6 +31,8 @@ void QtUserInterface::ShowProgress(ProgressPanel panel) {
     return;
   }
   dialog->ShowPanel(panel);
+  // Each run starts without a press.
+  dialog->ResetCancel();
   dialog->show();
   // Let the window draw before the work begins.
   QCoreApplication::processEvents();
@@ -66,6 +68,17 @@ void QtUserInterface::RepaintWithoutInput() {
 
 void QtUserInterface::DropPendingInput() {
   UserInputDrop::ProcessEventsDroppingInput();
+}
+
+bool QtUserInterface::CancelRequested() {
+  return windows_.progDlg != nullptr && windows_.progDlg->CancelRequested();
+}
+
+void QtUserInterface::SetProgressNote(const std::string& text) {
+  if (windows_.progDlg != nullptr) {
+    windows_.progDlg->SetNote(
+        QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
+  }
 }
 
 }  // namespace tallyo

@@ -32,6 +32,9 @@ class QtUserInterface : public UserInterface {
   // windows are repainted, clicks and keys are lost.
   void RepaintWithoutInput() override;
   void DropPendingInput() override;
+  // The progress window's Cancel button or Escape.
+  bool CancelRequested() override;
+  void SetProgressNote(const std::string& text) override;
 
  private:
   WindowReferences& windows_;

@@ -2,6 +2,10 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
 
 namespace tallyo {
 
@@ -42,7 +46,55 @@ bool IsUserInput(QEvent::Type type) {
   }
 }
 
+QPointer<QWidget>& PassingControl() {
+  static QPointer<QWidget> control;
+  return control;
+}
+
+bool IsKey(QEvent::Type type) {
+  return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
+}
+
+bool IsMouse(QEvent::Type type) {
+  return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+         type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
+}
+
+// Whether the input is meant for the control that is let through.
+bool ForPassingControl(QObject* receiver, QEvent* event) {
+  QWidget* control = PassingControl();
+  if (control == nullptr) {
+    return false;
+  }
+  // Input from the window system reaches the control's window first, which
+  // hands it on to the widget it is for; the widget is judged then.
+  if (auto* window = qobject_cast<QWindow*>(receiver)) {
+    return window == control->window()->windowHandle() &&
+           (IsMouse(event->type()) || IsKey(event->type()));
+  }
+  auto* widget = qobject_cast<QWidget*>(receiver);
+  if (widget == nullptr) {
+    return false;
+  }
+  if (IsMouse(event->type())) {
+    return widget == control || control->isAncestorOf(widget);
+  }
+  if (IsKey(event->type())) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Escape) {
+      return widget->window() == control->window();
+    }
+    return widget == control &&
+           (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter);
+  }
+  return false;
+}
+
 }  // namespace
+
+void UserInputDrop::LetThrough(QWidget* control) {
+  PassingControl() = control;
+}
 
 UserInputDrop::UserInputDrop() {
   QCoreApplication::instance()->installEventFilter(this);
@@ -57,8 +109,8 @@ void UserInputDrop::ProcessEventsDroppingInput() {
   QCoreApplication::processEvents();
 }
 
-bool UserInputDrop::eventFilter(QObject*, QEvent* event) {
-  return IsUserInput(event->type());
+bool UserInputDrop::eventFilter(QObject* watched, QEvent* event) {
+  return IsUserInput(event->type()) && !ForPassingControl(watched, event);
 }
 
 }  // namespace tallyo

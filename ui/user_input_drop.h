@@ -3,6 +3,7 @@
 #include <QObject>
 
 class QEvent;
+class QWidget;
 
 namespace tallyo {
 
@@ -21,6 +22,10 @@ class UserInputDrop : public QObject {
 
   // Processes the pending events once, dropping the user input among them.
   static void ProcessEventsDroppingInput();
+
+  // The one control whose input is never dropped: the mouse on it, Space
+  // and Enter on it, and Escape anywhere in its window. Null: none.
+  static void LetThrough(QWidget* control);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

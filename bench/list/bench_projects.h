@@ -50,6 +50,7 @@ class SilentUserInterface : public UserInterface {
   void WaitForEvents(std::chrono::milliseconds) override {}
   void RepaintWithoutInput() override {}
   void DropPendingInput() override {}
+  bool CancelRequested() override { return false; }
 };
 
 // The least, the middle and the greatest of some measurements.

@@ -40,6 +40,35 @@ class SpinningUserInterface : public tallyo::QtUserInterface {
   void WaitForEvents(std::chrono::milliseconds) override { QCoreApplication::processEvents(); }
 };
 
+// The process layer as the spinning wait used it: each look at the program
+// only asks and never waits, whatever the run offers to wait.
+class AskingOnlyLauncher : public tallyo::ProgramLauncher {
+ public:
+  explicit AskingOnlyLauncher(tallyo::ProgramLauncher& real) : real_(real) {}
+  std::unique_ptr<tallyo::RunningProgram> Start(const tallyo::Command& command) override {
+    std::unique_ptr<tallyo::RunningProgram> program = real_.Start(command);
+    if (!program) {
+      return nullptr;
+    }
+    return std::make_unique<Asking>(std::move(program));
+  }
+
+ private:
+  class Asking : public tallyo::RunningProgram {
+   public:
+    explicit Asking(std::unique_ptr<tallyo::RunningProgram> program)
+        : program_(std::move(program)) {}
+    bool WaitFor(std::chrono::milliseconds) override {
+      return program_->WaitFor(std::chrono::milliseconds(0));
+    }
+    void Terminate() override { program_->Terminate(); }
+
+   private:
+    std::unique_ptr<tallyo::RunningProgram> program_;
+  };
+  tallyo::ProgramLauncher& real_;
+};
+
 // A program directory with a convertor that only sleeps, and a source file.
 struct Workplace {
   Workplace() {
@@ -61,11 +90,15 @@ struct Workplace {
 double realWaitPercent = 0;
 double spinningWaitPercent = 0;
 
-template <typename Ui>
+template <typename Ui, bool kSpinning>
 void MeasureConvertorWait(benchmark::State& state, double& percentOut) {
   Workplace place;
   const std::unique_ptr<tallyo::FileSystem> files = tallyo::platform::MakeFileSystem();
-  const std::unique_ptr<tallyo::ProgramLauncher> launcher = tallyo::platform::MakeProgramLauncher();
+  const std::unique_ptr<tallyo::ProgramLauncher> realLauncher =
+      tallyo::platform::MakeProgramLauncher();
+  AskingOnlyLauncher askingLauncher(*realLauncher);
+  tallyo::ProgramLauncher* const launcher =
+      kSpinning ? static_cast<tallyo::ProgramLauncher*>(&askingLauncher) : realLauncher.get();
   tallyo::WindowSet windows;
   Ui ui(windows);
   const tallyo::PathStyle style = tallyo::platform::OwnPathStyle();
@@ -95,10 +128,10 @@ void MeasureConvertorWait(benchmark::State& state, double& percentOut) {
 }
 
 void BM_ConvertorWait(benchmark::State& state) {
-  MeasureConvertorWait<tallyo::QtUserInterface>(state, realWaitPercent);
+  MeasureConvertorWait<tallyo::QtUserInterface, false>(state, realWaitPercent);
 }
 void BM_ConvertorWaitSpinning(benchmark::State& state) {
-  MeasureConvertorWait<SpinningUserInterface>(state, spinningWaitPercent);
+  MeasureConvertorWait<SpinningUserInterface, true>(state, spinningWaitPercent);
 }
 
 BENCHMARK(BM_ConvertorWait)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -43,6 +43,11 @@ class UserInterface {
   // yet, so that nothing the user did while a program ran is replayed once
   // the run goes on.
   virtual void DropPendingInput() = 0;
+
+  // Whether the user has asked, since the progress window was last shown,
+  // that the run stop (the progress window's Cancel). A run asks between
+  // its looks at the program it waits for.
+  virtual bool CancelRequested() = 0;
 };
 
 }  // namespace tallyo

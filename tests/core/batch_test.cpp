@@ -219,6 +219,51 @@ TEST_F(BatchTest, StartsNoSecondBatchWhileOneRuns) {
   EXPECT_FALSE(batch.RunInProgress());
 }
 
+TEST_F(BatchTest, ACancelStopsThatProjectAndSkipsTheRest) {
+  ConvertorDelivers();
+  // The second project's convertor would run for ever; the user cancels it.
+  launcher.onStart = [this](const Command&) {
+    if (launcher.started.size() == 1) {
+      files.files[Own("out.tmp")] = "converted";
+    } else {
+      launcher.waitsUntilEnd = -1;
+    }
+  };
+  ui.onWait = [this] { ui.cancelRequested = true; };
+
+  const std::vector<ProjectOutcome> outcomes =
+      batch.Run({Named("First", ToPdb()), Named("Hangs", ToPdb()), Named("Third", ToPdb()),
+                 Named("Fourth", External())});
+
+  ASSERT_EQ(outcomes.size(), 4u);
+  EXPECT_EQ(outcomes[0].verdict, Verdict::Success);
+  EXPECT_EQ(outcomes[1].verdict, Verdict::Cancelled);
+  EXPECT_THAT(outcomes[1].notes, ElementsAre(CollectedNote{Kind::Message, "Conversion cancelled"}));
+  EXPECT_EQ(outcomes[2].verdict, Verdict::Skipped);
+  EXPECT_EQ(outcomes[3].verdict, Verdict::Skipped);
+  EXPECT_THAT(outcomes[3].notes, IsEmpty());
+  EXPECT_EQ(outcomes[3].project[colName], "Fourth");
+  EXPECT_EQ(launcher.started.size(), 2u);
+  EXPECT_TRUE(launcher.last->terminated);
+  EXPECT_EQ(BatchSummary(outcomes), "4 projects: 1 succeeded, 0 failed, 1 cancelled, 2 skipped");
+}
+
+TEST_F(BatchTest, APressTooLateForItsRunStillSkipsTheRest) {
+  // The convertor has ended by the time the press is seen.
+  launcher.onStart = [this](const Command&) {
+    files.files[Own("out.tmp")] = "converted";
+    ui.cancelRequested = true;
+  };
+
+  const std::vector<ProjectOutcome> outcomes =
+      batch.Run({Named("Done", ToPdb()), Named("Next", ToPdb())});
+
+  ASSERT_EQ(outcomes.size(), 2u);
+  EXPECT_EQ(outcomes[0].verdict, Verdict::Success);
+  EXPECT_EQ(outcomes[1].verdict, Verdict::Skipped);
+  EXPECT_EQ(launcher.started.size(), 1u);
+}
+
 TEST_F(BatchTest, AnEmptyListGivesAnEmptyReport) {
   EXPECT_THAT(batch.Run({}), IsEmpty());
   EXPECT_THAT(ui.events, ElementsAre("progress note: "));

@@ -21,7 +21,9 @@ class ConsoleCommandsTest : public ::testing::Test {
  protected:
   FakeFileSystem files;
   FakeProgramLauncher launcher;
-  ConsoleServices services{files, launcher, ProgramPlace{"/app", kPosixPaths, "/app"}, kList};
+  bool interrupted = false;
+  ConsoleServices services{files, launcher, ProgramPlace{"/app", kPosixPaths, "/app"}, kList,
+                           [this] { return interrupted; }};
   std::ostringstream out;
   std::ostringstream err;
 
@@ -103,6 +105,23 @@ TEST_F(ConsoleCommandsTest, AnUnknownNameRunsNothing) {
   EXPECT_EQ(err.str(), "Unknown project: Nope\nUnknown project: stock\n");
   EXPECT_THAT(out.str(), IsEmpty());
   EXPECT_THAT(launcher.started, IsEmpty());
+}
+
+TEST_F(ConsoleCommandsTest, AnInterruptCancelsTheRunAndSkipsTheRest) {
+  // The convertor would run for ever; Ctrl+C comes while it runs.
+  launcher.waitsUntilEnd = -1;
+  launcher.onStart = [this](const Command&) { interrupted = true; };
+
+  EXPECT_EQ(Run({"--convert", "Stock", "Tool"}), 1);
+
+  EXPECT_EQ(out.str(),
+            "Project 1 of 2: Stock\n"
+            "Message: Conversion cancelled\n"
+            "Verdict: cancelled\n"
+            "Verdict: skipped\n"
+            "2 projects: 0 succeeded, 0 failed, 1 cancelled, 1 skipped\n");
+  ASSERT_EQ(launcher.started.size(), 1u);
+  EXPECT_TRUE(launcher.last->terminated);
 }
 
 TEST_F(ConsoleCommandsTest, HelpAndVersionPrintToStandardOutput) {

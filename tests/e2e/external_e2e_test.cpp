@@ -182,22 +182,6 @@ TEST_P(MissingExternalProgram, SaysSoAndStartsNothing) {
 INSTANTIATE_TEST_SUITE_P(Programs, MissingExternalProgram,
                          ::testing::Values("tool dir/none.sh", "tool dir"));
 
-// Waits, within a generous bound, until a process id no longer names a
-// process, reaping it when it became our child.
-bool Disappears(pid_t pid) {
-  for (int i = 0; i < 1000; ++i) {
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) {
-      return true;
-    }
-    if (::kill(pid, 0) != 0 && errno == ESRCH) {
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
 TEST_F(ExternalEndToEnd, TheTimeLimitEndsTheProgramAndItsChildren) {
   // Orphans of the script come to this process, which can then see them end
   // whatever reaps orphans on this machine.

@@ -21,6 +21,8 @@ class FakeUserInterface : public UserInterface {
   std::vector<std::size_t> inputDroppedAfter;
   // Runs on every WaitForEvents or RepaintWithoutInput, as the user could act then.
   std::function<void()> onWait;
+  // What CancelRequested answers: the user's press of Cancel, as a test sets it.
+  bool cancelRequested = false;
   // Runs while the Error Report is shown.
   std::function<void()> onErrorReport;
 
@@ -56,6 +58,7 @@ class FakeUserInterface : public UserInterface {
     }
   }
   void DropPendingInput() override { inputDroppedAfter.push_back(events.size()); }
+  bool CancelRequested() override { return cancelRequested; }
 };
 
 }  // namespace tallyo::testing

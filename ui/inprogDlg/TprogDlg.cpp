@@ -4,6 +4,7 @@
 
 #include "ui/dialog_look.h"
 #include "ui/inprogDlg/progress_pictures.h"
+#include "ui/user_input_drop.h"
 #include "ui_TprogDlg.h"
 
 namespace tallyo {
@@ -26,6 +27,10 @@ TprogDlg::TprogDlg(QWidget* parent)
   ui_->Image2->setPixmap(csv);
   ui_->Image4->setPixmap(csv);
   FinishForm();
+  // A long project name is cut at the label's end rather than widening it.
+  ui_->BatchNote->setFixedWidth(ui_->BatchNote->width());
+  connect(ui_->CancelBtn, &QPushButton::clicked, this, &TprogDlg::RequestCancel);
+  UserInputDrop::LetThrough(ui_->CancelBtn);
 }
 
 TprogDlg::~TprogDlg() = default;
@@ -37,7 +42,24 @@ void TprogDlg::ShowPanel(UserInterface::ProgressPanel panel) {
   ui_->Panel1->setVisible(panel == Panel::Exporting);
 }
 
-void TprogDlg::reject() {}
+void TprogDlg::SetNote(const QString& text) {
+  ui_->BatchNote->setText(text);
+}
+
+void TprogDlg::ResetCancel() {
+  cancelRequested_ = false;
+  ui_->CancelBtn->setEnabled(true);
+}
+
+void TprogDlg::RequestCancel() {
+  cancelRequested_ = true;
+  // One press is enough; the button says so by giving way.
+  ui_->CancelBtn->setEnabled(false);
+}
+
+void TprogDlg::reject() {
+  RequestCancel();
+}
 
 void TprogDlg::closeEvent(QCloseEvent* event) {
   event->ignore();

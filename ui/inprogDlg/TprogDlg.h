@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
 #include "core/ports/user_interface.h"
@@ -15,7 +17,9 @@ namespace tallyo {
 // "Conversion in Progress": shown without blocking while a convertor or an
 // external program runs. Three panels lie on top of each other (Panel3
 // uppermost, then Panel2, then Panel1); the one that says what is under way
-// is shown. The user cannot close the window.
+// is shown. The user cannot close the window; Cancel (or Escape) asks the
+// run to stop. During a run of several projects a line below the panels
+// says which one runs.
 class TprogDlg : public FormDialog {
   Q_OBJECT
 
@@ -27,14 +31,26 @@ class TprogDlg : public FormDialog {
   // Panel2, then Panel1.
   void ShowPanel(UserInterface::ProgressPanel panel);
 
-  // Escape lands here; the window stays.
+  // The line below the panels; the empty text clears it.
+  void SetNote(const QString& text);
+
+  // Whether Cancel or Escape was pressed since the last ResetCancel.
+  bool CancelRequested() const { return cancelRequested_; }
+  // Forgets a press and makes Cancel pressable again; each run starts so.
+  void ResetCancel();
+
+  // Escape lands here: it asks the run to stop; the window stays until the
+  // run has ended.
   void reject() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void RequestCancel();
+
   std::unique_ptr<Ui::TprogDlg> ui_;
+  bool cancelRequested_ = false;
 };
 
 }  // namespace tallyo

@@ -7,12 +7,14 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 #include <algorithm>
 #include <initializer_list>
 #include <vector>
 
+#include "support/named_cases.h"
 #include "support/qt_controls.h"
 #include "ui/inprogDlg/TprogDlg.h"
 
@@ -52,7 +54,9 @@ class ProgressWindowTest : public ::testing::Test {
 TEST_F(ProgressWindowTest, ThePanelsLieOnTopOfEachOtherAndAllStartVisible) {
   window.show();
   EXPECT_EQ(window.windowTitle(), "Conversion in Progress");
-  EXPECT_EQ(window.size(), QSize(311, 95));
+  // The form's 311 x 95 with a row below it for the Cancel button.
+  EXPECT_EQ(window.size(), QSize(311, 126));
+  EXPECT_EQ(ControlOf<QFrame>(window, "Bevel1")->geometry(), QRect(8, 8, 297, 77));
   EXPECT_EQ(Panel1->geometry(), QRect(24, 20, 265, 53));
   EXPECT_EQ(Panel2->geometry(), Panel1->geometry());
   EXPECT_EQ(Panel3->geometry(), Panel1->geometry());
@@ -117,6 +121,52 @@ TEST_F(ProgressWindowTest, TheUserCannotCloseIt) {
   EXPECT_TRUE(window.isVisible());
   window.hide();
   EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(ProgressWindowTest, CancelBelowThePanelsIsTheOnlyAddition) {
+  window.show();
+  auto* cancel = ControlOf<QPushButton>(window, "CancelBtn");
+  EXPECT_EQ(cancel->text(), "Cancel");
+  EXPECT_TRUE(cancel->isVisible());
+  EXPECT_EQ(cancel->geometry(), QRect(230, 94, 75, 25));
+  EXPECT_EQ(ControlOf<QLabel>(window, "BatchNote")->text(), "");
+  EXPECT_FALSE(window.CancelRequested());
+}
+
+struct PressCase : NamedCase {
+  void (*press)(TprogDlg&);
+};
+
+class ProgressCancelTest : public ProgressWindowTest,
+                           public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(ProgressCancelTest, APressAsksTheRunToStopOnce) {
+  window.show();
+  auto* cancel = ControlOf<QPushButton>(window, "CancelBtn");
+  GetParam().press(window);
+  EXPECT_TRUE(window.CancelRequested());
+  EXPECT_FALSE(cancel->isEnabled());
+  EXPECT_TRUE(window.isVisible());
+  window.ResetCancel();
+  EXPECT_FALSE(window.CancelRequested());
+  EXPECT_TRUE(cancel->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, ProgressCancelTest,
+    ::testing::Values(
+        PressCase{{"CancelButton"},
+                  [](TprogDlg& window) {
+                    QTest::mouseClick(ControlOf<QPushButton>(window, "CancelBtn"), Qt::LeftButton);
+                  }},
+        PressCase{{"Escape"}, [](TprogDlg& window) { QTest::keyClick(&window, Qt::Key_Escape); }}),
+    CaseName());
+
+TEST_F(ProgressWindowTest, SaysWhichProjectOfABatchRuns) {
+  window.SetNote(QStringLiteral("Project 3 of 12: Stock"));
+  EXPECT_EQ(ControlOf<QLabel>(window, "BatchNote")->text(), "Project 3 of 12: Stock");
+  window.SetNote(QString());
+  EXPECT_EQ(ControlOf<QLabel>(window, "BatchNote")->text(), "");
 }
 
 }  // namespace

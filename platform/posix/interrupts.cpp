@@ -1,0 +1,42 @@
+#include <signal.h>
+
+#include <csignal>
+
+#include "platform/platform.h"
+
+namespace tallyo::platform {
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+// The first interrupt is noted for the run to stop itself; a second one
+// ends the process the way an interrupt always does.
+extern "C" void NoteInterrupt(int signal) {
+  if (interrupted != 0) {
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+    return;
+  }
+  interrupted = 1;
+}
+
+}  // namespace
+
+void NoteInterrupts() {
+  struct sigaction action {};
+  action.sa_handler = NoteInterrupt;
+  sigemptyset(&action.sa_mask);
+  // Calls the signal breaks off are started again; a wait that is cut short
+  // looks at the note when it goes on.
+  action.sa_flags = SA_RESTART;
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    ::sigaction(signal, &action, nullptr);
+  }
+}
+
+bool Interrupted() {
+  return interrupted != 0;
+}
+
+}  // namespace tallyo::platform
