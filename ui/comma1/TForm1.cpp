@@ -151,7 +151,7 @@ TForm1::TForm1(WindowReferences& windows, FileSystem& files, ProgramLauncher& la
   ui_->SGStrat->setModel(model_);
   ui_->SGStrat->SetUpColumns();
   ui_->SGStrat->ShowCurrentRow(table_.Row());
-  table_.SetChangeListener([this] { TableChanged(); });
+  table_.SetChangeListener([this](const TableChange& change) { TableChanged(change); });
   table_.SetSelectCellHandler([this](int row) { SGStratSelectCell(row); });
   // Clicks run the handler even for the current row; moves only when the row changes.
   ConnectHandler(ui_->SGStrat, &ProjectGridView::rowClicked, this,
@@ -207,7 +207,7 @@ void TForm1::SGStratSelectCell(int ARow) {
   ui_->EditConvertor->setText(LocalText(table_.Cells(colConvertor, ARow)));
   CurrentRow = ARow;
   UpdateShowOutputFolder();
-  const std::string& kind = table_.Cells(colKind, ARow);
+  const std::string_view kind = table_.Cells(colKind, ARow);
   if (kind == pkCsvToPdb) {
     ui_->PanelPDBStuff->show();
     ui_->LabelProjectType->setText(QStringLiteral("Convert CSV file To a PDB File"));
@@ -237,9 +237,11 @@ void TForm1::LimitTypedDescription() {
   settingDescription_ = false;
 }
 
-void TForm1::TableChanged() {
-  model_->TableChanged();
-  ui_->SGStrat->ShowCurrentRow(table_.Row());
+void TForm1::TableChanged(const TableChange& change) {
+  model_->TableChanged(change);
+  if (change.stage == TableChange::Stage::After) {
+    ui_->SGStrat->ShowCurrentRow(table_.Row());
+  }
 }
 
 void TForm1::AddPdbToCsvProject() {

@@ -115,7 +115,7 @@ class TForm1 : public QMainWindow {
   // Keeps typed descriptions within the limit of a field the user types into.
   void LimitTypedDescription();
   // The grid shows the table's current row after every change of the table.
-  void TableChanged();
+  void TableChanged(const TableChange& change);
   // The text of EditPalmName as the bytes the convertor is given.
   std::string PalmNameBytes() const;
   // The folder of the current project's destination, empty when no project
