@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+
+#include "core/word_scan.h"
 
 namespace tallyo {
 
@@ -32,54 +33,20 @@ constexpr std::array<bool, 256> kNeedsQuotes = MakeTable(true);
 // A plain (unquoted) value ends before one of these bytes.
 constexpr std::array<bool, 256> kEndsPlainValue = MakeTable(false);
 
-bool NeedsQuotesByteByByte(const char* p, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    if (kNeedsQuotes[static_cast<unsigned char>(p[i])]) {
-      return true;
-    }
-  }
-  return false;
+constexpr bool NeedsQuotes(char c) {
+  return kNeedsQuotes[static_cast<unsigned char>(c)];
 }
 
-// Eight bytes at a time: a save looks at every byte of every cell and a load
-// at every byte of every line, and most bytes are ordinary.
-constexpr std::uint64_t kOnes = 0x0101010101010101u;
-constexpr std::uint64_t kHigh = 0x8080808080808080u;
-
-// Some byte of x is below n (n at most 128); may also flag a NUL byte.
-constexpr std::uint64_t HasByteBelow(std::uint64_t x, std::uint64_t n) {
-  return (x - kOnes * n) & ~x & kHigh;
-}
-// Some byte of x is c; may also flag a byte next to one that is.
-constexpr std::uint64_t HasByte(std::uint64_t x, char c) {
-  return HasByteBelow(x ^ (kOnes * static_cast<unsigned char>(c)), 1);
-}
-
-// Whether a value holds a blank, a quote or a comma.
-bool NeedsQuotes(std::string_view value) {
-  const char* p = value.data();
-  std::size_t n = value.size();
-  for (; n >= 8; p += 8, n -= 8) {
-    std::uint64_t x;
-    std::memcpy(&x, p, 8);
-    if ((HasByteBelow(x, 33) | HasByte(x, '"') | HasByte(x, ',')) != 0 &&
-        NeedsQuotesByteByByte(p, 8)) {
-      return true;
-    }
-  }
-  return NeedsQuotesByteByByte(p, n);
-}
+using word_scan::BytesBelow;
+using word_scan::BytesEqual;
+using word_scan::FirstMarked;
+using word_scan::Load;
 
 // The first byte c at or after p, or end.
 const char* FindByte(const char* p, const char* end, char c) {
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; end - p >= 8; p += 8) {
-      std::uint64_t x;
-      std::memcpy(&x, p, 8);
-      // The lowest flag is exact: the ones above it may be false.
-      if (const std::uint64_t found = HasByte(x, c); found != 0) {
-        return p + std::countr_zero(found) / 8;
-      }
+  for (; end - p >= 8; p += 8) {
+    if (const std::uint64_t found = BytesEqual(Load(p), c); found != 0) {
+      return p + FirstMarked(found);
     }
   }
   while (p != end && *p != c) {
@@ -90,17 +57,15 @@ const char* FindByte(const char* p, const char* end, char c) {
 
 // The end of a plain value starting at p: the first blank or comma, or end.
 const char* EndOfPlainValue(const char* p, const char* end) {
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; end - p >= 8; p += 8) {
-      std::uint64_t x;
-      std::memcpy(&x, p, 8);
-      if (const std::uint64_t found = HasByteBelow(x, 33) | HasByte(x, ','); found != 0) {
-        const char* at = p + std::countr_zero(found) / 8;
-        if (*at != '\0') {
-          return at;
-        }
-        break;  // a NUL byte, which is ordinary: byte by byte from here
+  for (; end - p >= 8; p += 8) {
+    const std::uint64_t x = Load(p);
+    if (const std::uint64_t found = BytesBelow(x, 33) | BytesEqual(x, ','); found != 0) {
+      const char* at = p + FirstMarked(found);
+      if (*at != '\0') {
+        return at;
       }
+      p = at;
+      break;  // a NUL byte, which is ordinary: byte by byte from here
     }
   }
   while (p != end && !kEndsPlainValue[static_cast<unsigned char>(*p)]) {
@@ -109,80 +74,156 @@ const char* EndOfPlainValue(const char* p, const char* end) {
   return p;
 }
 
-// How a value is written: quoted, with its quotes doubled, when it holds a
-// blank, a quote or a comma; otherwise as it stands.
-struct WrittenForm {
-  bool quoted;
-  std::size_t size;
-};
-
-WrittenForm FormOf(std::string_view value) {
-  if (!NeedsQuotes(value)) {
-    return {false, value.size()};
-  }
-  std::size_t quotes = 0;
-  for (std::size_t at = value.find('"'); at != std::string_view::npos;
-       at = value.find('"', at + 1)) {
-    ++quotes;
-  }
-  return {true, value.size() + quotes + 2};
+// The bytes of a word that make a value need quotes; may also mark a NUL
+// byte, which does not.
+constexpr std::uint64_t QuoteMarks(std::uint64_t x) {
+  return BytesBelow(x, 33) | BytesEqual(x, '"') | BytesEqual(x, ',');
 }
 
-char* WriteQuoted(std::string_view value, char* out) {
-  *out++ = '"';
-  const char* p = value.data();
-  const char* const end = p + value.size();
-  while (p != end) {
-    const void* found = std::memchr(p, '"', static_cast<std::size_t>(end - p));
-    const char* stop = found == nullptr ? end : static_cast<const char*>(found) + 1;
-    out = std::copy(p, stop, out);
-    if (found != nullptr) {
+// The first byte from `at` on, before `stop`, that makes the value need
+// quotes, or stop.
+std::size_t FirstNeedingQuotes(const char* p, std::size_t at, std::size_t stop) {
+  while (at < stop && !NeedsQuotes(p[at])) {
+    ++at;
+  }
+  return at;
+}
+
+// Copies n bytes from `from` to `to`, which do not overlap; short copies,
+// the most common ones, need no call.
+void CopyShort(char* to, const char* from, std::size_t n) {
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) {
+      to[i] = from[i];
+    }
+  }
+}
+
+// Writes the rest of a value that needs quotes, from p, each quote doubled,
+// and the closing quote. `start` is where the whole value starts.
+char* WriteQuotedRest(const char* start, const char* p, const char* end, char* out) {
+  for (; end - p >= 8;) {
+    std::memcpy(out, p, 8);
+    const std::uint64_t quotes = BytesEqual(Load(p), '"');
+    if (quotes == 0) {
+      p += 8;
+      out += 8;
+      continue;
+    }
+    const int at = FirstMarked(quotes);
+    out += at;
+    *out++ = '"';
+    *out++ = '"';
+    p += at + 1;
+  }
+  const auto left = static_cast<std::size_t>(end - p);
+  // The last word of a long value, overlapping the bytes before: when its
+  // new bytes hold no quote they are copied as they stand.
+  if (left > 0 && end - start >= 8 && (BytesEqual(Load(end - 8), '"') >> (8 * (8 - left))) == 0) {
+    CopyShort(out, p, left);
+    out += left;
+    p = end;
+  }
+  for (; p != end; ++p) {
+    *out++ = *p;
+    if (*p == '"') {
       *out++ = '"';
     }
-    p = stop;
   }
   *out++ = '"';
   return out;
 }
 
+// Copies a value to out while no byte needs quotes; at the first that does,
+// the copied bytes move up one for the opening quote and the rest is
+// written quoted. Out has room for twice the value and two quotes.
+char* WriteValue(std::string_view value, char* out) {
+  const char* const p = value.data();
+  const std::size_t n = value.size();
+  std::size_t i = 0;
+  for (; n - i >= 8; i += 8) {
+    std::memcpy(out + i, p + i, 8);
+    if (const std::uint64_t marks = QuoteMarks(Load(p + i)); marks != 0) {
+      const std::size_t at = FirstNeedingQuotes(p, i + FirstMarked(marks), i + 8);
+      if (at < i + 8) {
+        i = at;
+        goto quoted;
+      }
+    }
+  }
+  if (i < n) {
+    if (n >= 8) {
+      // The last word, overlapping the one before: only its new bytes count.
+      std::memcpy(out + n - 8, p + n - 8, 8);
+      const unsigned known = static_cast<unsigned>(8 - (n - i));
+      if (const std::uint64_t marks = QuoteMarks(Load(p + n - 8)) >> (8 * known) << (8 * known);
+          marks != 0) {
+        // A mark may be false here: a NUL below it may have set it.
+        const std::size_t at = FirstNeedingQuotes(p, n - 8 + FirstMarked(marks), n);
+        if (at < n) {
+          i = at;
+          goto quoted;
+        }
+      }
+    } else {
+      for (; i < n; ++i) {
+        if (NeedsQuotes(p[i])) {
+          goto quoted;
+        }
+        out[i] = p[i];
+      }
+    }
+  }
+  return out + n;
+quoted:
+  // The opening quote goes before the bytes copied so far, which are copied
+  // again one place on.
+  out[0] = '"';
+  CopyShort(out + 1, p, i);
+  return WriteQuotedRest(p, p + i, p + n, out + 1 + i);
+}
+
 }  // namespace
 
-void AppendCommaText(const std::string_view* values, std::size_t count, std::string& line) {
+std::size_t CommaTextRoom(const std::string_view* values, std::size_t count) {
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    bytes += values[i].size();
+  }
+  // Every byte a doubled quote, two quotes and a comma for each value.
+  return 2 * bytes + 3 * count + 2;
+}
+
+char* WriteCommaText(const std::string_view* values, std::size_t count, char* out) {
   // A single empty value would otherwise be written as nothing at all, which
   // reads back as no value.
   if (count == 1 && values[0].empty()) {
-    line += "\"\"";
-    return;
+    *out++ = '"';
+    *out++ = '"';
+    return out;
   }
-  // The exact length first, so that the line grows once and is then filled.
-  constexpr std::size_t kInlineValues = 16;
-  bool inlineQuoted[kInlineValues];
-  std::unique_ptr<bool[]> moreQuoted;
-  bool* quoted = inlineQuoted;
-  if (count > kInlineValues) {
-    moreQuoted = std::make_unique<bool[]>(count);
-    quoted = moreQuoted.get();
-  }
-  std::size_t size = count == 0 ? 0 : count - 1;
-  for (std::size_t i = 0; i < count; ++i) {
-    const WrittenForm form = FormOf(values[i]);
-    quoted[i] = form.quoted;
-    size += form.size;
-  }
-
-  const std::size_t start = line.size();
-  line.resize(start + size);
-  char* out = line.data() + start;
   for (std::size_t i = 0; i < count; ++i) {
     if (i > 0) {
       *out++ = ',';
     }
-    if (quoted[i]) {
-      out = WriteQuoted(values[i], out);
-    } else {
-      out = std::copy(values[i].begin(), values[i].end(), out);
-    }
+    out = WriteValue(values[i], out);
   }
+  return out;
+}
+
+void AppendCommaText(const std::string_view* values, std::size_t count, std::string& line) {
+  const std::size_t start = line.size();
+  line.resize(start + CommaTextRoom(values, count));
+  char* const end = WriteCommaText(values, count, line.data() + start);
+  line.resize(static_cast<std::size_t>(end - line.data()));
 }
 
 std::string ItemsToCommaText(const TextList& values) {

@@ -23,6 +23,14 @@ TextList CommaTextToItems(std::string_view line);
 void AppendCommaText(const std::string_view* values, std::size_t count, std::string& line);
 void AppendCommaTextItems(std::string_view line, TextList& values);
 
+// Room enough for the comma text of these values whatever they hold.
+std::size_t CommaTextRoom(const std::string_view* values, std::size_t count);
+// Writes the comma text of `count` values at `out`, which has
+// CommaTextRoom(values, count) bytes of room, and answers where it ends.
+// Each value is looked at once: its bytes are copied as they are checked,
+// and the first one that needs quotes turns the rest into a quoted value.
+char* WriteCommaText(const std::string_view* values, std::size_t count, char* out);
+
 // Reads the values of one line of comma text one at a time, each into a text
 // the caller owns, so that a reader of many lines can put them straight where
 // they belong instead of into a list first.

@@ -7,67 +7,12 @@
 
 #include "core/errors.h"
 #include "core/fixed_names.h"
+#include "core/list_file_reader.h"
+#include "core/text_cut.h"
 
 namespace tallyo {
 
 namespace {
-
-// The length in bytes of the character starting at p: a well-formed UTF-8
-// sequence of two to four bytes is one character; any other byte is one
-// character by itself.
-std::size_t CharacterBytes(const unsigned char* p, std::size_t available) {
-  const unsigned char lead = p[0];
-  if (lead < 0x80) {
-    return 1;
-  }
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead == 0xE0) {
-    length = 3;
-    low = 0xA0;  // no overlong forms
-  } else if (lead == 0xED) {
-    length = 3;
-    high = 0x9F;  // no surrogates
-  } else if (lead >= 0xE1 && lead <= 0xEF) {
-    length = 3;
-  } else if (lead == 0xF0) {
-    length = 4;
-    low = 0x90;
-  } else if (lead >= 0xF1 && lead <= 0xF3) {
-    length = 4;
-  } else if (lead == 0xF4) {
-    length = 4;
-    high = 0x8F;  // nothing above U+10FFFF
-  } else {
-    return 1;
-  }
-  if (available < length || p[1] < low || p[1] > high) {
-    return 1;
-  }
-  for (std::size_t i = 2; i < length; ++i) {
-    if (p[i] < 0x80 || p[i] > 0xBF) {
-      return 1;
-    }
-  }
-  return length;
-}
-
-// The first `count` characters of a text, as a view into it.
-std::string_view CutView(std::string_view text, std::size_t count) {
-  // A character is at least one byte, so a short text is whole.
-  if (text.size() <= count) {
-    return text;
-  }
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  std::size_t at = 0;
-  for (std::size_t characters = 0; characters < count && at < text.size(); ++characters) {
-    at += CharacterBytes(bytes + at, text.size() - at);
-  }
-  return text.substr(0, at);
-}
 
 // The next byte `c` at or after p, or end when there is none.
 const char* Find(const char* p, const char* end, char c) {
@@ -132,16 +77,6 @@ class LineSplitter {
   const char* lf_;
 };
 
-// How many times c stands in text.
-std::size_t CountOf(std::string_view text, char c) {
-  std::size_t count = 0;
-  const char* const end = text.data() + text.size();
-  for (const char* p = Find(text.data(), end, c); p != end; p = Find(p + 1, end, c)) {
-    ++count;
-  }
-  return count;
-}
-
 }  // namespace
 
 TextList SplitListFileText(std::string_view bytes) {
@@ -187,19 +122,18 @@ void RowsToLines(const TextList& items, TextList& lines, int n) {
   WriteGroups(items, static_cast<std::size_t>(n), lines, lines.size());
 }
 
-std::vector<TProjectRow> ItemsToRows(const TextList& items) {
-  const std::size_t rows = (items.size() + kColumnCount - 1) / kColumnCount;
-  // Row 0 stands in for the header row.
-  std::vector<TProjectRow> projects(1);
-  projects.reserve(rows + 1);
+RowStore ItemsToRows(const TextList& items) {
+  RowStore rows;
+  rows.Reserve((items.size() + kColumnCount - 1) / kColumnCount);
   for (std::size_t start = 0; start < items.size(); start += kColumnCount) {
-    TProjectRow& project = projects.emplace_back();
-    const std::size_t cells = std::min<std::size_t>(kColumnCount, items.size() - start);
-    for (std::size_t column = 0; column < cells; ++column) {
-      project[column] = CutView(items[start + column], kMaxCellCharacters);
+    CellViews cells;
+    const std::size_t count = std::min<std::size_t>(kColumnCount, items.size() - start);
+    for (std::size_t column = 0; column < count; ++column) {
+      cells[column] = CutView(items[start + column], kMaxCellCharacters);
     }
+    rows.Append(cells);
   }
-  return projects;
+  return rows;
 }
 
 void ItemsToGrid(const TextList& items, ProjectTable& table) {
@@ -207,58 +141,41 @@ void ItemsToGrid(const TextList& items, ProjectTable& table) {
 }
 
 std::vector<TProjectRow> ListFileRows(std::string_view bytes) {
-  bool cut = false;
-  return ListFileRows(bytes, cut);
+  const RowStore rows = ReadListFile(ByteBuffer(bytes)).rows;
+  std::vector<TProjectRow> projects(1);
+  for (std::size_t row = 0; row < rows.Size(); ++row) {
+    TProjectRow& project = projects.emplace_back();
+    for (int column = 0; column < kColumnCount; ++column) {
+      project[column] = rows.Cell(row, column);
+    }
+  }
+  return projects;
 }
 
-std::vector<TProjectRow> ListFileRows(std::string_view bytes, bool& cut) {
-  cut = false;
-  const std::string_view text = ListFileText(bytes);
-  // A list file holds one project a line as a rule, and most end their lines
-  // in LF. Row 0 stands in for the header row.
-  std::size_t expectedRows = CountOf(text, '\n');
-  if (expectedRows == 0) {
-    expectedRows = CountOf(text, '\r');
-  }
-  std::vector<TProjectRow> rows;
-  rows.reserve(expectedRows + 2);
-  rows.emplace_back();
-
-  constexpr std::size_t kColumns = kColumnCount;
-  std::size_t column = 0;
-  LineSplitter splitter(text);
-  for (std::string_view line; splitter.Next(line);) {
-    for (CommaTextReader reader(line); !reader.AtEnd(); column = (column + 1) % kColumns) {
-      if (column == 0) {
-        rows.emplace_back();
-      }
-      std::string& cell = rows.back()[column];
-      reader.Read(cell);
+bool AppendListFileText(const ProjectTable& table, ByteBuffer& text) {
+  // Room for the text at its longest (every byte a quote, every cell quoted),
+  // made once: the text is never moved as it grows, and what it does not
+  // use is never touched.
+  const auto rows = static_cast<std::size_t>(table.ProjectCount());
+  text.Reserve(text.Size() + 2 * table.CellBytes() + rows * (3 * kColumnCount + 4));
+  bool cut = false;
+  for (int row = 1; row < table.RowCount(); ++row) {
+    CellViews cells = table.ProjectCells(row);
+    for (std::string_view& cell : cells) {
       if (cell.size() > kMaxCellCharacters) {
-        const std::size_t kept = CutView(cell, kMaxCellCharacters).size();
-        cut = cut || kept < cell.size();
-        cell.resize(kept);
+        const std::size_t whole = cell.size();
+        cell = CutView(cell, kMaxCellCharacters);
+        cut = cut || cell.size() != whole;
       }
     }
-  }
-  return rows;
-}
-
-bool AppendListFileText(const ProjectTable& table, std::string& text,
-                        std::vector<std::size_t>& lineEnds) {
-  const int rowCount = table.RowCount();
-  lineEnds.reserve(lineEnds.size() + static_cast<std::size_t>(rowCount - 1));
-  bool cut = false;
-  std::string_view values[kColumnCount];
-  for (int row = 1; row < rowCount; ++row) {
-    const TProjectRow& project = table.Project(row);
-    for (std::size_t column = 0; column < project.size(); ++column) {
-      values[column] = CutView(project[column], kMaxCellCharacters);
-      cut = cut || values[column].size() != project[column].size();
-    }
-    AppendCommaText(values, project.size(), text);
-    lineEnds.push_back(text.size());
-    text += "\r\n";
+    // Room for the line at its longest and its CR LF; what is left over is
+    // written over by the next line.
+    const std::size_t start = text.Size();
+    text.Resize(start + CommaTextRoom(cells.data(), cells.size()) + 2);
+    char* end = WriteCommaText(cells.data(), cells.size(), text.Data() + start);
+    *end++ = '\r';
+    *end++ = '\n';
+    text.Resize(static_cast<std::size_t>(end - text.Data()));
   }
   return cut;
 }

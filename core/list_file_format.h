@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/byte_buffer.h"
 #include "core/comma_text.h"
 #include "core/project_table.h"
 
@@ -33,24 +34,21 @@ void RowsToLines(const TextList& items, TextList& lines, int n);
 
 // The project rows of the items, seven to a row, each cut to
 // kMaxCellCharacters; a short last group still makes a row, its missing
-// cells empty, so nothing read is dropped. The first row is an empty one
-// that stands in for the header row (ProjectTable::ReplaceRows).
-std::vector<TProjectRow> ItemsToRows(const TextList& items);
+// cells empty, so nothing read is dropped. (ReadListFile makes the rows
+// straight from a list file's bytes.)
+RowStore ItemsToRows(const TextList& items);
 // Rebuilds the table's project rows from the items, as ItemsToRows makes them.
 void ItemsToGrid(const TextList& items, ProjectTable& table);
 
-// The same as SplitListFileText, LinesToItems and ItemsToRows one after the
-// other, without the lists in between: each line's values go straight from
-// the list file's bytes into the rows' cells.
+// The project rows of a list file's bytes as ReadListFile reads them, after
+// one row that stands in for the header row, as plain rows of texts.
 std::vector<TProjectRow> ListFileRows(std::string_view bytes);
-// The same, and `cut` := whether a cell was cut to kMaxCellCharacters.
-std::vector<TProjectRow> ListFileRows(std::string_view bytes, bool& cut);
 
-// Appends the list file's text for the table's project rows to `text`, and
-// to `lineEnds` where each line ends, before its CR LF. True when a cell
-// was cut to kMaxCellCharacters, so that the text does not read back as the
-// table it came from.
-bool AppendListFileText(const ProjectTable& table, std::string& text,
-                        std::vector<std::size_t>& lineEnds);
+// Appends the list file's text for the table's project rows to `text`: one
+// line of comma text per row, each cell cut to kMaxCellCharacters, each line
+// ending in CR LF. The text grows as it is written, in one pass over the
+// cells. True when a cell was cut, so that the text does not read back as
+// the table it came from.
+bool AppendListFileText(const ProjectTable& table, ByteBuffer& text);
 
 }  // namespace tallyo

@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "core/fixed_names.h"
 #include "core/list_file_format.h"
+#include "core/list_file_reader.h"
 
 namespace tallyo {
 
@@ -22,17 +23,6 @@ std::string KeptAsMessage(const std::string& fileName, const std::string& backup
          " held text that Tallyo cannot keep (after a NUL byte, or past " +
          std::to_string(kMaxCellCharacters) +
          " characters in a cell); the file as it was is kept as " + backup;
-}
-
-// Every cell of the table's project rows, row after row.
-TextList CellsOf(const ProjectTable& table) {
-  TextList cells;
-  cells.reserve(static_cast<std::size_t>(table.ProjectCount()) * kColumnCount);
-  for (int row = 1; row < table.RowCount(); ++row) {
-    const TProjectRow& project = table.Project(row);
-    cells.insert(cells.end(), project.begin(), project.end());
-  }
-  return cells;
 }
 
 }  // namespace
@@ -53,13 +43,11 @@ void ProjectList::LoadProjectList() {
   bool unreadable = false;
   bool droppedText = false;
   scratch_.Clear();
-  std::string text;
-  std::optional<std::string> bytes = files_.ReadAll(fileName_);
+  std::optional<ByteBuffer> bytes = files_.ReadBytes(fileName_);
+  ListFileRead read;
   if (bytes) {
-    text = std::move(*bytes);
-    const std::size_t kept = ListFileText(text).size();
-    droppedText = kept < text.size();
-    text.resize(kept);
+    read = ReadListFile(std::move(*bytes));
+    droppedText = read.endedAtNul;
   } else {
     ui_.ShowMessage("EFOpenError" + std::string(FileOpenError(fileName_).what()));
     // A missing file is the first run; one that is there but could not be
@@ -68,13 +56,19 @@ void ProjectList::LoadProjectList() {
   }
   bytes.reset();
 
-  // The lists are made from the text when they are first asked for.
-  bool cut = false;
-  table_.ReplaceRows(ListFileRows(scratch_.KeepReadText(std::move(text)), cut));
+  table_.ReplaceRows(std::move(read.rows));
   unreadableAtLoad_ = unreadable;
   // What the table lacks of the file (after a NUL byte, past the cut of a
   // cell) is kept in a copy of the file before a save replaces it.
-  keepBeforeSave_ = droppedText || cut;
+  keepBeforeSave_ = droppedText || read.cut;
+  // The lists are made when they are first asked for: from the rows, which
+  // a save would write as the very lines that were read, or else from the
+  // text, which is kept only then.
+  if (read.text) {
+    scratch_.KeepReadText(std::move(*read.text));
+  } else {
+    scratch_.FromRows(table_);
+  }
 
   // Through row 0, so that the first project's selection runs even when
   // row 1 was current already.
@@ -85,14 +79,12 @@ void ProjectList::LoadProjectList() {
 }
 
 void ProjectList::SaveProjectList() {
-  // The file's text is written straight from the rows, into the room the
-  // text of the last load or save already has; the lines are made from it
-  // when they are asked for. The written values read back as the cells they
-  // came from unless a cell had to be cut; only then are the items kept apart.
-  ScratchLists::WrittenText& written = scratch_.StartWrittenText();
-  if (AppendListFileText(table_, written.text, written.lineEnds)) {
-    scratch_.KeepItems(CellsOf(table_));
-  }
+  // The file's text is written straight from the rows in one pass, and kept
+  // only while it is written; the lists are made from the rows as they are
+  // now when they are asked for.
+  scratch_.FromRows(table_);
+  ByteBuffer text;
+  AppendListFileText(table_, text);
 
   if (unreadableAtLoad_) {
     throw TallyoError(UnreadableAtLoadMessage(fileName_));
@@ -104,7 +96,7 @@ void ProjectList::SaveProjectList() {
     throw TallyoError("Cannot create file " + backup);
   }
 
-  switch (files_.ReplaceAtomically(fileName_, written.text)) {
+  switch (files_.ReplaceAtomically(fileName_, text.View())) {
     case FileSystem::WriteResult::Ok:
       if (keepBeforeSave_) {
         keepBeforeSave_ = false;

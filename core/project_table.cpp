@@ -9,32 +9,51 @@
 namespace tallyo {
 
 namespace {
-const std::string kEmpty;
-const TProjectRow kEmptyRow{};
-}  // namespace
 
-ProjectTable::ProjectTable() : rows_(2) {}
-
-const std::string& ProjectTable::Cells(int column, int row) const {
-  if (column < 0 || column >= kColumnCount || row < 0 || row >= RowCount()) {
-    return kEmpty;
+CellViews ViewsOf(const TProjectRow& project) {
+  CellViews cells;
+  for (int column = 0; column < kColumnCount; ++column) {
+    cells[column] = project[column];
   }
-  return rows_[row][column];
+  return cells;
 }
 
-void ProjectTable::SetCell(int column, int row, std::string text) {
+}  // namespace
+
+ProjectTable::ProjectTable() {
+  projects_.Append(CellViews{});
+}
+
+std::string_view ProjectTable::Cells(int column, int row) const {
+  if (column < 0 || column >= kColumnCount || row < 0 || row >= RowCount()) {
+    return {};
+  }
+  if (row == 0) {
+    return header_[column];
+  }
+  return projects_.Cell(static_cast<std::size_t>(row - 1), column);
+}
+
+void ProjectTable::SetCell(int column, int row, std::string_view text) {
   if (column < 0 || column >= kColumnCount || row < 0 || row >= RowCount()) {
     throw GridIndexError();
   }
-  rows_[row][column] = std::move(text);
-  Changed();
+  if (row == 0) {
+    header_[column] = text;
+  } else {
+    projects_.SetCell(static_cast<std::size_t>(row - 1), column, text);
+  }
+  Changed({TableChange::Kind::Cell, {}, row, column});
 }
 
-const TProjectRow& ProjectTable::Project(int row) const {
-  if (row < 0 || row >= RowCount()) {
-    return kEmptyRow;
+TProjectRow ProjectTable::Project(int row) const {
+  TProjectRow project;
+  if (row >= 0 && row < RowCount()) {
+    for (int column = 0; column < kColumnCount; ++column) {
+      project[column] = Cells(column, row);
+    }
   }
-  return rows_[row];
+  return project;
 }
 
 void ProjectTable::SetRow(int row) {
@@ -53,25 +72,30 @@ void ProjectTable::ClickRow(int row) {
   Select(row);
 }
 
-void ProjectTable::AppendProject(TProjectRow project) {
-  rows_.push_back(std::move(project));
-  RowCountChanged();
+void ProjectTable::AppendProject(const TProjectRow& project) {
+  const TableChange change{TableChange::Kind::RowsAppended, {}, RowCount(), 0, 1};
+  projects_.Append(ViewsOf(project), [&] { Changed(change, TableChange::Stage::Before); });
+  RowCountChanged(change);
 }
 
 void ProjectTable::DeleteProject(int row) {
   if (row < 1 || row >= RowCount()) {
     return;
   }
-  rows_.erase(rows_.begin() + row);
-  RowCountChanged();
+  const TableChange change{TableChange::Kind::RowRemoved, {}, row};
+  projects_.Erase(static_cast<std::size_t>(row - 1),
+                  [&] { Changed(change, TableChange::Stage::Before); });
+  RowCountChanged(change);
 }
 
-void ProjectTable::ReplaceProject(int row, TProjectRow project) {
+void ProjectTable::ReplaceProject(int row, const TProjectRow& project) {
   if (row < 1 || row >= RowCount()) {
     return;
   }
-  rows_[row] = std::move(project);
-  Changed();
+  for (int column = 0; column < kColumnCount; ++column) {
+    projects_.SetCell(static_cast<std::size_t>(row - 1), column, project[column]);
+    Changed({TableChange::Kind::Cell, {}, row, column});
+  }
   if (row == row_ && onSelectCell_) {
     onSelectCell_(row_);
   }
@@ -81,9 +105,9 @@ void ProjectTable::DuplicateProject(int row) {
   if (row < 1 || row >= RowCount()) {
     return;
   }
-  TProjectRow copy = rows_[row];
+  TProjectRow copy = Project(row);
   copy[colName] = CopyName(copy[colName]);
-  AppendProject(std::move(copy));
+  AppendProject(copy);
   SetRow(RowCount() - 1);
 }
 
@@ -137,31 +161,54 @@ TProjectRow ProjectTable::ExternalRow(std::string name, std::string description,
   return row;
 }
 
-void ProjectTable::ReplaceProjects(std::vector<TProjectRow> projects) {
-  // With room for one more row this moves no project into new memory.
-  projects.emplace(projects.begin());
-  ReplaceRows(std::move(projects));
+void ProjectTable::ReplaceProjects(const std::vector<TProjectRow>& projects) {
+  RowStore rows;
+  rows.Reserve(projects.size());
+  for (const TProjectRow& project : projects) {
+    rows.Append(ViewsOf(project));
+  }
+  ReplaceRows(std::move(rows));
 }
 
-void ProjectTable::ReplaceRows(std::vector<TProjectRow> rows) {
-  if (rows.empty()) {
-    rows.emplace_back();
-  }
+void ProjectTable::ReplaceRows(RowStore projects) {
   const int before = RowCount();
-  rows.front() = std::move(rows_.front());
-  rows_ = std::move(rows);
+  const TableChange change{TableChange::Kind::AllRows, {}, 0, 0, static_cast<int>(projects.Size())};
+  Changed(change, TableChange::Stage::Before);
+  if (marked_ && !replacedWhileMarked_) {
+    replacedAtMark_ = std::move(projects_);
+    replacedWhileMarked_ = true;
+  }
+  projects_ = std::move(projects);
   if (RowCount() != before) {
-    RowCountChanged();
+    RowCountChanged(change);
   } else {
-    Changed();
+    Changed(change);
   }
 }
 
-void ProjectTable::RowCountChanged() {
+void ProjectTable::MarkRows() {
+  replacedAtMark_ = RowStore();
+  replacedWhileMarked_ = false;
+  projects_.Mark();
+  marked_ = true;
+}
+
+void ProjectTable::UnmarkRows() {
+  replacedAtMark_ = RowStore();
+  replacedWhileMarked_ = false;
+  projects_.Unmark();
+  marked_ = false;
+}
+
+void ProjectTable::ForEachRowAtMark(const std::function<void(const CellViews&)>& visit) const {
+  (replacedWhileMarked_ ? replacedAtMark_ : projects_).ForEachAtMark(visit);
+}
+
+void ProjectTable::RowCountChanged(TableChange change) {
   if (row_ >= RowCount()) {
     row_ = RowCount() - 1;
   }
-  Changed();
+  Changed(change);
   if (onSelectCell_) {
     onSelectCell_(row_);
   }
@@ -173,12 +220,13 @@ void ProjectTable::Select(int row) {
     onSelectCell_(row);
   }
   row_ = row;
-  Changed();
+  Changed({TableChange::Kind::CurrentRow, {}, row});
 }
 
-void ProjectTable::Changed() {
+void ProjectTable::Changed(TableChange change, TableChange::Stage stage) {
   if (onChange_) {
-    onChange_();
+    change.stage = stage;
+    onChange_(change);
   }
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/row_store.h"
+
 namespace tallyo {
 
 // Column numbers of a project row.
@@ -19,7 +21,6 @@ enum Column : int {
   colKind = 5,
   colConvertor = 6,
 };
-inline constexpr int kColumnCount = 7;
 
 // One project: its seven cells in column order, 8-bit text byte for byte.
 using TProjectRow = std::array<std::string, kColumnCount>;
@@ -29,6 +30,31 @@ inline constexpr std::string_view pkCsvToPdb = "1";
 inline constexpr std::string_view pkPdbToCsv = "2";
 inline constexpr std::string_view pkExternal = "3";
 
+// A change of the table, for a view that shows it. A change of the rows is
+// told twice: once before the table changes, so that a view can still see
+// the rows as they were, and once after; a change of a cell or of the
+// current row only after.
+struct TableChange {
+  enum class Kind {
+    // One cell: `row`, `column`.
+    Cell,
+    // `count` new rows at the end, from `row` on.
+    RowsAppended,
+    // Row `row` goes; the rows after it move up by one.
+    RowRemoved,
+    // Any project row may differ; `count` is the number of projects after.
+    AllRows,
+    // Only which row is current.
+    CurrentRow,
+  };
+  enum class Stage { Before, After };
+  Kind kind;
+  Stage stage = Stage::After;
+  int row = 0;
+  int column = 0;
+  int count = 0;
+};
+
 // The project table: row 0 is the header row, rows 1 to RowCount() - 1 the
 // projects in list order. It keeps which row is current and calls the
 // selection handler by the three current-row rules:
@@ -37,24 +63,34 @@ inline constexpr std::string_view pkExternal = "3";
 //  3. when the number of rows changes, a current row that is gone gives way
 //     to the last row, and once every cell holds its new value the handler
 //     runs for the current row.
+// The projects' cells are kept compactly (RowStore), so a list of a million
+// projects costs little more than its file.
 class ProjectTable {
  public:
   using SelectCellHandler = std::function<void(int row)>;
-  using ChangeListener = std::function<void()>;
+  using ChangeListener = std::function<void(const TableChange& change)>;
 
   // Before the first load: the header row and one empty row, row 1 current.
   ProjectTable();
 
-  int RowCount() const { return static_cast<int>(rows_.size()); }
+  int RowCount() const { return static_cast<int>(projects_.Size()) + 1; }
   int ProjectCount() const { return RowCount() - 1; }
   // The current row of the grid (not CurrentRow, which the handler keeps).
   int Row() const { return row_; }
 
-  // A cell's text; a cell outside the table reads as empty text.
-  const std::string& Cells(int column, int row) const;
+  // A cell's text; a cell outside the table reads as empty text. The view
+  // is valid until the table next changes.
+  std::string_view Cells(int column, int row) const;
   // Writes one cell without running anything (the header texts, for one).
-  void SetCell(int column, int row, std::string text);
-  const TProjectRow& Project(int row) const;
+  void SetCell(int column, int row, std::string_view text);
+  // A copy of a row's cells; a row outside the table reads as empty cells.
+  TProjectRow Project(int row) const;
+  // The bytes of all cells of the project rows.
+  std::size_t CellBytes() const { return projects_.CellBytes(); }
+  // All cells of a project row (1 .. RowCount() - 1), valid as Cells.
+  CellViews ProjectCells(int row) const {
+    return projects_.Cells(static_cast<std::size_t>(row - 1));
+  }
 
   // Rule 2. Throws GridIndexError for a row outside 0 .. RowCount() - 1.
   void SetRow(int row);
@@ -63,7 +99,7 @@ class ProjectTable {
   void ClickRow(int row);
 
   // Rule 3 for an add: one more row at the end holding `project`.
-  void AppendProject(TProjectRow project);
+  void AppendProject(const TProjectRow& project);
   // Rule 3 for a delete: the project in `row` goes and the ones after it
   // move up. Row 0, or a row outside the table, removes nothing and runs
   // nothing.
@@ -72,16 +108,14 @@ class ProjectTable {
   // comes or goes; when `row` is current the handler runs for it, so that
   // what shows the current project shows the edited one. Row 0, or a row
   // outside the table, changes nothing.
-  void ReplaceProject(int row, TProjectRow project);
+  void ReplaceProject(int row, const TProjectRow& project);
   // A copy of the project in `row`, named by CopyName, goes at the end and
   // becomes current. Row 0, or a row outside the table, adds nothing.
   void DuplicateProject(int row);
   // Rule 3 for a rebuild: the project rows become exactly `projects`.
-  void ReplaceProjects(std::vector<TProjectRow> projects);
-  // The same for a caller that builds the rows itself: `rows` begins with one
-  // row that stands in for the header row and gives way to it, so that no
-  // project has to move. Empty `rows` holds no projects.
-  void ReplaceRows(std::vector<TProjectRow> rows);
+  void ReplaceProjects(const std::vector<TProjectRow>& projects);
+  // The same for rows built in bulk, as a load builds them.
+  void ReplaceRows(RowStore projects);
 
   // The row of each kind of new project, from the texts of its dialog's
   // fields, whole and unchanged.
@@ -97,17 +131,31 @@ class ProjectTable {
   static std::string CopyName(std::string_view name);
   static constexpr std::size_t kMaxNameCharacters = 30;
 
+  // Marks the project rows as they are now, for the list file's scratch
+  // lists: until the next mark or UnmarkRows, ForEachRowAtMark tells the
+  // rows as they were at the mark, whatever changed since. Keeping them costs
+  // a change next to nothing.
+  void MarkRows();
+  void UnmarkRows();
+  void ForEachRowAtMark(const std::function<void(const CellViews&)>& visit) const;
+
   void SetSelectCellHandler(SelectCellHandler handler) { onSelectCell_ = std::move(handler); }
-  // Called after any change of cells or rows, before the handler runs, so a
-  // view can refresh itself.
+  // Told of every change of cells, rows or the current row (TableChange),
+  // before the selection handler runs, so a view can follow it.
   void SetChangeListener(ChangeListener listener) { onChange_ = std::move(listener); }
 
  private:
-  void RowCountChanged();
+  void RowCountChanged(TableChange change);
   void Select(int row);
-  void Changed();
+  void Changed(TableChange change, TableChange::Stage stage = TableChange::Stage::After);
 
-  std::vector<TProjectRow> rows_;
+  TProjectRow header_;
+  // Project row r is projects_ row r - 1.
+  RowStore projects_;
+  // The rows a rebuild replaced while they were marked.
+  RowStore replacedAtMark_;
+  bool replacedWhileMarked_ = false;
+  bool marked_ = false;
   int row_ = 1;
   SelectCellHandler onSelectCell_;
   ChangeListener onChange_;

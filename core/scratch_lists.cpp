@@ -1,38 +1,38 @@
 #include "core/scratch_lists.h"
 
+#include <string_view>
 #include <utility>
 
+#include "core/fixed_names.h"
 #include "core/list_file_format.h"
+#include "core/text_cut.h"
 
 namespace tallyo {
 
 void ScratchLists::Clear() {
+  if (linesFrom_ == LinesFrom::Rows) {
+    table_->UnmarkRows();
+  }
   lineList_.clear();
   itemList_.clear();
-  text_.text.clear();
-  text_.lineEnds.clear();
+  text_.clear();
+  table_ = nullptr;
   linesFrom_ = LinesFrom::List;
   itemsFromLines_ = false;
 }
 
-const std::string& ScratchLists::KeepReadText(std::string text) {
+void ScratchLists::KeepReadText(std::string text) {
   Clear();
-  text_.text = std::move(text);
+  text_ = std::move(text);
   linesFrom_ = LinesFrom::ReadText;
   itemsFromLines_ = true;
-  return text_.text;
 }
 
-ScratchLists::WrittenText& ScratchLists::StartWrittenText() {
+void ScratchLists::FromRows(ProjectTable& table) {
   Clear();
-  linesFrom_ = LinesFrom::WrittenText;
-  itemsFromLines_ = true;
-  return text_;
-}
-
-void ScratchLists::KeepItems(TextList items) {
-  itemList_ = std::move(items);
-  itemsFromLines_ = false;
+  table_ = &table;
+  table.MarkRows();
+  linesFrom_ = LinesFrom::Rows;
 }
 
 void ScratchLists::MakeLines() const {
@@ -40,22 +40,25 @@ void ScratchLists::MakeLines() const {
     case LinesFrom::List:
       return;
     case LinesFrom::ReadText:
-      lineList_ = SplitListFileText(text_.text);
+      lineList_ = SplitListFileText(text_);
+      text_ = std::string();
       break;
-    case LinesFrom::WrittenText: {
-      const std::vector<std::size_t>& ends = text_.lineEnds;
-      lineList_.resize(ends.size());
-      std::size_t start = 0;
-      for (std::size_t line = 0; line < ends.size(); ++line) {
-        lineList_[line].assign(text_.text, start, ends[line] - start);
-        start = ends[line] + 2;  // past its CR LF
-      }
+    case LinesFrom::Rows:
+      // The lines a save writes for the rows, and their cells whole; a cut
+      // cell makes the two differ.
+      table_->ForEachRowAtMark([this](const CellViews& cells) {
+        std::string_view written[kColumnCount];
+        for (int column = 0; column < kColumnCount; ++column) {
+          itemList_.emplace_back(cells[column]);
+          written[column] = CutView(cells[column], kMaxCellCharacters);
+        }
+        AppendCommaText(written, kColumnCount, lineList_.emplace_back());
+      });
+      table_->UnmarkRows();
+      table_ = nullptr;
       break;
-    }
   }
   linesFrom_ = LinesFrom::List;
-  // The lines hold it all now.
-  text_ = WrittenText();
 }
 
 void ScratchLists::MakeItems() const {

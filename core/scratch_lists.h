@@ -1,42 +1,33 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
-#include <vector>
 
 #include "core/comma_text.h"
+#include "core/project_table.h"
 
 namespace tallyo {
 
 // LineList and ItemList: the list file's lines as last read or written, and
-// all their cells, row after row. A load or a save hands over the file's
-// text, and the lists are made from it only when they are first asked for:
-// only the developer panel reads them, and a long list would otherwise be
-// held three times over. LineList for changing makes ItemList first, so
-// that it still holds the values of the last load or save. Handing over a
-// new text empties the lists: after a load or a save, ask for them again
-// rather than reading through a reference taken before.
+// all their cells, row after row. They are made only when they are first
+// asked for: only the developer panel reads them, and a long list would
+// otherwise be held three times over. A load or a save says what they are
+// to be made from: the project rows as they were at that moment (the table
+// keeps them until then, whatever changes), whose written lines are the
+// lines of the file; or, for a file whose lines are not the rows written one
+// to a line, the file's text itself. LineList for changing makes ItemList
+// first, so that it still holds the values of the last load or save. A new
+// load or save empties the lists: after one, ask for them again rather than
+// reading through a reference taken before.
 class ScratchLists {
  public:
-  // A text as written, and where each of its lines ends (before its CR LF).
-  struct WrittenText {
-    std::string text;
-    std::vector<std::size_t> lineEnds;
-  };
-
-  // Empties the lists and the text they were to be made from.
+  // Empties the lists and forgets what they were to be made from.
   void Clear();
   // The lists are to be made from a list file's text as read (up to its
-  // first NUL byte). Answers the kept text, which stays valid until the
-  // lists are first asked for.
-  const std::string& KeepReadText(std::string text);
-  // The lists are to be made from the text that a save writes next: the
-  // answer is an empty text, with the room the last one had, for the save
-  // to write into. It stays valid until the lists are first asked for.
-  WrittenText& StartWrittenText();
-  // ItemList is these cells rather than the values of the lines written,
-  // for when a line does not read back as the cells it came from.
-  void KeepItems(TextList items);
+  // first NUL byte).
+  void KeepReadText(std::string text);
+  // The lists are to be made from the table's project rows as they are now:
+  // the lines a save writes for them, and their cells whole.
+  void FromRows(ProjectTable& table);
 
   TextList& LineList();
   TextList& ItemList();
@@ -44,12 +35,14 @@ class ScratchLists {
   const TextList& ItemList() const;
 
  private:
-  enum class LinesFrom { List, ReadText, WrittenText };
+  enum class LinesFrom { List, ReadText, Rows };
   void MakeLines() const;
   void MakeItems() const;
 
   // The text the lines are still to be made from.
-  mutable WrittenText text_;
+  mutable std::string text_;
+  // The table whose rows at its mark the lists are still to be made from.
+  mutable ProjectTable* table_ = nullptr;
   mutable TextList lineList_;
   mutable TextList itemList_;
   mutable LinesFrom linesFrom_ = LinesFrom::List;

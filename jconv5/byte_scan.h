@@ -159,22 +159,52 @@ inline bool HasNul(const char* p, std::size_t size) {
   return std::memchr(p, '\0', size) != nullptr;
 }
 
+// The bytes that make a CSV value need quotes: a comma, a double quote, a CR
+// or a LF, marked in a word.
+inline std::uint64_t CsvSpecialBytes(std::uint64_t word) {
+  return ZeroBytes(word ^ (kOnes * ',')) | ZeroBytes(word ^ (kOnes * '"')) |
+         ZeroBytes(word ^ (kOnes * '\r')) | ZeroBytes(word ^ (kOnes * '\n'));
+}
+
 // True when a byte in [p, p + size) is a comma, a double quote, a CR or a LF,
 // the bytes that make a CSV value need quotes.
 inline bool HasCsvSpecial(const char* p, std::size_t size) {
-  const auto marks = [](std::uint64_t word) {
-    return ZeroBytes(word ^ (kOnes * ',')) | ZeroBytes(word ^ (kOnes * '"')) |
-           ZeroBytes(word ^ (kOnes * '\r')) | ZeroBytes(word ^ (kOnes * '\n'));
-  };
   if (size <= 8) {
-    return marks(LoadLittlePadded(p, size, '\0')) != 0;  // NUL is none of them
+    return CsvSpecialBytes(LoadLittlePadded(p, size, '\0')) != 0;  // NUL is none of them
   }
   const char* const end = p + size;
   std::uint64_t marked = 0;
   for (; end - p > 8; p += 8) {
-    marked |= marks(Load8(p));
+    marked |= CsvSpecialBytes(Load8(p));
   }
-  return (marked | marks(Load8(end - 8))) != 0;
+  return (marked | CsvSpecialBytes(Load8(end - 8))) != 0;
+}
+
+// What a value's bytes hold, from one scan: bytes above ASCII, and bytes that
+// make it need quotes in CSV.
+struct CsvTextKind {
+  bool aboveAscii;
+  bool special;
+};
+
+inline CsvTextKind KindOfCsvText(const char* p, std::size_t size) {
+  std::uint64_t high = 0, marked = 0;
+  if (size <= 8) {
+    const std::uint64_t word = LoadLittlePadded(p, size, '\0');
+    high = word;
+    marked = CsvSpecialBytes(word);
+  } else {
+    const char* const end = p + size;
+    for (; end - p > 8; p += 8) {
+      const std::uint64_t word = Load8(p);
+      high |= word;
+      marked |= CsvSpecialBytes(word);
+    }
+    const std::uint64_t last = Load8(end - 8);
+    high |= last;
+    marked |= CsvSpecialBytes(last);
+  }
+  return {(high & kHigh) != 0, marked != 0};
 }
 
 // AllAscii for values of any length, short ones from one padded word.
@@ -185,19 +215,17 @@ inline bool AllAsciiShort(const char* p, std::size_t size) {
   return AllAscii(p, size);
 }
 
-// Copies size bytes like CopyBytes and returns true when every one of them is
-// ASCII and none is NUL, text that is the same in UTF-8 and Windows-1252.
-[[gnu::always_inline]] inline bool CopyAsciiText(char* out, const char* in, std::size_t size) {
-  CopyBytes(out, in, size);
+// True when every byte in [p, p + size), at most 16 of them, is ASCII and
+// none is NUL: text that is the same in UTF-8 and Windows-1252. Decided in
+// registers from one or two words.
+[[gnu::always_inline]] inline bool IsShortAsciiText(const char* p, std::size_t size) {
   std::uint64_t marked;  // the test of AllAsciiWithoutNul
   if (size <= 8) {
-    const std::uint64_t word = LoadLittlePadded(in, size, 'A');
+    const std::uint64_t word = LoadLittlePadded(p, size, 'A');
     marked = (word - kOnes) | word;
-  } else if (size <= 16) {
-    const std::uint64_t head = Load8(in), tail = Load8(in + size - 8);
-    marked = (head - kOnes) | head | (tail - kOnes) | tail;
   } else {
-    return AllAsciiWithoutNul(in, size);
+    const std::uint64_t head = Load8(p), tail = Load8(p + size - 8);
+    marked = (head - kOnes) | head | (tail - kOnes) | tail;
   }
   return (marked & kHigh) == 0;
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "byte_scan.h"
 
@@ -132,14 +133,70 @@ bool AppendUtf8AsCp1252(std::string_view utf8, std::string& out, std::string_vie
   return true;
 }
 
-char* WriteUtf8AsCp1252(std::string_view utf8, char* out) {
+namespace {
+
+// The bytes of a word that end a run of plain text: NUL or above ASCII (the
+// first marker is exact; a borrow only ever marks bytes after a NUL), and
+// with quotes, the double quotes.
+[[gnu::always_inline]] inline std::uint64_t TextStops(std::uint64_t word, bool quotes) {
+  std::uint64_t stops = ((word - scan::kOnes) | word) & scan::kHigh;
+  if (quotes) {
+    stops |= scan::ZeroBytes(word ^ (scan::kOnes * '"'));
+  }
+  return stops;
+}
+
+// Copies the plain text at in to out a word at a time, as far as the first
+// byte that stops it or the last full word; returns how many bytes it copied.
+[[gnu::always_inline]] inline std::size_t CopyPlainRun(const char* in, std::size_t size, char* out,
+                                                       bool quotes) {
+  std::size_t done = 0;
+  while (size - done >= 8) {
+    const std::uint64_t stops = TextStops(scan::LoadLittle8(in + done), quotes);
+    // The whole word is stored, only its plain bytes counted: the output
+    // never runs ahead of the input, so the room is there.
+    std::memcpy(out + done, in + done, 8);
+    if (stops != 0) {
+      return done + static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+    }
+    done += 8;
+  }
+  return done;
+}
+
+}  // namespace
+
+char* WriteUtf8AsCp1252(std::string_view utf8, char* out, bool undouble) {
+  const char* const in = utf8.data();
+  const std::size_t size = utf8.size();
   std::size_t pos = 0;
-  while (pos < utf8.size()) {
-    const std::uint8_t lead = static_cast<std::uint8_t>(utf8[pos]);
+  while (pos < size) {
+    const std::size_t run = CopyPlainRun(in + pos, size - pos, out, undouble);
+    pos += run;
+    out += run;
+    if (pos == size) {
+      break;
+    }
+    const auto lead = static_cast<std::uint8_t>(in[pos]);
+    if (lead == 0) {
+      return nullptr;
+    }
     if (lead < 0x80) {
       *out++ = static_cast<char>(lead);
-      ++pos;
+      // A quote of a value that keeps its doubled quotes always comes twice.
+      pos += undouble && lead == '"' && pos + 1 < size ? 2 : 1;
       continue;
+    }
+    // Latin-1 letters, the most common, take two bytes and stand for
+    // themselves; every other character goes the long way.
+    if ((lead == 0xC2 || lead == 0xC3) && pos + 1 < size) {
+      const auto next = static_cast<std::uint8_t>(in[pos + 1]);
+      const unsigned cp = (lead & 0x1Fu) << 6 | (next & 0x3Fu);
+      if ((next & 0xC0) == 0x80 && cp >= 0xA0) {
+        *out++ = static_cast<char>(cp);
+        pos += 2;
+        continue;
+      }
     }
     char32_t cp = 0;
     const std::size_t length = DecodeSequence(utf8, pos, cp);
@@ -149,6 +206,76 @@ char* WriteUtf8AsCp1252(std::string_view utf8, char* out) {
     }
     *out++ = static_cast<char>(b);
     pos += length;
+  }
+  return out;
+}
+
+char* WriteCp1252Text(std::string_view cp1252, char* out, bool undouble) {
+  const char* const in = cp1252.data();
+  const std::size_t size = cp1252.size();
+  std::size_t pos = 0;
+  while (pos < size) {
+    const std::size_t run = CopyPlainRun(in + pos, size - pos, out, undouble);
+    pos += run;
+    out += run;
+    if (pos == size) {
+      break;
+    }
+    const auto b = static_cast<std::uint8_t>(in[pos]);
+    if (b == 0 || (b >= 0x80 && b < 0xA0 && kHighCharacters[b - 0x80] == 0)) {
+      return nullptr;
+    }
+    *out++ = static_cast<char>(b);
+    pos += undouble && b == '"' && pos + 1 < size ? 2 : 1;
+  }
+  return out;
+}
+
+char* WriteCp1252AsUtf8(std::string_view cp1252, char* out, bool doubleQuotes) {
+  const char* const in = cp1252.data();
+  const std::size_t size = cp1252.size();
+  std::size_t pos = 0;
+  while (pos < size) {
+    // NULs are copied like any ASCII byte here; the database reader refuses them.
+    std::size_t run = 0;
+    while (size - pos - run >= 8) {
+      const std::uint64_t word = scan::LoadLittle8(in + pos + run);
+      std::uint64_t stops = word & scan::kHigh;
+      if (doubleQuotes) {
+        stops |= scan::ZeroBytes(word ^ (scan::kOnes * '"'));
+      }
+      std::memcpy(out + run, in + pos + run, 8);
+      if (stops != 0) {
+        run += static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+        break;
+      }
+      run += 8;
+    }
+    pos += run;
+    out += run;
+    if (pos == size) {
+      break;
+    }
+    const auto b = static_cast<std::uint8_t>(in[pos++]);
+    if (b < 0x80) {
+      *out++ = static_cast<char>(b);
+      if (doubleQuotes && b == '"') {
+        *out++ = '"';
+      }
+      continue;
+    }
+    const char32_t cp = b < 0xA0 ? kHighCharacters[b - 0x80] : b;
+    if (cp == 0) {
+      return nullptr;
+    }
+    if (cp < 0x800) {
+      *out++ = static_cast<char>(0xC0 | (cp >> 6));
+      *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      *out++ = static_cast<char>(0xE0 | (cp >> 12));
+      *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
   }
   return out;
 }

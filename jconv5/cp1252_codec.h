@@ -19,9 +19,21 @@ bool AppendUtf8AsCp1252(std::string_view utf8, std::string& out, std::string_vie
                         ErrorLog& log);
 
 // Writes the Windows-1252 form of UTF-8 text to out, which has room for
-// utf8.size() bytes. Returns the end of what was written, or nullptr when the
-// text is not valid UTF-8 or holds a character Windows-1252 cannot hold.
-char* WriteUtf8AsCp1252(std::string_view utf8, char* out);
+// utf8.size() bytes, in one pass: runs of ASCII a word at a time, every other
+// character mapped. With undouble, each "" of the text is written as one ".
+// Returns the end of what was written, or nullptr when the text is not valid
+// UTF-8, holds a character Windows-1252 cannot hold, or holds a NUL.
+char* WriteUtf8AsCp1252(std::string_view utf8, char* out, bool undouble = false);
+
+// The same for text that is Windows-1252 already: copied in one pass, nullptr
+// at a NUL or a byte that is no character in Windows-1252.
+char* WriteCp1252Text(std::string_view cp1252, char* out, bool undouble = false);
+
+// Writes the UTF-8 form of Windows-1252 text to out, which has room for
+// 3 * cp1252.size() bytes, in one pass; with
+// doubleQuotes each " is written as "". Returns the end, or nullptr at a byte
+// that is no character in Windows-1252.
+char* WriteCp1252AsUtf8(std::string_view cp1252, char* out, bool doubleQuotes = false);
 
 // Appends the UTF-8 form of Windows-1252 text to out. At a byte that is no
 // character in Windows-1252 (0x81, 0x8D, 0x8F, 0x90, 0x9D) it stops, and where

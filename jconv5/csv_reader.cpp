@@ -41,7 +41,8 @@ char FindSeparator(std::string_view data) {
   return other != 0 ? other : ',';
 }
 
-CsvReader::CsvReader(std::string_view data, char separator) : data_(data), separator_(separator) {
+CsvReader::CsvReader(std::string_view data, char separator, DoubledQuotes doubledQuotes)
+    : data_(data), separator_(separator), doubledQuotes_(doubledQuotes) {
   if (data_.substr(0, 3) == kByteOrderMark) {
     pos_ = 3;
   }
@@ -98,6 +99,7 @@ bool CsvReader::Next(CsvRecord& record, ErrorLog& log) {
 
   record.line = line_;
   record.values.clear();
+  record.doubledQuotes.clear();
   pieces_.clear();
   scratch_.clear();
   const char* const begin = data_.data();
@@ -120,8 +122,12 @@ bool CsvReader::Next(CsvRecord& record, ErrorLog& log) {
       pos_ = static_cast<std::size_t>(p - begin);
       const std::size_t openedOn = line_;
       Piece piece{};
-      if (!ReadQuoted(piece)) {
+      bool doubled = false;
+      if (!ReadQuoted(piece, doubled)) {
         return Fail("line " + std::to_string(openedOn) + ": a quoted value is not closed", log);
+      }
+      if (doubled && doubledQuotes_ == DoubledQuotes::kKeep) {
+        record.doubledQuotes.push_back(record.values.size());
       }
       Keep(piece, record);
       p = begin + pos_;
@@ -202,44 +208,75 @@ bool CsvReader::Next(CsvRecord& record, ErrorLog& log) {
   return true;
 }
 
-bool CsvReader::ReadQuoted(Piece& piece) {
-  ++pos_;  // opening quote
-  std::size_t start = pos_;
-  bool escaped = false;
+namespace {
+
+// The double quotes, line feeds and carriage returns among the eight bytes
+// from p on (fewer at the end of the data, padded with bytes that are none),
+// as the high bits of their bytes.
+[[gnu::always_inline]] inline std::uint64_t QuotedMarkersAt(const char* p, const char* end) {
+  const std::uint64_t bytes =
+      end - p >= 8 ? scan::LoadLittle8(p)
+                   : scan::LoadLittlePadded(p, static_cast<std::size_t>(end - p), 'A');
+  return scan::ZeroBytes(bytes ^ (scan::kOnes * '"')) |
+         scan::ZeroBytes(bytes ^ (scan::kOnes * '\n')) |
+         scan::ZeroBytes(bytes ^ (scan::kOnes * '\r'));
+}
+
+}  // namespace
+
+bool CsvReader::ReadQuoted(Piece& piece, bool& doubled) {
+  // One word-at-a-time scan finds the closing quote, the doubled quotes and
+  // the line breaks (CR LF, LF and a lone CR each end a line), as the scan
+  // of unquoted values finds separators.
+  const char* const begin = data_.data();
+  const char* const end = begin + data_.size();
+  const char* const start = begin + pos_ + 1;  // after the opening quote
+  const bool undouble = doubledQuotes_ == DoubledQuotes::kUndouble;
+  const char* segment = start;  // the text not yet copied to scratch_
   std::size_t scratchStart = scratch_.size();
+  std::size_t lines = 0;
+  const char* p = start;
   for (;;) {
-    const char* begin = data_.data() + pos_;
-    const void* found = std::memchr(begin, '"', data_.size() - pos_);
-    if (found == nullptr) {
-      return false;
-    }
-    const std::size_t quote = static_cast<const char*>(found) - data_.data();
-    // CR LF, LF and a lone CR each end a line; the byte after a CR is never
-    // past the quote.
-    for (const char* c = begin; c != found; ++c) {
-      if (*c == '\n' || (*c == '\r' && c[1] != '\n')) {
-        ++line_;
+    std::uint64_t markers = p < end ? QuotedMarkersAt(p, end) : 0;
+    while (markers == 0) {
+      if (end - p <= 8) {
+        return false;  // the scan reached the end without a closing quote
       }
+      p += 8;
+      markers = QuotedMarkersAt(p, end);
     }
-    if (quote + 1 < data_.size() && data_[quote + 1] == '"') {
-      // A doubled quote: the value needs its own copy without the second one.
-      if (!escaped) {
-        escaped = true;
-        scratchStart = scratch_.size();
+    const char* const marked = p + std::countr_zero(markers) / 8;
+    p = marked + 1;
+    if (*marked == '\n') {
+      ++lines;
+    } else if (*marked == '\r') {
+      if (p == end || *p != '\n') {
+        ++lines;
       }
-      scratch_.append(data_.data() + start, quote + 1 - start);
-      pos_ = quote + 2;
-      start = pos_;
-      continue;
-    }
-    pos_ = quote + 1;
-    if (escaped) {
-      scratch_.append(data_.data() + start, quote - start);
-      piece = Piece{true, scratchStart, scratch_.size() - scratchStart, 0};
+    } else if (p != end && *p == '"') {
+      // A doubled quote stands for one.
+      if (undouble) {
+        if (!doubled) {
+          scratchStart = scratch_.size();
+        }
+        scratch_.append(segment, static_cast<std::size_t>(p - segment));
+        segment = p + 1;
+      }
+      doubled = true;
+      ++p;
     } else {
-      piece = Piece{false, start, quote - start, 0};
+      // The closing quote.
+      line_ += lines;
+      pos_ = static_cast<std::size_t>(p - begin);
+      if (doubled && undouble) {
+        scratch_.append(segment, static_cast<std::size_t>(marked - segment));
+        piece = Piece{true, scratchStart, scratch_.size() - scratchStart, 0};
+      } else {
+        piece = Piece{false, static_cast<std::size_t>(start - begin),
+                      static_cast<std::size_t>(marked - start), 0};
+      }
+      return true;
     }
-    return true;
   }
 }
 

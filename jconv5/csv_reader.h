@@ -19,6 +19,9 @@ struct CsvRecord {
   std::size_t line = 0;                  // line where the record starts, from 1
   std::vector<std::string_view> values;  // valid until the next call of Next
   std::size_t textSize = 0;              // bytes of its text in the data, at least the values' sum
+  // For a reader that keeps doubled quotes: the values (by index, in order)
+  // whose text still holds them, each "" standing for one ".
+  std::vector<std::size_t> doubledQuotes;
 };
 
 // The separator of a CSV text, found from its header line (its first record,
@@ -28,8 +31,15 @@ char FindSeparator(std::string_view data);
 
 class CsvReader {
  public:
+  // What becomes of a quoted value's doubled quotes: a value of its own
+  // without them (kUndouble), or the text as it stands, marked in
+  // doubledQuotes, for a caller that copies the value anyway and drops them
+  // on the way (kKeep), so that no value is copied twice.
+  enum class DoubledQuotes { kUndouble, kKeep };
+
   // data must outlive the reader.
-  explicit CsvReader(std::string_view data, char separator = ',');
+  explicit CsvReader(std::string_view data, char separator = ',',
+                     DoubledQuotes doubledQuotes = DoubledQuotes::kUndouble);
 
   // Reads the next record. Returns false when there is none: at the end of
   // the data, or at a fault, which goes to log ("line 3: a quoted value is
@@ -47,12 +57,13 @@ class CsvReader {
     std::size_t index;  // the value's place in its record, for scratch values
   };
 
-  bool ReadQuoted(Piece& piece);
+  bool ReadQuoted(Piece& piece, bool& doubled);
   void Keep(const Piece& piece, CsvRecord& record);
   bool Fail(std::string message, ErrorLog& log);
 
   std::string_view data_;
   char separator_;
+  DoubledQuotes doubledQuotes_;
   std::size_t pos_ = 0;
   std::size_t line_ = 1;
   bool failed_ = false;

@@ -58,16 +58,32 @@ void CheckPalmName(std::string_view palmName, JFileDatabase& db, ErrorLog& log) 
   }
 }
 
+// A value of a reader that keeps doubled quotes, each "" as one ".
+std::string Undoubled(std::string_view value) {
+  std::string text;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    text += value[i];
+    if (value[i] == '"' && i + 1 < value.size() && value[i + 1] == '"') {
+      ++i;
+    }
+  }
+  return text;
+}
+
 // The header's names in UTF-8.
 bool HeaderNames(const CsvRecord& header, TextEncoding encoding, std::vector<std::string>& names,
                  ErrorLog& log) {
   bool fine = true;
   names.assign(header.values.begin(), header.values.end());
+  for (const std::size_t i : header.doubledQuotes) {
+    names[i] = Undoubled(names[i]);
+  }
   if (encoding == TextEncoding::kCp1252) {
     for (std::size_t i = 0; i < names.size(); ++i) {
       const std::string where =
           LineText(header.line) + ", field " + std::to_string(i + 1) + ": field name: ";
-      fine = DecodedCp1252(header.values[i], names[i], where, log) && fine;
+      const std::string bytes = names[i];
+      fine = DecodedCp1252(bytes, names[i], where, log) && fine;
     }
   }
   return fine;
@@ -121,9 +137,11 @@ bool ReadHeader(const CsvRecord& header, const std::vector<std::string>& names,
   return fine;
 }
 
-// Says why a value the fast path refused cannot be stored.
-void ReportValue(const FieldSpec& field, std::string_view value, TextEncoding encoding,
+// Says why a value the fast path refused cannot be stored. doubled: the
+// value still holds its doubled quotes.
+void ReportValue(const FieldSpec& field, std::string_view text, bool doubled, TextEncoding encoding,
                  const std::string& where, ErrorLog& log) {
+  const std::string value = doubled ? Undoubled(text) : std::string(text);
   std::string shown(value);
   if (encoding == TextEncoding::kUtf8) {
     std::string ignored;
@@ -143,22 +161,24 @@ void ReportValue(const FieldSpec& field, std::string_view value, TextEncoding en
 }
 
 // Writes one value in its stored form to out, which has room for
-// value.size() bytes. Returns the end of the value, or nullptr when it
-// cannot be stored.
-char* WriteValue(const FieldSpec& field, std::string_view value, TextEncoding encoding, char* out) {
+// value.size() bytes, copying it once whatever its characters. doubled: the
+// value still holds its doubled quotes, which are written as one. Returns
+// the end of the value, or nullptr when it cannot be stored.
+char* WriteValue(const FieldSpec& field, std::string_view value, bool doubled,
+                 TextEncoding encoding, char* out) {
   if (field.type == FieldType::kString) {
-    // Most text is ASCII without NULs, the same bytes in both encodings; any
-    // other text is written again over the copy.
-    if (scan::CopyAsciiText(out, value.data(), value.size())) {
-      return out + value.size();
+    // Most values are short ASCII text without NULs, the same bytes in both
+    // encodings: checked in registers, then copied without a call.
+    if (!doubled && value.size() <= 16 && scan::IsShortAsciiText(value.data(), value.size())) {
+      return scan::CopyBytes(out, value.data(), value.size());
     }
     if (encoding == TextEncoding::kUtf8) {
-      return WriteAsCp1252(value, out);
+      return WriteUtf8AsCp1252(value, out, doubled);
     }
-    if (!IsCp1252Text(value) || scan::HasNul(value.data(), value.size())) {
-      return nullptr;
-    }
-    return out + value.size();  // the copy holds the value's own bytes
+    return WriteCp1252Text(value, out, doubled);
+  }
+  if (doubled) {
+    return nullptr;  // a quote fits no type
   }
   return WriteStoredValue(field.type, value, out);  // a typed value is ASCII
 }
@@ -177,7 +197,9 @@ bool ConvertRecords(std::string_view csv, TextEncoding encoding,
   db.fields.clear();
   db.records.Clear();
   db.recordSizes.clear();
-  CsvReader reader(csv, FindSeparator(csv));
+  // The values keep their doubled quotes: the one copy of each value into
+  // the record drops them.
+  CsvReader reader(csv, FindSeparator(csv), CsvReader::DoubledQuotes::kKeep);
   CsvRecord record;
   if (!reader.Next(record, log)) {
     if (!reader.Failed()) {
@@ -219,11 +241,16 @@ bool ConvertRecords(std::string_view csv, TextEncoding encoding,
     char* const start = out.Data() + used;
     char* p = start + 2 * fieldCount;
     bool recordFine = true;
+    // The values that still hold doubled quotes, in order.
+    const std::size_t* nextDoubled = record.doubledQuotes.data();
+    const std::size_t* const doubledEnd = nextDoubled + record.doubledQuotes.size();
     for (std::size_t i = 0; i < fieldCount; ++i) {
       const std::string_view value = record.values[i];
-      char* const end = WriteValue(db.fields[i], value, encoding, p);
+      const bool doubled = nextDoubled != doubledEnd && *nextDoubled == i;
+      nextDoubled += doubled ? 1 : 0;
+      char* const end = WriteValue(db.fields[i], value, doubled, encoding, p);
       if (end == nullptr) {
-        ReportValue(db.fields[i], value, encoding,
+        ReportValue(db.fields[i], value, doubled, encoding,
                     where() + ", field " + Shown(db.fields[i].name) + ": ", log);
         recordFine = false;
         continue;

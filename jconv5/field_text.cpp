@@ -36,17 +36,6 @@ bool AppendAsCp1252(std::string_view utf8, std::string& out, std::string_view wh
   return true;
 }
 
-char* WriteAsCp1252(std::string_view utf8, char* out) {
-  if (scan::AllAsciiWithoutNul(utf8.data(), utf8.size())) {
-    return scan::CopyBytes(out, utf8.data(), utf8.size());
-  }
-  char* const end = WriteUtf8AsCp1252(utf8, out);
-  if (end == nullptr || std::memchr(out, '\0', static_cast<std::size_t>(end - out)) != nullptr) {
-    return nullptr;
-  }
-  return end;
-}
-
 std::string Shown(std::string_view utf8) {
   if (!IsValidUtf8(utf8)) {
     return "(text that is not valid UTF-8)";

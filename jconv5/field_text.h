@@ -15,11 +15,6 @@ namespace tallyo::jconv5 {
 // value holds a NUL character".
 bool AppendAsCp1252(std::string_view utf8, std::string& out, std::string_view where, ErrorLog& log);
 
-// The same, written to out, which has room for utf8.size() bytes. Returns
-// the end of what was written, or nullptr where AppendAsCp1252 reports a
-// problem (ask it for the words).
-char* WriteAsCp1252(std::string_view utf8, char* out);
-
 // A value for a problem line: in double quotes, cut after 40 bytes with "..."
 // so that a huge value does not swamp the log. Invalid UTF-8 is not echoed.
 std::string Shown(std::string_view utf8);

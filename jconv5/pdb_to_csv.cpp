@@ -16,39 +16,47 @@ namespace {
 
 constexpr std::size_t kGrowthStep = 64 * 1024;
 
-bool IsAscii(std::string_view text) {
-  return scan::AllAsciiShort(text.data(), text.size());
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
 }
 
-// Appends one value as CSV text; a fault goes to log after where, and out
-// may then hold a partial value, which the caller drops.
-// where() gives the start of a problem line; it is only made for one.
+// Says why a value cannot be written: a byte that is no character, or a
+// typed value that does not fit its type. where() gives the start of the
+// line; it is only made for a problem.
 template <class Where>
-bool AppendField(const PdbFieldInfo& field, std::string_view value, std::string& text,
-                 std::string& out, const Where& where, ErrorLog& log) {
-  // ASCII is the same in Windows-1252 and UTF-8: no decoding needed. A
-  // typed value that fits its type never needs quotes.
-  const bool ascii = IsAscii(value);
-  if (ascii && field.type == FieldType::kString) {
-    AppendCsvValue(value, out);
-    return true;
-  }
-  if (ascii && FitsType(field.type, value)) {
-    out += value;
-    return true;
-  }
-  text.clear();
-  if (!IsCp1252Text(value)) {
-    AppendCp1252AsUtf8(value, text, where(), log);
-    return false;
-  }
-  AppendCp1252AsUtf8(value, text, {}, log);  // every byte is a character
-  if (field.type == FieldType::kString) {
-    AppendCsvValue(text, out);
-    return true;
+void ReportValue(const PdbFieldInfo& field, std::string_view value, const Where& where,
+                 ErrorLog& log) {
+  std::string text;
+  if (!AppendCp1252AsUtf8(value, text, where(), log)) {
+    return;
   }
   log.Add(where() + Shown(text) + " is not " + std::string(ExpectedValueText(field.type)));
-  return false;
+}
+
+// Writes one value as CSV text to out, which has room for three bytes a byte
+// of it and two quotes, copying it once whatever its characters: ASCII that
+// needs no quotes as it stands, any other text in UTF-8 and in quotes when
+// it needs them. A typed value that fits its type is ASCII and never needs
+// quotes. Returns the end, or nullptr when the value cannot be written.
+char* WriteField(const PdbFieldInfo& field, std::string_view value, char* out) {
+  if (field.type != FieldType::kString) {
+    return FitsType(field.type, value) ? scan::CopyBytes(out, value.data(), value.size()) : nullptr;
+  }
+  const scan::CsvTextKind kind = scan::KindOfCsvText(value.data(), value.size());
+  const bool quoted =
+      kind.special || (!value.empty() && (IsBlank(value.front()) || IsBlank(value.back())));
+  if (!kind.aboveAscii && !quoted) {
+    return scan::CopyBytes(out, value.data(), value.size());
+  }
+  char* p = out;
+  if (quoted) {
+    *p++ = '"';
+  }
+  p = WriteCp1252AsUtf8(value, p, quoted);
+  if (p != nullptr && quoted) {
+    *p++ = '"';
+  }
+  return p;
 }
 
 }  // namespace
@@ -90,7 +98,6 @@ bool ConvertPdbToCsv(std::string_view pdb, std::string& csv, std::vector<FieldSp
     return csv.data() + used;
   };
   std::vector<std::string_view> values;
-  std::string text, cell;
   for (std::size_t r = 0; r < reader.RecordCount(); ++r) {
     if (!reader.ReadRecord(r, values, log)) {
       continue;
@@ -99,33 +106,22 @@ bool ConvertPdbToCsv(std::string_view pdb, std::string& csv, std::vector<FieldSp
     bool fine = true;
     for (std::size_t i = 0; i < fields.size(); ++i) {
       const std::string_view value = values[i];
-      // A comma, the value, and a float's leading "0".
-      char* p = room(value.size() + 2);
+      // A comma, then the value at its longest.
+      char* p = room(3 * value.size() + 3);
       if (i > 0) {
         *p++ = ',';
       }
-      // ASCII is the same in Windows-1252 and UTF-8; a typed value that fits
-      // never needs quotes.
-      char* end = nullptr;
-      if (IsAscii(value)) {
-        if (fields[i].type != FieldType::kString) {
-          end = FitsType(fields[i].type, value) ? scan::CopyBytes(p, value.data(), value.size())
-                                                : nullptr;
-        } else if (!CsvValueNeedsQuotes(value)) {
-          end = scan::CopyBytes(p, value.data(), value.size());
-        }
-      }
+      char* end = WriteField(fields[i], value, p);
       if (end == nullptr) {
-        cell.clear();
-        const auto where = [&] {
-          return "record " + std::to_string(reader.RecordNumber(r)) + ", field " + Shown(names[i]) +
-                 ": ";
-        };
-        if (!AppendField(fields[i], value, text, cell, where, log)) {
-          fine = false;
-        }
-        used = static_cast<std::size_t>(p - csv.data());
-        end = scan::CopyBytes(room(cell.size()), cell.data(), cell.size());
+        ReportValue(
+            fields[i], value,
+            [&] {
+              return "record " + std::to_string(reader.RecordNumber(r)) + ", field " +
+                     Shown(names[i]) + ": ";
+            },
+            log);
+        fine = false;
+        end = p;  // the row is dropped below
       }
       used = static_cast<std::size_t>(end - csv.data());
     }

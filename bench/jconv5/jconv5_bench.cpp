@@ -45,30 +45,31 @@ std::string LongIfo() {
 }
 
 std::string MakeLongCsv() {
-  static const char* const kWords[] = {"caf\xC3\xA9",
-                                       "cr\xC3\xA8me",
-                                       "br\xC3\xBBl\xC3\xA9"
-                                       "e",
-                                       "Z\xC3\xBCrich",
-                                       "na\xC3\xAFve",
-                                       "\xE2\x82\xAC"
-                                       "12",
-                                       "\xE2\x80\x9Cquoted\xE2\x80\x9D",
-                                       "\xC3\xA0 la carte",
-                                       "se\xC3\xB1or",
-                                       "stock,",
-                                       "list",
-                                       "the",
-                                       "of",
-                                       "delivery",
-                                       "\"inch\"",
-                                       "S\xC3\xA3o Paulo",
-                                       "\xC3\x85lesund",
-                                       "d\xC3\xA9j\xC3\xA0 vu",
-                                       "and",
-                                       "\r\n"};
-  // The bytes each word takes in Windows-1252.
-  static const std::size_t kSizes[] = {4, 5, 6, 6, 5, 3, 8, 10, 5, 6, 4, 3, 2, 8, 6, 9, 7, 7, 3, 2};
+  // Each word with the bytes it takes in Windows-1252.
+  struct Word {
+    const char* text;
+    std::size_t bytes;
+  };
+  static const Word kWords[] = {{"caf\u00E9", 4},
+                                {"cr\u00E8me", 5},
+                                {"br\u00FBl\u00E9e", 6},
+                                {"Z\u00FCrich", 6},
+                                {"na\u00EFve", 5},
+                                {"\u20AC12", 3},
+                                {"\u201Cquoted\u201D", 8},
+                                {"\u00E0 la carte", 10},
+                                {"se\u00F1or", 5},
+                                {"stock,", 6},
+                                {"list", 4},
+                                {"the", 3},
+                                {"of", 2},
+                                {"delivery", 8},
+                                {"\"inch\"", 6},
+                                {"S\u00E3o Paulo", 9},
+                                {"\u00C5lesund", 7},
+                                {"d\u00E9j\u00E0 vu", 7},
+                                {"and", 3},
+                                {"\r\n", 2}};
   std::string csv;
   for (int f = 1; f <= kLongFields; ++f) {
     csv += (f > 1 ? "," : "") + std::string("Text ") + std::to_string(f);
@@ -82,13 +83,13 @@ std::string MakeLongCsv() {
       std::size_t bytes = 0;
       for (;;) {
         seed = seed * 1103515245u + 12345u;
-        const std::size_t w = (seed >> 16) % std::size(kWords);
-        if (bytes + kSizes[w] + 1 > kLongFieldBytes) {
+        const Word& word = kWords[(seed >> 16) % std::size(kWords)];
+        if (bytes + word.bytes + 1 > kLongFieldBytes) {
           break;
         }
-        field += kWords[w];
+        field += word.text;
         field += ' ';
-        bytes += kSizes[w] + 1;
+        bytes += word.bytes + 1;
       }
       csv += f > 0 ? ",\"" : "\"";
       for (char c : field) {

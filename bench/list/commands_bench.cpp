@@ -3,7 +3,10 @@
 // the least a save of that list can cost: writing the same bytes to a new
 // file and syncing it. A command is timed until the window has caught up with
 // it (its pending events processed); right after it the floor writes the
-// bytes the command wrote, and each ratio is of such a pair. The add goes
+// bytes the command wrote, and each ratio is of such a pair. A second floor
+// replaces a file of the same size with the same bytes the way every save
+// does (a new file beside it, synced, renamed over it, the directory synced),
+// which tells the file system's share from the program's. The add goes
 // through its dialog, accepted as soon as it runs; the dialog alone, shown
 // and accepted the same way, is timed as well.
 //   commands_bench [--runs=N] [--projects=N]
@@ -20,7 +23,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -56,7 +58,9 @@ void Settle() {
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string bytes(static_cast<std::size_t>(fs::file_size(path)), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
 }
 
 // Writes the bytes to a new file in `dir` and syncs it: the floor of a save.
@@ -83,6 +87,17 @@ double WriteAndSync(const fs::path& dir, const std::string& bytes) {
   return ms;
 }
 
+// Replaces a file beside the list with the bytes as a save replaces the list.
+double ReplaceLikeASave(tallyo::FileSystem& files, const fs::path& dir, const std::string& bytes) {
+  const fs::path path = dir / "floor.tlp";
+  std::ofstream(path, std::ios::binary) << bytes;
+  return Milliseconds([&] {
+    if (files.ReplaceAtomically(path.string(), bytes) != tallyo::FileSystem::WriteResult::Ok) {
+      throw std::runtime_error("cannot replace " + path.string());
+    }
+  });
+}
+
 // Shows `dialog` modally and accepts it as soon as its event loop runs.
 void AcceptWhenShown(QDialog* dialog) {
   QTimer::singleShot(0, dialog, [dialog] { dialog->accept(); });
@@ -96,10 +111,13 @@ struct RemovedAtEnd {
   }
 };
 
-void Print(const char* what, const std::vector<double>& times, const std::vector<double>& floors) {
+void Print(const char* what, const std::vector<double>& times, const std::vector<double>& floors,
+           const std::vector<double>& replaces) {
   const Spread ratio = SpreadOf(Ratios(times, floors));
-  std::printf("  %-28s %8.2f %8.2f   %5.2f %5.2f %5.2f\n", what, SpreadOf(times).median,
-              SpreadOf(floors).median, ratio.min, ratio.median, ratio.max);
+  const Spread toReplace = SpreadOf(Ratios(times, replaces));
+  std::printf("  %-24s %8.2f %8.2f %8.2f   %5.2f %5.2f %5.2f   %5.2f %5.2f %5.2f\n", what,
+              SpreadOf(times).median, SpreadOf(floors).median, SpreadOf(replaces).median, ratio.min,
+              ratio.median, ratio.max, toReplace.min, toReplace.median, toReplace.max);
 }
 
 int Measure(int argc, char** argv) {
@@ -145,7 +163,7 @@ int Measure(int argc, char** argv) {
     throw std::runtime_error("the list did not load");
   }
 
-  std::vector<double> deletes, deleteFloors, adds, addFloors, dialogs;
+  std::vector<double> deletes, deleteFloors, deleteReplaces, adds, addFloors, addReplaces, dialogs;
   QDialog* dialog = windows.DlgNewPdbToCsv;
   for (int run = 0; run < runs; ++run) {
     // A project in the middle, as the user would click it.
@@ -155,14 +173,18 @@ int Measure(int argc, char** argv) {
       form->DeleteCurrentProject();
       Settle();
     }));
-    deleteFloors.push_back(WriteAndSync(dir, ReadFile(list)));
+    const std::string deleted = ReadFile(list);
+    deleteFloors.push_back(WriteAndSync(dir, deleted));
+    deleteReplaces.push_back(ReplaceLikeASave(*files, dir, deleted));
 
     AcceptWhenShown(dialog);
     adds.push_back(Milliseconds([&] {
       form->AddPdbToCsvProject();
       Settle();
     }));
-    addFloors.push_back(WriteAndSync(dir, ReadFile(list)));
+    const std::string added = ReadFile(list);
+    addFloors.push_back(WriteAndSync(dir, added));
+    addReplaces.push_back(ReplaceLikeASave(*files, dir, added));
 
     AcceptWhenShown(dialog);
     dialogs.push_back(Milliseconds([&] {
@@ -174,12 +196,13 @@ int Measure(int argc, char** argv) {
     throw std::runtime_error("the adds and deletes did not balance");
   }
 
-  std::printf("%d projects (%ju bytes), %d runs; median ms and ratio to the floor\n", projects,
+  std::printf("%d projects (%ju bytes), %d runs; median ms, ratios min/median/max\n", projects,
               static_cast<std::uintmax_t>(fs::file_size(list)), runs);
-  std::printf("  %-28s %8s %8s   %-17s\n", "", "command", "floor", "min   med   max");
-  Print("Delete Current Project", deletes, deleteFloors);
-  Print("New PDB to CSV Project", adds, addFloors);
-  std::printf("  %-28s %8.2f\n", "the dialog alone", SpreadOf(dialogs).median);
+  std::printf("  %-24s %8s %8s %8s   %-17s   %-17s\n", "", "command", "floor", "replace",
+              "to the floor", "to the replace");
+  Print("Delete Current Project", deletes, deleteFloors, deleteReplaces);
+  Print("New PDB to CSV Project", adds, addFloors, addReplaces);
+  std::printf("  %-24s %8.2f\n", "the dialog alone", SpreadOf(dialogs).median);
   return 0;
 }
 

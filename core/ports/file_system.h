@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/byte_buffer.h"
+
 namespace tallyo {
 
 // The file services the system needs, by what they mean rather than by any
@@ -50,6 +52,15 @@ class FileSystem {
 
   // The whole file, or nothing when it cannot be opened for reading.
   virtual std::optional<std::string> ReadAll(const std::string& path) = 0;
+  // The same, into a buffer the caller may work on in place and that is not
+  // cleared before it is filled (the project list is read this way).
+  virtual std::optional<ByteBuffer> ReadBytes(const std::string& path) {
+    std::optional<std::string> text = ReadAll(path);
+    if (!text) {
+      return std::nullopt;
+    }
+    return ByteBuffer(*text);
+  }
   // Writes a new file beside `path`, flushes it and renames it over `path`,
   // so that a failure leaves the old file as it was.
   virtual WriteResult ReplaceAtomically(const std::string& path, std::string_view contents) = 0;

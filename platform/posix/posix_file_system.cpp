@@ -330,7 +330,31 @@ std::optional<FileSystem::FileStamp> PosixFileSystem::StampOf(const std::string&
   return stamp;
 }
 
-std::optional<std::string> PosixFileSystem::ReadAll(const std::string& path) {
+namespace {
+
+// The buffers a whole file is read into.
+std::size_t SizeOf(const std::string& b) {
+  return b.size();
+}
+std::size_t SizeOf(const ByteBuffer& b) {
+  return b.Size();
+}
+char* DataOf(std::string& b) {
+  return b.data();
+}
+char* DataOf(ByteBuffer& b) {
+  return b.Data();
+}
+void Resize(std::string& b, std::size_t size) {
+  b.resize(size);
+}
+void Resize(ByteBuffer& b, std::size_t size) {
+  b.Resize(size);
+}
+
+// A whole file into a std::string or a ByteBuffer.
+template <typename Buffer>
+std::optional<Buffer> ReadWhole(const std::string& path) {
   try {
     struct stat status;
     Descriptor fd = OpenRegularForReading(path, status);
@@ -338,13 +362,14 @@ std::optional<std::string> PosixFileSystem::ReadAll(const std::string& path) {
       return std::nullopt;
     }
     // The size is only a hint: the file may grow or shrink while it is read.
-    std::string text(static_cast<std::size_t>(status.st_size) + 1, '\0');
+    Buffer text;
+    Resize(text, static_cast<std::size_t>(status.st_size) + 1);
     std::size_t length = 0;
     for (;;) {
-      if (length == text.size()) {
-        text.resize(text.size() * 2);
+      if (length == SizeOf(text)) {
+        Resize(text, SizeOf(text) * 2);
       }
-      const ssize_t got = ::read(fd.Get(), text.data() + length, text.size() - length);
+      const ssize_t got = ::read(fd.Get(), DataOf(text) + length, SizeOf(text) - length);
       if (got < 0) {
         if (errno == EINTR) {
           continue;
@@ -356,13 +381,23 @@ std::optional<std::string> PosixFileSystem::ReadAll(const std::string& path) {
       }
       length += static_cast<std::size_t>(got);
     }
-    text.resize(length);
+    Resize(text, length);
     return text;
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   } catch (const std::length_error&) {
     return std::nullopt;
   }
+}
+
+}  // namespace
+
+std::optional<std::string> PosixFileSystem::ReadAll(const std::string& path) {
+  return ReadWhole<std::string>(path);
+}
+
+std::optional<ByteBuffer> PosixFileSystem::ReadBytes(const std::string& path) {
+  return ReadWhole<ByteBuffer>(path);
 }
 
 FileSystem::WriteResult PosixFileSystem::ReplaceAtomically(const std::string& path,

@@ -24,6 +24,7 @@ class PosixFileSystem : public FileSystem {
   std::optional<FileStamp> StampOf(const std::string& path) override;
 
   std::optional<std::string> ReadAll(const std::string& path) override;
+  std::optional<ByteBuffer> ReadBytes(const std::string& path) override;
   WriteResult ReplaceAtomically(const std::string& path, std::string_view contents) override;
 };
 

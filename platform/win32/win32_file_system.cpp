@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "core/fixed_names.h"
@@ -261,6 +262,40 @@ std::optional<std::string> Win32FileSystem::ReadAll(const std::string& path) {
       return contents;
     }
     contents.append(chunk.data(), read);
+  }
+}
+
+std::optional<ByteBuffer> Win32FileSystem::ReadBytes(const std::string& path) {
+  UniqueHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) {
+    return std::nullopt;
+  }
+  try {
+    // The size is only a hint: the file may grow or shrink while it is read.
+    LARGE_INTEGER size{};
+    ByteBuffer bytes;
+    bytes.Resize(GetFileSizeEx(file.get(), &size) && size.QuadPart > 0
+                     ? static_cast<std::size_t>(size.QuadPart) + 1
+                     : 64 * 1024);
+    std::size_t length = 0;
+    for (;;) {
+      if (length == bytes.Size()) {
+        bytes.Resize(bytes.Size() * 2);
+      }
+      const std::size_t room = std::min<std::size_t>(bytes.Size() - length, 1u << 30);
+      DWORD read = 0;
+      if (!ReadFile(file.get(), bytes.Data() + length, static_cast<DWORD>(room), &read, nullptr)) {
+        return std::nullopt;
+      }
+      if (read == 0) {
+        bytes.Resize(length);
+        return bytes;
+      }
+      length += read;
+    }
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
   }
 }
 

@@ -22,6 +22,7 @@ class Win32FileSystem : public FileSystem {
   bool SameFile(const std::string& a, const std::string& b) override;
   std::optional<FileStamp> StampOf(const std::string& path) override;
   std::optional<std::string> ReadAll(const std::string& path) override;
+  std::optional<ByteBuffer> ReadBytes(const std::string& path) override;
   WriteResult ReplaceAtomically(const std::string& path, std::string_view contents) override;
 };
 

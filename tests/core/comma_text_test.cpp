@@ -101,7 +101,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "abcdefgh\x7f\xe9\xff\x80\xa0\xc3\xa9ijklmnop"},
         WriteCase{"LongValueWithNulBytes",
                   {std::string("abcdefgh\0\0\0\0ijkl", 16)},
-                  std::string("abcdefgh\0\0\0\0ijkl", 16)}),
+                  std::string("abcdefgh\0\0\0\0ijkl", 16)},
+        // Each value is copied as it is checked; these put the first byte
+        // that asks for quotes where the checks change step.
+        WriteCase{"BlankInTheLastFewBytes", {"abcdefghij k"}, "\"abcdefghij k\""},
+        WriteCase{"NulThenBlankInTheLastFewBytes",
+                  {std::string("abcdefgh\0 ", 10)},
+                  std::string("\"abcdefgh\0 \"", 12)},
+        WriteCase{"NulThenBlankInOneWord",
+                  {std::string("ab\0\0 cdefgh", 11)},
+                  std::string("\"ab\0\0 cdefgh\"", 13)},
+        WriteCase{"EightBytesCommaLast", {"abcdefg,"}, "\"abcdefg,\""},
+        WriteCase{"SevenBytesBlankLast", {"abcdef "}, "\"abcdef \""},
+        WriteCase{
+            "QuotesOnAWordsEdges", {"a \"cdefgh\"ijklmno\""}, "\"a \"\"cdefgh\"\"ijklmno\"\"\""},
+        WriteCase{"LongPlainStartThenBlank",
+                  {"abcdefghijklmnopqrstuvwxyz0123456789 end"},
+                  "\"abcdefghijklmnopqrstuvwxyz0123456789 end\""}),
     CaseName());
 
 }  // namespace

@@ -22,13 +22,23 @@ using testing::FakeFileSystem;
 using testing::FakeUserInterface;
 
 const std::string kFile = "/opt/t/gridz.tlp";
-// Cells longer than a short text's room, so that building each takes memory.
-const std::string kList =
+// Cells longer than a short text's room, so that building each takes memory
+// where cells are kept one by one; and enough rows that a table keeping its
+// rows compactly also takes memory again and again as it grows.
+const std::string kThree =
     "\"Stock of the north wing\",\"Shop stock list, all of it\",/data/stock/stock.csv,"
     "/palm/stock/stock.pdb,StockDB,1,jconv5.exe\r\n"
     "\"Addresses of the customers\",,\"/My Palm/addresses.pdb\",/out/addresses.csv,X,2,\r\n"
     "\"Backup of everything\",\"Copy all, then stop\",/data/everything.csv,"
     "/backup/everything.csv,,3,/usr/local/bin/backup-tool\r\n";
+constexpr int kProjects = 60;
+const std::string kList = [] {
+  std::string list;
+  for (int i = 0; i < kProjects / 3; ++i) {
+    list += kThree;
+  }
+  return list;
+}();
 
 TEST(ListLoadFailure, AListNotFullyBuiltIsNeverOverwritten) {
   const TProjectRow added = {"Added", "", "/a.csv", "/b.pdb", "A", "1", ""};
@@ -55,13 +65,13 @@ TEST(ListLoadFailure, AListNotFullyBuiltIsNeverOverwritten) {
     if (completed) {
       // Past the last allocation of the load: it built the whole table.
       EXPECT_FALSE(threw);
-      EXPECT_EQ(table.ProjectCount(), 3);
+      EXPECT_EQ(table.ProjectCount(), kProjects);
       break;
     }
     if (!threw) {
       // The failure was caught on the way and the load went on: it must
       // have built the whole table all the same.
-      EXPECT_EQ(table.ProjectCount(), 3);
+      EXPECT_EQ(table.ProjectCount(), kProjects);
       continue;
     }
     ++failedLoads;
@@ -96,7 +106,7 @@ TEST(ListLoadFailure, TheNextLoadThatBuildsTheWholeTableMakesTheListWritableAgai
   EXPECT_THROW(list.SaveProjectList(), TallyoError);
 
   list.LoadProjectList();
-  EXPECT_EQ(table.ProjectCount(), 3);
+  EXPECT_EQ(table.ProjectCount(), kProjects);
   list.SaveProjectList();
   EXPECT_EQ(files.files[kFile], kList);
 }

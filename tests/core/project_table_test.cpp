@@ -45,7 +45,7 @@ class ProjectTableRules : public ::testing::Test {
   ProjectTableRules() {
     table.SetCell(colName, 0, "Project");
     table.SetSelectCellHandler([this](int row) {
-      selections.push_back({row, table.Cells(colName, row), table.Row()});
+      selections.push_back({row, std::string(table.Cells(colName, row)), table.Row()});
     });
   }
 
@@ -111,7 +111,7 @@ TEST_P(ProjectTableDelete, DeletingTheCurrentProjectFollowsTheSameRules) {
   table.DeleteProject(c.current);
   std::vector<std::string> names;
   for (int row = 1; row < table.RowCount(); ++row) {
-    names.push_back(table.Cells(colName, row));
+    names.emplace_back(table.Cells(colName, row));
   }
   EXPECT_EQ(names, std::vector<std::string>(c.after.begin(), c.after.end()));
   EXPECT_EQ(table.Row(), c.selection.row);
@@ -240,7 +240,7 @@ TEST_F(ProjectTableRules, CellsOutsideTheTableReadAsEmptyAndCannotBeWritten) {
 std::vector<std::string> Names(const ProjectTable& table) {
   std::vector<std::string> names;
   for (int row = 1; row < table.RowCount(); ++row) {
-    names.push_back(table.Cells(colName, row));
+    names.emplace_back(table.Cells(colName, row));
   }
   return names;
 }

@@ -1,4 +1,9 @@
 #include "csv_reader.h"
+
+#include <cstdint>
+#include <iterator>
+
+#include "jconv5_test_support.h"
 #include "support/named_cases.h"
 
 #include <gtest/gtest.h>
@@ -20,14 +25,26 @@ std::ostream& operator<<(std::ostream& os, const Row& row) {
   return os;
 }
 
-// Reads every record; the error text, if any, comes last as its own row.
-std::vector<Row> ReadAll(std::string_view text) {
-  CsvReader reader(text);
+// Reads every record; the error text, if any, comes last as its own row. A
+// reader that keeps doubled quotes adds the indices of the values that hold
+// them as a row of their own after each record's.
+std::vector<Row> ReadAll(std::string_view text, char separator = ',',
+                         CsvReader::DoubledQuotes doubled = CsvReader::DoubledQuotes::kUndouble) {
+  CsvReader reader(text, separator, doubled);
   CsvRecord record;
   std::vector<Row> rows;
   ErrorLog log;
   while (reader.Next(record, log)) {
     rows.push_back({record.line, {record.values.begin(), record.values.end()}});
+    if (doubled == CsvReader::DoubledQuotes::kKeep) {
+      Row marked{record.line, {}};
+      for (const std::size_t i : record.doubledQuotes) {
+        marked.values.push_back(std::to_string(i));
+      }
+      rows.push_back(marked);
+    } else {
+      EXPECT_TRUE(record.doubledQuotes.empty());
+    }
   }
   EXPECT_EQ(reader.Failed(), !log.Empty());
   if (reader.Failed()) {
@@ -97,6 +114,130 @@ TEST(CsvReaderValuesTest, ValuesWithDoubledQuotesSurviveLaterValuesOfTheRecord) 
   for (int i = 0; i < 40; ++i) {
     EXPECT_EQ(rows[0].values[i], "v" + std::to_string(i) + "\"" + std::string(30, 'x'));
   }
+}
+
+TEST(CsvReaderValuesTest, AReaderThatKeepsDoubledQuotesMarksTheirValues) {
+  const std::string text = "a,\"b\"\"c\",\"d\",\"\"\"\"\r\n\"x\r\n\"\"y\"\r\n";
+  EXPECT_EQ(
+      ReadAll(text, ',', CsvReader::DoubledQuotes::kKeep),
+      (std::vector<Row>{
+          {1, {"a", "b\"\"c", "d", "\"\""}}, {1, {"1", "3"}}, {2, {"x\r\n\"\"y"}}, {2, {"0"}}}));
+}
+
+// A reader written from the rules a byte at a time, to hold the word-at-a-
+// time reader against: the same records, lines and faults for any text.
+std::vector<Row> ReferenceRead(std::string_view text, char separator, bool keepDoubled) {
+  std::vector<Row> rows;
+  std::size_t pos = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  std::size_t line = 1;
+  const auto lineEnd = [&](std::size_t at) { return text[at] == '\n' || text[at] == '\r'; };
+  const auto skipLineEnd = [&] {
+    pos += text.substr(pos, 2) == "\r\n" ? 2 : 1;
+    ++line;
+  };
+  for (;;) {
+    while (pos < text.size() && lineEnd(pos)) {
+      skipLineEnd();
+    }
+    if (pos == text.size()) {
+      return rows;
+    }
+    Row row{line, {}};
+    Row marked{line, {}};
+    for (;;) {
+      std::string value;
+      if (pos < text.size() && text[pos] == '"') {
+        const std::size_t openedOn = line;
+        ++pos;
+        for (;;) {
+          if (pos == text.size()) {
+            rows.push_back(
+                {0, {"line " + std::to_string(openedOn) + ": a quoted value is not closed"}});
+            return rows;
+          }
+          const char c = text[pos];
+          if (c == '"' && pos + 1 < text.size() && text[pos + 1] == '"') {
+            value += keepDoubled ? "\"\"" : "\"";
+            if (marked.values.empty() ||
+                marked.values.back() != std::to_string(row.values.size())) {
+              marked.values.push_back(std::to_string(row.values.size()));
+            }
+            pos += 2;
+            continue;
+          }
+          if (c == '"') {
+            ++pos;
+            break;
+          }
+          if (c == '\n' || (c == '\r' && (pos + 1 == text.size() || text[pos + 1] != '\n'))) {
+            ++line;
+          }
+          value += c;
+          ++pos;
+        }
+        if (pos < text.size() && text[pos] != separator && !lineEnd(pos)) {
+          rows.push_back({0,
+                          {"line " + std::to_string(line) +
+                           ": text after the closing double quote of a value"}});
+          return rows;
+        }
+      } else {
+        while (pos < text.size() && text[pos] != separator && !lineEnd(pos)) {
+          value += text[pos++];
+        }
+      }
+      row.values.push_back(value);
+      if (pos == text.size()) {
+        break;
+      }
+      if (text[pos] == separator) {
+        ++pos;
+        if (pos == text.size()) {
+          row.values.emplace_back();
+          break;
+        }
+        continue;
+      }
+      skipLineEnd();
+      break;
+    }
+    rows.push_back(row);
+    if (keepDoubled) {
+      rows.push_back(marked);
+    }
+  }
+}
+
+TEST(CsvReaderValuesTest, ReadsAsAByteAtATimeReaderWouldOnAnyText) {
+  // Texts of every length up to a few words and some long ones, from bytes
+  // that mean something to a reader, so that separators, quotes and line
+  // breaks fall on every place of a word.
+  static const char* const kPieces[] = {"a",  "bc",       ",",       ";",         "\t",
+                                        "\"", "\"\"",     "\r",      "\n",        "\r\n",
+                                        " ",  "\xC3\xA9", "defghij", "0123456789"};
+  std::uint32_t seed = 7;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  int compared = 0;
+  for (int n = 0; n < 3000; ++n) {
+    std::string text;
+    const std::size_t pieces = n < 2500 ? next() % 12 : 40 + next() % 200;
+    for (std::size_t i = 0; i < pieces; ++i) {
+      text += kPieces[next() % std::size(kPieces)];
+    }
+    for (const char separator : {',', ';', '\t'}) {
+      for (const bool keep : {false, true}) {
+        const auto mode =
+            keep ? CsvReader::DoubledQuotes::kKeep : CsvReader::DoubledQuotes::kUndouble;
+        ASSERT_EQ(ReadAll(text, separator, mode), ReferenceRead(text, separator, keep))
+            << tallyo::testing::Readable(text) << " separator " << static_cast<int>(separator);
+        ++compared;
+      }
+    }
+  }
+  EXPECT_EQ(compared, 18000);
 }
 
 }  // namespace

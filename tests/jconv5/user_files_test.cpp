@@ -1,6 +1,9 @@
 // The CSV files users have: values kept as written, Windows-1252 as well as
 // UTF-8, semicolons and tabs as well as commas, every kind of line end, and
 // the field description that mode 2 writes beside its CSV.
+#include <cstdint>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include "cp1252_codec.h"
@@ -357,6 +360,50 @@ TEST(FieldsComeBackTest, ADescriptionCountsEveryKindOfLineEnd) {
   ASSERT_EQ(fields.size(), 4u);
   EXPECT_EQ(fields[2].name, "C");
   EXPECT_EQ(fields[3].name, "two\r\nlines");
+}
+
+// Long values of every kind of character, in a file of either encoding:
+// each is stored as its Windows-1252 bytes, and comes back as it was.
+TEST(LongTextTest, LongValuesOfAnyCharactersAreStoredAndComeBack) {
+  static const char* const kPieces[] = {
+      "plain words ", "caf\xC3\xA9 ",  "\xE2\x82\xAC 5, ", "\xE2\x80\x9Cquoted\xE2\x80\x9D ",
+      "\"inch\" ",    "two\r\nlines ", "lone\rcr ",        "tab\there "};
+  std::uint32_t seed = 99;
+  std::vector<std::string> values;
+  for (int v = 0; v < 12; ++v) {
+    std::string value;
+    const std::size_t size = 9 + static_cast<std::size_t>(v) * 300;  // short to 3 kB
+    while (value.size() < size) {
+      seed = seed * 1103515245u + 12345u;
+      value += kPieces[(seed >> 16) % std::size(kPieces)];
+    }
+    values.push_back(value);
+  }
+  std::string csv = "A,B,C\r\n";
+  for (std::size_t v = 0; v < values.size(); v += 3) {
+    for (std::size_t i = v; i < v + 3; ++i) {
+      std::string quoted = "\"";
+      for (char c : values[i]) {
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+      }
+      csv += quoted + (i + 1 < v + 3 ? "\"," : "\"\r\n");
+    }
+  }
+  for (const bool cp1252 : {false, true}) {
+    const Mode1Result mode1 = CsvToPdb(cp1252 ? InCp1252(csv) : csv);
+    ASSERT_TRUE(mode1.ok) << ::testing::PrintToString(mode1.log);
+    const auto records = Records(mode1.pdb);
+    ASSERT_EQ(records.size(), 4u);
+    for (std::size_t v = 0; v < values.size(); ++v) {
+      EXPECT_EQ(records[v / 3][v % 3], InCp1252(values[v])) << v;
+    }
+    EXPECT_EQ(PdbToCsv(mode1.pdb).csv, csv) << cp1252;
+  }
+}
+
+TEST(LongTextTest, ATypedValueWithQuotesIsShownWithoutTheirDoubling) {
+  EXPECT_EQ(CsvToPdb("Qty\r\n\"1\"\"2\"\r\n", "Qty,integer\n").log,
+            std::vector<std::string>{"line 2, field \"Qty\": \"1\"2\" is not an integer"});
 }
 
 }  // namespace

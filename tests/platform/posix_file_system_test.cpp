@@ -331,6 +331,21 @@ TEST_F(FileSystemTest, ReadAllGivesEveryByte) {
   EXPECT_THAT(files->ReadAll(dir.Write("empty", "")), Optional(std::string()));
 }
 
+// The buffer a file is read into without being cleared first holds the file
+// and nothing else, small or large.
+TEST_F(FileSystemTest, ReadBytesGivesEveryByte) {
+  using namespace std::string_literals;
+  std::string large;
+  for (int i = 0; i < 70000; ++i) {
+    large += static_cast<char>(i * 7);
+  }
+  for (const std::string& bytes : {"line\r\nnul\0after\rhigh\xe9\xff"s, ""s, large}) {
+    const std::optional<ByteBuffer> read = files->ReadBytes(dir.Write("bytes", bytes));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->View(), bytes);
+  }
+}
+
 class UnopenableTest : public FileSystemTest, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
@@ -343,6 +358,10 @@ class UnopenableTest : public FileSystemTest, public ::testing::WithParamInterfa
 
 TEST_P(UnopenableTest, ReadAllGivesNothing) {
   EXPECT_EQ(files->ReadAll(dir / GetParam()), std::nullopt);
+}
+
+TEST_P(UnopenableTest, ReadBytesGivesNothing) {
+  EXPECT_FALSE(files->ReadBytes(dir / GetParam()).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, UnopenableTest,

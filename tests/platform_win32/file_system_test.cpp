@@ -122,6 +122,25 @@ TEST_F(Win32FileSystemTest, ReadAllGivesEveryByte) {
   EXPECT_EQ(files->ReadAll(temp / "empty"), "");
 }
 
+// Straight into a buffer that is not cleared first: the file and nothing
+// else, small or large.
+TEST_F(Win32FileSystemTest, ReadBytesGivesEveryByte) {
+  std::string large;
+  for (int i = 0; i < 70000; ++i) {
+    large += static_cast<char>(i * 7);
+  }
+  for (const std::string& contents :
+       {std::string("line 1\r\nline 2\n\0after a NUL\r", 29), std::string(), large}) {
+    WriteFileAt(temp / "list", contents);
+    const std::optional<ByteBuffer> read = files->ReadBytes(temp / "list");
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->View(), contents);
+  }
+  CreateDirectoryA((temp / "folder").c_str(), nullptr);
+  EXPECT_FALSE(files->ReadBytes(temp / "missing").has_value());
+  EXPECT_FALSE(files->ReadBytes(temp / "folder").has_value());
+}
+
 TEST_F(Win32FileSystemTest, ReadAllOfWhatCannotBeOpenedGivesNothing) {
   CreateDirectoryA((temp / "folder").c_str(), nullptr);
   EXPECT_EQ(files->ReadAll(temp / "missing"), std::nullopt);

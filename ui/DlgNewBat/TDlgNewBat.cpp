@@ -1,6 +1,7 @@
 #include "ui/DlgNewBat/TDlgNewBat.h"
 
 #include "core/fixed_names.h"
+#include "ui/connect_handler.h"
 #include "ui/file_filters.h"
 #include "ui/single_line_text.h"
 #include "ui_TDlgNewBat.h"
@@ -30,9 +31,9 @@ TDlgNewBat::TDlgNewBat(QWidget* parent)
   Describe(ui_->Label5, ui_->EditPalmName);
 
   AnswerWith(ui_->OKBtn, ui_->CancelBtn);
-  connect(ui_->BtnChooseCONV, &QPushButton::clicked, this, &TDlgNewBat::BtnChooseCONVClick);
-  connect(ui_->BtnChooseArg1, &QPushButton::clicked, this, &TDlgNewBat::BtnChooseArg1Click);
-  connect(ui_->BtnChooseArg2, &QPushButton::clicked, this, &TDlgNewBat::BtnChooseArg2Click);
+  ConnectHandler(ui_->BtnChooseCONV, &QPushButton::clicked, this, &TDlgNewBat::BtnChooseCONVClick);
+  ConnectHandler(ui_->BtnChooseArg1, &QPushButton::clicked, this, &TDlgNewBat::BtnChooseArg1Click);
+  ConnectHandler(ui_->BtnChooseArg2, &QPushButton::clicked, this, &TDlgNewBat::BtnChooseArg2Click);
 }
 
 TDlgNewBat::~TDlgNewBat() = default;

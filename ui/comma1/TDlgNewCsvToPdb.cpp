@@ -1,6 +1,7 @@
 #include "ui/comma1/TDlgNewCsvToPdb.h"
 
 #include "core/fixed_names.h"
+#include "ui/connect_handler.h"
 #include "ui/file_filters.h"
 #include "ui/proposed_files.h"
 #include "ui/single_line_text.h"
@@ -27,8 +28,10 @@ TDlgNewCsvToPdb::TDlgNewCsvToPdb(QWidget* parent)
   Describe(ui_->Label5, ui_->EditPalmName);
 
   AnswerWith(ui_->OKBtn, ui_->CancelBtn);
-  connect(ui_->BtnChooseCSV, &QPushButton::clicked, this, &TDlgNewCsvToPdb::BtnChooseCSVClick);
-  connect(ui_->BtnChoosePDB, &QPushButton::clicked, this, &TDlgNewCsvToPdb::BtnChoosePDBClick);
+  ConnectHandler(ui_->BtnChooseCSV, &QPushButton::clicked, this,
+                 &TDlgNewCsvToPdb::BtnChooseCSVClick);
+  ConnectHandler(ui_->BtnChoosePDB, &QPushButton::clicked, this,
+                 &TDlgNewCsvToPdb::BtnChoosePDBClick);
 }
 
 TDlgNewCsvToPdb::~TDlgNewCsvToPdb() = default;

@@ -16,6 +16,8 @@
 #include <QUrl>
 #include <QValidator>
 
+#include <utility>
+
 #include "core/fixed_names.h"
 #include "core/list_file_format.h"
 #include "core/neighbour_files.h"
@@ -25,6 +27,7 @@
 #include "ui/comma1/TDlgNewCsvToPdb.h"
 #include "ui/comma1/project_grid_view.h"
 #include "ui/comma1/project_table_model.h"
+#include "ui/connect_handler.h"
 #include "ui/dialog_look.h"
 #include "ui/dlgchoos1/TDlgNewPdbToCsv.h"
 #include "ui/local_text.h"
@@ -67,6 +70,19 @@ void OpenInFileManager(const QString& folder) {
 std::string EditedCell(const QString& entered, const std::string& stored) {
   return entered == LocalText(stored) ? stored : LocalBytes(entered);
 }
+
+// Runs a function when the scope ends, however it ends.
+template <typename F>
+class AtScopeEnd {
+ public:
+  explicit AtScopeEnd(F f) : f_(std::move(f)) {}
+  AtScopeEnd(const AtScopeEnd&) = delete;
+  AtScopeEnd& operator=(const AtScopeEnd&) = delete;
+  ~AtScopeEnd() { f_(); }
+
+ private:
+  F f_;
+};
 
 // Limits what the user types to `limit` characters. Unlike a maximum length,
 // it leaves a longer text set by the program whole.
@@ -142,40 +158,44 @@ TForm1::TForm1(WindowReferences& windows, FileSystem& files, ProgramLauncher& la
   ui_->SGStrat->setModel(model_);
   ui_->SGStrat->SetUpColumns();
   ui_->SGStrat->ShowCurrentRow(table_.Row());
-  table_.SetChangeListener([this] { TableChanged(); });
+  table_.SetChangeListener([this](const TableChange& change) { TableChanged(change); });
   table_.SetSelectCellHandler([this](int row) { SGStratSelectCell(row); });
   // Clicks run the handler even for the current row; moves only when the row changes.
-  connect(ui_->SGStrat, &ProjectGridView::rowClicked, this,
-          [this](int row) { table_.ClickRow(row); });
-  connect(ui_->SGStrat, &ProjectGridView::rowMoveRequested, this, [this](int row) {
+  ConnectHandler(ui_->SGStrat, &ProjectGridView::rowClicked, this,
+                 [this](int row) { table_.ClickRow(row); });
+  ConnectHandler(ui_->SGStrat, &ProjectGridView::rowMoveRequested, this, [this](int row) {
     if (row != table_.Row()) {
       table_.SetRow(row);
     }
   });
 
-  connect(ui_->New2, &QAction::triggered, this, &TForm1::New2Click);
-  connect(ui_->NewCSVtoPDB1, &QAction::triggered, this, &TForm1::NewCSVtoPDB1Click);
-  connect(ui_->DeleteCurrentProject1, &QAction::triggered, this,
-          &TForm1::DeleteCurrentProject1Click);
-  connect(ui_->NewExternal1, &QAction::triggered, this, &TForm1::NewExternal1Click);
-  connect(ui_->EditCurrentProject, &QAction::triggered, this, &TForm1::EditCurrentProjectClick);
-  connect(ui_->DuplicateCurrentProject, &QAction::triggered, this,
-          &TForm1::DuplicateCurrentProjectClick);
-  connect(ui_->SGStrat, &ProjectGridView::nameDoubleClicked, this,
-          [this](int) { EditCurrentProject(); });
-  connect(ui_->SGStrat, &ProjectGridView::deletePressed, this, &TForm1::DeleteCurrentProject1Click);
-  connect(ui_->SGStrat, &ProjectGridView::enterPressed, ui_->Button4, &QPushButton::click);
-  connect(ui_->About2, &QAction::triggered, this, &TForm1::About2Click);
-  connect(ui_->ConvertAllProjects, &QAction::triggered, this, &TForm1::ConvertAllProjectsClick);
-  connect(ui_->ViewSource, &QAction::triggered, this, &TForm1::ViewSourceClick);
-  connect(ui_->ViewOutput, &QAction::triggered, this, &TForm1::ViewOutputClick);
-  connect(ui_->ShowOutputFolder, &QAction::triggered, this, &TForm1::ShowOutputFolderClick);
-  connect(ui_->New1, &QMenu::aboutToShow, this, &TForm1::UpdateShowOutputFolder);
-  connect(ui_->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
-  connect(ui_->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-  connect(ui_->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-  connect(ui_->BtnGridSave, &QPushButton::clicked, this, &TForm1::BtnGridSaveClick);
-  connect(ui_->BtnGridLoad, &QPushButton::clicked, this, &TForm1::BtnGridLoadClick);
+  ConnectHandler(ui_->New2, &QAction::triggered, this, &TForm1::New2Click);
+  ConnectHandler(ui_->NewCSVtoPDB1, &QAction::triggered, this, &TForm1::NewCSVtoPDB1Click);
+  ConnectHandler(ui_->DeleteCurrentProject1, &QAction::triggered, this,
+                 &TForm1::DeleteCurrentProject1Click);
+  ConnectHandler(ui_->NewExternal1, &QAction::triggered, this, &TForm1::NewExternal1Click);
+  ConnectHandler(ui_->EditCurrentProject, &QAction::triggered, this,
+                 &TForm1::EditCurrentProjectClick);
+  ConnectHandler(ui_->DuplicateCurrentProject, &QAction::triggered, this,
+                 &TForm1::DuplicateCurrentProjectClick);
+  ConnectHandler(ui_->SGStrat, &ProjectGridView::nameDoubleClicked, this,
+                 [this] { EditCurrentProject(); });
+  ConnectHandler(ui_->SGStrat, &ProjectGridView::deletePressed, this,
+                 &TForm1::DeleteCurrentProject1Click);
+  ConnectHandler(ui_->SGStrat, &ProjectGridView::enterPressed, this,
+                 [this] { ui_->Button4->click(); });
+  ConnectHandler(ui_->About2, &QAction::triggered, this, &TForm1::About2Click);
+  ConnectHandler(ui_->ConvertAllProjects, &QAction::triggered, this,
+                 &TForm1::ConvertAllProjectsClick);
+  ConnectHandler(ui_->ViewSource, &QAction::triggered, this, &TForm1::ViewSourceClick);
+  ConnectHandler(ui_->ViewOutput, &QAction::triggered, this, &TForm1::ViewOutputClick);
+  ConnectHandler(ui_->ShowOutputFolder, &QAction::triggered, this, &TForm1::ShowOutputFolderClick);
+  ConnectHandler(ui_->New1, &QMenu::aboutToShow, this, &TForm1::UpdateShowOutputFolder);
+  ConnectHandler(ui_->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+  ConnectHandler(ui_->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  ConnectHandler(ui_->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+  ConnectHandler(ui_->BtnGridSave, &QPushButton::clicked, this, &TForm1::BtnGridSaveClick);
+  ConnectHandler(ui_->BtnGridLoad, &QPushButton::clicked, this, &TForm1::BtnGridLoadClick);
 }
 
 TForm1::~TForm1() {
@@ -204,7 +224,7 @@ void TForm1::SGStratSelectCell(int ARow) {
   ui_->EditConvertor->setText(LocalText(table_.Cells(colConvertor, ARow)));
   CurrentRow = ARow;
   UpdateShowOutputFolder();
-  const std::string& kind = table_.Cells(colKind, ARow);
+  const std::string_view kind = table_.Cells(colKind, ARow);
   if (kind == pkCsvToPdb) {
     ui_->PanelPDBStuff->show();
     ui_->LabelProjectType->setText(QStringLiteral("Convert CSV file To a PDB File"));
@@ -234,9 +254,11 @@ void TForm1::LimitTypedDescription() {
   settingDescription_ = false;
 }
 
-void TForm1::TableChanged() {
-  model_->TableChanged();
-  ui_->SGStrat->ShowCurrentRow(table_.Row());
+void TForm1::TableChanged(const TableChange& change) {
+  model_->TableChanged(change);
+  if (change.stage == TableChange::Stage::After) {
+    ui_->SGStrat->ShowCurrentRow(table_.Row());
+  }
 }
 
 void TForm1::AddPdbToCsvProject() {
@@ -364,13 +386,8 @@ void TForm1::LoadProjectList() {
 
 void TForm1::SaveProjectList() {
   // The scratch lists hold the new contents even when writing fails.
-  try {
-    list_.SaveProjectList();
-  } catch (...) {
-    ShowScratchLists();
-    throw;
-  }
-  ShowScratchLists();
+  const AtScopeEnd showLists([this] { ShowScratchLists(); });
+  list_.SaveProjectList();
 }
 
 void TForm1::ShowScratchLists() {
@@ -497,7 +514,7 @@ void TForm1::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
   // The dialog is modal; it opens once the drag source has been told the
   // drop is done.
-  QTimer::singleShot(0, this, [this, path] { OpenDroppedFile(path); });
+  QTimer::singleShot(0, this, [this, path] { RunHandler(this, [&] { OpenDroppedFile(path); }); });
 }
 
 void TForm1::OpenDroppedFile(const QString& path) {
@@ -533,13 +550,9 @@ void TForm1::Button1Click() {
 
 void TForm1::Button2Click() {
   list_.LineList().clear();
-  try {
-    RowsToLines(list_.ItemList(), list_.LineList(), 3);
-  } catch (...) {
-    ShowScratchLists();
-    throw;
-  }
-  ShowScratchLists();
+  // What was built before a failure is shown too.
+  const AtScopeEnd showLists([this] { ShowScratchLists(); });
+  RowsToLines(list_.ItemList(), list_.LineList(), 3);
 }
 
 void TForm1::BtnGridSaveClick() {

@@ -122,7 +122,7 @@ class TForm1 : public QMainWindow {
   // Keeps typed descriptions within the limit of a field the user types into.
   void LimitTypedDescription();
   // The grid shows the table's current row after every change of the table.
-  void TableChanged();
+  void TableChanged(const TableChange& change);
   // The texts an editor starts with for the project in `row`: its cells,
   // except where the user has typed into the description or convertor
   // field since the project was shown.

@@ -33,12 +33,50 @@ Qt::ItemFlags ProjectTableModel::flags(const QModelIndex& index) const {
   return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
-void ProjectTableModel::TableChanged() {
-  const int projects = table_.ProjectCount();
-  if (projects != shownRows_) {
-    // The table has already changed; the views ask again for everything.
-    beginResetModel();
-    shownRows_ = projects;
+void ProjectTableModel::TableChanged(const TableChange& change) {
+  const bool before = change.stage == TableChange::Stage::Before;
+  switch (change.kind) {
+    case TableChange::Kind::CurrentRow:
+      return;
+    case TableChange::Kind::Cell:
+      if (change.row == 0) {
+        emit headerDataChanged(Qt::Horizontal, change.column, change.column);
+      } else {
+        const QModelIndex cell = index(change.row - 1, change.column);
+        emit dataChanged(cell, cell, {Qt::DisplayRole});
+      }
+      return;
+    case TableChange::Kind::RowsAppended:
+      if (before) {
+        beginInsertRows(QModelIndex(), change.row - 1, change.row - 1 + change.count - 1);
+      } else {
+        shownRows_ += change.count;
+        endInsertRows();
+      }
+      return;
+    case TableChange::Kind::RowRemoved:
+      if (before) {
+        beginRemoveRows(QModelIndex(), change.row - 1, change.row - 1);
+      } else {
+        --shownRows_;
+        endRemoveRows();
+      }
+      return;
+    case TableChange::Kind::AllRows:
+      break;
+  }
+  // A rebuild: when the number of rows changes the views ask again for
+  // everything; otherwise every cell may have changed in place.
+  if (before) {
+    resetting_ = change.count != shownRows_;
+    if (resetting_) {
+      beginResetModel();
+    }
+    return;
+  }
+  if (resetting_) {
+    shownRows_ = change.count;
+    resetting_ = false;
     endResetModel();
     return;
   }

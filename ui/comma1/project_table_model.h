@@ -22,12 +22,17 @@ class ProjectTableModel : public QAbstractTableModel {
                       int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-  // Brings the views up to date after the table changed.
-  void TableChanged();
+  // Tells the views of a change of the table as it happens: of the rows or
+  // the cell that change, and of everything only when the table is rebuilt.
+  // A change of the current row alone is nothing to the views.
+  void TableChanged(const TableChange& change);
 
  private:
   const ProjectTable& table_;
+  // The number of rows the views know of, which follows the table's only
+  // once they have been told.
   int shownRows_;
+  bool resetting_ = false;
 };
 
 }  // namespace tallyo

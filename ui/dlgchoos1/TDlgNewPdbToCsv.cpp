@@ -1,6 +1,7 @@
 #include "ui/dlgchoos1/TDlgNewPdbToCsv.h"
 
 #include "core/fixed_names.h"
+#include "ui/connect_handler.h"
 #include "ui/file_filters.h"
 #include "ui/proposed_files.h"
 #include "ui/single_line_text.h"
@@ -26,8 +27,10 @@ TDlgNewPdbToCsv::TDlgNewPdbToCsv(QWidget* parent)
   Describe(ui_->Label4, ui_->BtnChooseCSV, ui_->EditCSV);
 
   AnswerWith(ui_->OKBtn, ui_->CancelBtn);
-  connect(ui_->BtnChoosePDB, &QPushButton::clicked, this, &TDlgNewPdbToCsv::BtnChoosePDBClick);
-  connect(ui_->BtnChooseCSV, &QPushButton::clicked, this, &TDlgNewPdbToCsv::BtnChooseCSVClick);
+  ConnectHandler(ui_->BtnChoosePDB, &QPushButton::clicked, this,
+                 &TDlgNewPdbToCsv::BtnChoosePDBClick);
+  ConnectHandler(ui_->BtnChooseCSV, &QPushButton::clicked, this,
+                 &TDlgNewPdbToCsv::BtnChooseCSVClick);
 }
 
 TDlgNewPdbToCsv::~TDlgNewPdbToCsv() = default;

@@ -153,7 +153,7 @@ class ProgramTest : public ::testing::Test {
   std::vector<std::string> ProjectNames() const {
     std::vector<std::string> names;
     for (int row = 1; row < form->Table().RowCount(); ++row) {
-      names.push_back(form->Table().Cells(colName, row));
+      names.emplace_back(form->Table().Cells(colName, row));
     }
     return names;
   }

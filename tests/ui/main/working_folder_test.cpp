@@ -104,7 +104,7 @@ TEST_P(WorkingFolderTest, TheListIsReadAndSavedThereAndNothingElseIsTouched) {
                                : std::vector<std::string>{});
   std::vector<std::string> projects;
   for (int row = 1; row < form->Table().RowCount(); ++row) {
-    projects.push_back(form->Table().Cells(colName, row));
+    projects.emplace_back(form->Table().Cells(colName, row));
   }
   EXPECT_EQ(projects, c.projects);
 
