@@ -33,10 +33,8 @@ int RunTallyo(TallyoApplication& application, FileSystem& files, ProgramLauncher
   if (!windows.CreateAll(files, launcher, ui, place)) {
     return 0;
   }
-  application.SetMainWindow(windows.Form1);
   windows.Form1->show();
   application.exec();
-  application.SetMainWindow(nullptr);
   return 0;
 }
 

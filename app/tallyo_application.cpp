@@ -1,7 +1,5 @@
 #include "app/tallyo_application.h"
 
-#include <exception>
-
 #include "ui/message_boxes.h"
 #include "ui/program_icon.h"
 
@@ -12,15 +10,6 @@ TallyoApplication::TallyoApplication(int& argc, char** argv) : QApplication(argc
   setApplicationName(QString::fromLatin1(kApplicationTitle));
   // Every window, message box and file chooser shows the program's icon.
   setWindowIcon(ProgramWindowIcon());
-}
-
-bool TallyoApplication::notify(QObject* receiver, QEvent* event) {
-  try {
-    return QApplication::notify(receiver, event);
-  } catch (const std::exception& error) {
-    ShowErrorBox(mainWindow_, error.what());
-    return true;
-  }
 }
 
 }  // namespace tallyo

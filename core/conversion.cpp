@@ -228,6 +228,7 @@ void Conversion::RunConvertor(const std::string& mode, const std::string& source
     cancelled_ = true;
     files_.Remove(input);
     files_.Remove(output);
+    files_.Remove(output + std::string(kConvertorPartSuffix));
     files_.Remove(ifo);
     return;
   }

@@ -35,5 +35,8 @@ inline constexpr std::string_view kErrorLogName = "jconv5.err";
 inline constexpr std::string_view kInputTmpName = "input.tmp";
 inline constexpr std::string_view kIfoTmpName = "ifo.tmp";
 inline constexpr std::string_view kOutTmpName = "out.tmp";
+// Our convertor writes its output under this longer name and renames it when
+// the output is complete; a cancelled run's stop can leave it behind.
+inline constexpr std::string_view kConvertorPartSuffix = ".jconv5-part";
 
 }  // namespace tallyo

@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "core/fixed_names.h"
+#include "core/list_file_format.h"
 
 namespace tallyo {
 
@@ -85,6 +86,35 @@ void ProjectTable::DeleteProject(int row) {
   projects_.Erase(static_cast<std::size_t>(row - 1),
                   [&] { Changed(change, TableChange::Stage::Before); });
   RowCountChanged(change);
+}
+
+void ProjectTable::ReplaceProject(int row, const TProjectRow& project) {
+  if (row < 1 || row >= RowCount()) {
+    return;
+  }
+  for (int column = 0; column < kColumnCount; ++column) {
+    projects_.SetCell(static_cast<std::size_t>(row - 1), column, project[column]);
+    Changed({TableChange::Kind::Cell, {}, row, column});
+  }
+  if (row == row_ && onSelectCell_) {
+    onSelectCell_(row_);
+  }
+}
+
+void ProjectTable::DuplicateProject(int row) {
+  if (row < 1 || row >= RowCount()) {
+    return;
+  }
+  TProjectRow copy = Project(row);
+  copy[colName] = CopyName(copy[colName]);
+  AppendProject(copy);
+  SetRow(RowCount() - 1);
+}
+
+std::string ProjectTable::CopyName(std::string_view name) {
+  std::string copy(name);
+  copy += " (copy)";
+  return CutToCharacters(copy, kMaxNameCharacters);
 }
 
 namespace {

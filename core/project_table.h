@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -103,6 +104,14 @@ class ProjectTable {
   // move up. Row 0, or a row outside the table, removes nothing and runs
   // nothing.
   void DeleteProject(int row);
+  // An edit: the project in `row` becomes `project`, in its place. No row
+  // comes or goes; when `row` is current the handler runs for it, so that
+  // what shows the current project shows the edited one. Row 0, or a row
+  // outside the table, changes nothing.
+  void ReplaceProject(int row, const TProjectRow& project);
+  // A copy of the project in `row`, named by CopyName, goes at the end and
+  // becomes current. Row 0, or a row outside the table, adds nothing.
+  void DuplicateProject(int row);
   // Rule 3 for a rebuild: the project rows become exactly `projects`.
   void ReplaceProjects(const std::vector<TProjectRow>& projects);
   // The same for rows built in bulk, as a load builds them.
@@ -116,6 +125,11 @@ class ProjectTable {
                                  std::string csv);
   static TProjectRow ExternalRow(std::string name, std::string description, std::string argument1,
                                  std::string argument2, std::string program);
+
+  // The name of a copy: the original's followed by " (copy)", within the
+  // characters a project name may have.
+  static std::string CopyName(std::string_view name);
+  static constexpr std::size_t kMaxNameCharacters = 30;
 
   // Marks the project rows as they are now, for the list file's scratch
   // lists: until the next mark or UnmarkRows, ForEachRowAtMark tells the

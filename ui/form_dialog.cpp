@@ -2,6 +2,9 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
+
+#include <algorithm>
 
 #include "ui/dialog_look.h"
 
@@ -30,6 +33,47 @@ void FormDialog::FinishForm() {
       label->adjustSize();
     }
   }
+  for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
+    button->setAccessibleName(WithoutMnemonic(button->text()));
+  }
+}
+
+QString FormDialog::EditCaption() {
+  return QStringLiteral("Edit Project");
+}
+
+QString FormDialog::WithoutMnemonic(const QString& text) {
+  QString plain;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&')) {
+      if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&')) {
+        plain += QLatin1Char('&');
+        ++i;
+      }
+      continue;
+    }
+    plain += text[i];
+  }
+  return plain;
+}
+
+void FormDialog::Describe(QLabel* label, QWidget* buddy, QWidget* field) {
+  label->setBuddy(buddy);
+  (field != nullptr ? field : buddy)->setAccessibleName(WithoutMnemonic(label->text()));
+}
+
+void FormDialog::BecomeEditor(std::initializer_list<QWidget*> controls) {
+  setWindowTitle(EditCaption());
+  QWidget* previous = nullptr;
+  for (QWidget* control : controls) {
+    if (previous != nullptr) {
+      setTabOrder(previous, control);
+    }
+    previous = control;
+  }
+  if (controls.size() > 0) {
+    (*controls.begin())->setFocus();
+  }
 }
 
 void FormDialog::AnswerWith(QAbstractButton* ok, QAbstractButton* cancel) {
@@ -37,6 +81,11 @@ void FormDialog::AnswerWith(QAbstractButton* ok, QAbstractButton* cancel) {
   if (cancel != nullptr) {
     connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
   }
+}
+
+void FormDialog::FillWhole(QLineEdit* field, const QString& text) {
+  field->setMaxLength(std::max(field->maxLength(), static_cast<int>(text.size())));
+  field->setText(text);
 }
 
 void FormDialog::showEvent(QShowEvent* event) {

@@ -1,8 +1,13 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
+
+#include <initializer_list>
 
 class QAbstractButton;
+class QLabel;
+class QLineEdit;
 class QShowEvent;
 
 namespace tallyo {
@@ -20,6 +25,13 @@ class FormDialog : public QDialog {
     NoButtons,     // the dialog goes away only when the program hides it
   };
 
+ public:
+  // The caption of a dialog that edits a stored project.
+  static QString EditCaption();
+  // A text as the user sees it: the mnemonic marks taken out, a doubled one
+  // kept as a single "&".
+  static QString WithoutMnemonic(const QString& text);
+
  protected:
   explicit FormDialog(QWidget* parent, TitleBar titleBar = TitleBar::CloseBoxOnly);
 
@@ -28,6 +40,17 @@ class FormDialog : public QDialog {
   void FinishForm();
   // The answer buttons: OK ends the dialog with Accepted, Cancel with Rejected.
   void AnswerWith(QAbstractButton* ok, QAbstractButton* cancel = nullptr);
+  // Puts a stored text into a field for editing. A text longer than the
+  // field's typing limit stays whole: the limit grows to it, so that
+  // confirming the dialog unchanged never cuts what was stored.
+  // Ties `label` to `buddy`, the control its mnemonic focuses, and names
+  // `field`, the control it describes (the buddy when none is given), after
+  // it for assistive technology.
+  static void Describe(QLabel* label, QWidget* buddy, QWidget* field = nullptr);
+  // Captions the dialog for editing, puts `controls` in this Tab order and
+  // gives the first the focus: the fields first, OK last.
+  void BecomeEditor(std::initializer_list<QWidget*> controls);
+  static void FillWhole(QLineEdit* field, const QString& text);
 
   void showEvent(QShowEvent* event) override;
 };

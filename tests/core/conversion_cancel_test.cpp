@@ -38,6 +38,7 @@ TEST_F(CancelTest, EndsTheConvertorAndLeavesNoOutputAndNoStagingFile) {
   files.files[kDestination] = "from an earlier run";
   launcher.onStart = [this](const Command&) {
     files.files[Own("out.tmp")] = "half written";
+    files.files[Own("out.tmp.jconv5-part")] = "half written";
     files.files[kLog] = "half a log";
   };
 
@@ -49,7 +50,7 @@ TEST_F(CancelTest, EndsTheConvertorAndLeavesNoOutputAndNoStagingFile) {
   EXPECT_TRUE(conversion.Cancelled());
   EXPECT_THAT(ui.events, ElementsAre("progress: Exporting", "progress hidden",
                                      "message: Conversion cancelled"));
-  for (const char* gone : {"input.tmp", "out.tmp", "ifo.tmp"}) {
+  for (const char* gone : {"input.tmp", "out.tmp", "out.tmp.jconv5-part", "ifo.tmp"}) {
     EXPECT_FALSE(files.Exists(Own(gone))) << gone;
   }
   EXPECT_FALSE(files.Exists(kDestination));

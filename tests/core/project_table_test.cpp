@@ -235,5 +235,87 @@ TEST_F(ProjectTableRules, CellsOutsideTheTableReadAsEmptyAndCannotBeWritten) {
   EXPECT_THROW(table.SetCell(7, 1, "x"), GridIndexError);
 }
 
+// ---- Edit and duplicate --------------------------------------------------------
+
+std::vector<std::string> Names(const ProjectTable& table) {
+  std::vector<std::string> names;
+  for (int row = 1; row < table.RowCount(); ++row) {
+    names.emplace_back(table.Cells(colName, row));
+  }
+  return names;
+}
+
+TEST_F(ProjectTableRules, ReplacingTheCurrentProjectKeepsItsPlaceAndShowsTheNewCells) {
+  Start({"P1", "P2", "P3"}, 2);
+  table.ReplaceProject(2, Named("Edited"));
+  EXPECT_EQ(Names(table), (std::vector<std::string>{"P1", "Edited", "P3"}));
+  EXPECT_EQ(table.Row(), 2);
+  EXPECT_EQ(selections, (std::vector<Selection>{{2, "Edited", 2}}));
+}
+
+TEST_F(ProjectTableRules, ReplacingAnotherProjectRunsNothingAndRow0ChangesNothing) {
+  Start({"P1", "P2"}, 1);
+  table.ReplaceProject(2, Named("Edited"));
+  table.ReplaceProject(0, Named("Header"));
+  table.ReplaceProject(3, Named("Outside"));
+  EXPECT_EQ(Names(table), (std::vector<std::string>{"P1", "Edited"}));
+  EXPECT_EQ(table.Cells(colName, 0), "Project");
+  EXPECT_TRUE(selections.empty());
+}
+
+TEST_F(ProjectTableRules, DuplicatingAppendsANamedCopyAndMakesItCurrent) {
+  Start({"P1", "P2", "P3"}, 2);
+  TProjectRow original{"P2", "desc", "/in.csv", "/out.pdb", "Palm", "1", "jconv5.exe"};
+  table.ReplaceProject(2, original);
+  selections.clear();
+  table.DuplicateProject(2);
+  TProjectRow copy = original;
+  copy[colName] = "P2 (copy)";
+  EXPECT_EQ(table.RowCount(), 5);
+  EXPECT_EQ(table.Project(2), original);
+  EXPECT_EQ(table.Project(4), copy);
+  EXPECT_EQ(table.Row(), 4);
+  // The add runs the handler for the row current then; the new row follows.
+  EXPECT_EQ(selections, (std::vector<Selection>{{2, "P2", 2}, {4, "P2 (copy)", 2}}));
+}
+
+TEST_F(ProjectTableRules, DuplicatingRow0AddsNothing) {
+  Start({"P1"}, 0);
+  table.DuplicateProject(0);
+  EXPECT_EQ(Names(table), (std::vector<std::string>{"P1"}));
+  EXPECT_TRUE(selections.empty());
+}
+
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) {
+    repeated += text;
+  }
+  return repeated;
+}
+
+struct CopyNameCase : NamedCase {
+  std::string original;
+  std::string copy;
+};
+
+class CopyNameTest : public ::testing::TestWithParam<CopyNameCase> {};
+
+TEST_P(CopyNameTest, AddsCopyWithinTheNameLimit) {
+  EXPECT_EQ(ProjectTable::CopyName(GetParam().original), GetParam().copy);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, CopyNameTest,
+    ::testing::Values(CopyNameCase{"Short", "Stock", "Stock (copy)"},
+                      CopyNameCase{"Empty", "", " (copy)"},
+                      CopyNameCase{"Fits", std::string(23, 'a'), std::string(23, 'a') + " (copy)"},
+                      CopyNameCase{"Cut", std::string(25, 'a'), std::string(25, 'a') + " (cop"},
+                      CopyNameCase{"Full", std::string(30, 'a'), std::string(30, 'a')},
+                      // Characters, not bytes, count; none is split.
+                      CopyNameCase{"TwoByteCharacters", Repeated("\xc3\xa9", 28),
+                                   Repeated("\xc3\xa9", 28) + " ("}),
+    CaseName());
+
 }  // namespace
 }  // namespace tallyo

@@ -34,6 +34,10 @@ class TDlgNewBat : public FormDialog {
   ~TDlgNewBat() override;
 
   Fields Entered() const;
+  // Makes this dialog the editor of a stored project: captioned "Edit
+  // Project", its fields filled from `fields`, the fields first in the Tab
+  // order and OK last. A New dialog is never made an editor.
+  void EditProject(const Fields& fields);
 
   FileChooser& OpenDialog1() { return openDialog1_; }
 
@@ -43,6 +47,8 @@ class TDlgNewBat : public FormDialog {
   void BtnChooseArg2Click();
 
  private:
+  void Fill(const Fields& fields);
+
   std::unique_ptr<Ui::TDlgNewBat> ui_;
   FileChooser openDialog1_;
 };

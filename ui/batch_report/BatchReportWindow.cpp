@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "ui/connect_handler.h"
 #include "ui/local_text.h"
 #include "ui_BatchReportWindow.h"
 
@@ -42,8 +43,8 @@ BatchReportWindow::BatchReportWindow(std::vector<ProjectOutcome> outcomes, QWidg
   table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
   table->setColumnWidth(0, 360);
 
-  connect(table, &QTableWidget::currentCellChanged, this,
-          [this](int row, int, int, int) { ShowProject(row); });
+  ConnectHandler(table, &QTableWidget::currentCellChanged, this,
+                 [this](int row, int, int, int) { ShowProject(row); });
   connect(ui_->Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   if (table->rowCount() > 0) {
     table->setCurrentCell(0, 0);

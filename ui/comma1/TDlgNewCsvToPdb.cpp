@@ -1,6 +1,7 @@
 #include "ui/comma1/TDlgNewCsvToPdb.h"
 
 #include "core/fixed_names.h"
+#include "ui/connect_handler.h"
 #include "ui/file_filters.h"
 #include "ui/proposed_files.h"
 #include "ui/single_line_text.h"
@@ -20,9 +21,17 @@ TDlgNewCsvToPdb::TDlgNewCsvToPdb(QWidget* parent)
   // A description always fits a cell of the list file.
   ui_->EditDescription->setMaxLength(static_cast<int>(kMaxCellCharacters));
 
+  Describe(ui_->Label1, ui_->EditName);
+  Describe(ui_->Label2, ui_->EditDescription);
+  Describe(ui_->Label4, ui_->BtnChooseCSV, ui_->EditCSV);
+  Describe(ui_->Label3, ui_->BtnChoosePDB, ui_->EditPDB);
+  Describe(ui_->Label5, ui_->EditPalmName);
+
   AnswerWith(ui_->OKBtn, ui_->CancelBtn);
-  connect(ui_->BtnChooseCSV, &QPushButton::clicked, this, &TDlgNewCsvToPdb::BtnChooseCSVClick);
-  connect(ui_->BtnChoosePDB, &QPushButton::clicked, this, &TDlgNewCsvToPdb::BtnChoosePDBClick);
+  ConnectHandler(ui_->BtnChooseCSV, &QPushButton::clicked, this,
+                 &TDlgNewCsvToPdb::BtnChooseCSVClick);
+  ConnectHandler(ui_->BtnChoosePDB, &QPushButton::clicked, this,
+                 &TDlgNewCsvToPdb::BtnChoosePDBClick);
 }
 
 TDlgNewCsvToPdb::~TDlgNewCsvToPdb() = default;
@@ -30,6 +39,20 @@ TDlgNewCsvToPdb::~TDlgNewCsvToPdb() = default;
 TDlgNewCsvToPdb::Fields TDlgNewCsvToPdb::Entered() const {
   return {ui_->EditName->text(), ui_->EditDescription->text(), ui_->EditCSV->text(),
           ui_->EditPDB->text(), ui_->EditPalmName->text()};
+}
+
+void TDlgNewCsvToPdb::EditProject(const Fields& fields) {
+  Fill(fields);
+  BecomeEditor({ui_->EditName, ui_->EditDescription, ui_->BtnChooseCSV, ui_->BtnChoosePDB,
+                ui_->EditPalmName, ui_->CancelBtn, ui_->OKBtn});
+}
+
+void TDlgNewCsvToPdb::Fill(const Fields& fields) {
+  FillWhole(ui_->EditName, fields.name);
+  FillWhole(ui_->EditDescription, fields.description);
+  FillWhole(ui_->EditCSV, fields.csvFile);
+  FillWhole(ui_->EditPDB, fields.pdbFile);
+  FillWhole(ui_->EditPalmName, fields.palmName);
 }
 
 void TDlgNewCsvToPdb::TakeCsvFile(const QString& csvFile) {

@@ -32,6 +32,10 @@ class TDlgNewCsvToPdb : public FormDialog {
   ~TDlgNewCsvToPdb() override;
 
   Fields Entered() const;
+  // Makes this dialog the editor of a stored project: captioned "Edit
+  // Project", its fields filled from `fields`, the fields first in the Tab
+  // order and OK last. A New dialog is never made an editor.
+  void EditProject(const Fields& fields);
   // A CSV file handed to the program: it becomes the CSV file, with the PDB
   // file and the Palm database name proposed from it.
   void TakeCsvFile(const QString& csvFile);
@@ -44,6 +48,7 @@ class TDlgNewCsvToPdb : public FormDialog {
   void BtnChoosePDBClick();
 
  private:
+  void Fill(const Fields& fields);
   // After the CSV file was chosen: empty fields get the names proposed from
   // it, and the PDB chooser starts beside it.
   void ProposeFromCsv();

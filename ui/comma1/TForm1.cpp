@@ -16,6 +16,8 @@
 #include <QUrl>
 #include <QValidator>
 
+#include <utility>
+
 #include "core/fixed_names.h"
 #include "core/list_file_format.h"
 #include "core/neighbour_files.h"
@@ -25,6 +27,7 @@
 #include "ui/comma1/TDlgNewCsvToPdb.h"
 #include "ui/comma1/project_grid_view.h"
 #include "ui/comma1/project_table_model.h"
+#include "ui/connect_handler.h"
 #include "ui/dialog_look.h"
 #include "ui/dlgchoos1/TDlgNewPdbToCsv.h"
 #include "ui/local_text.h"
@@ -60,6 +63,26 @@ QString DroppableFile(const QMimeData* data) {
 void OpenInFileManager(const QString& folder) {
   QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
+
+// What an edited field gives its cell: the stored bytes while the field still
+// shows them, so that a cell that is not valid text in the locale's code page
+// survives an edit that leaves it alone.
+std::string EditedCell(const QString& entered, const std::string& stored) {
+  return entered == LocalText(stored) ? stored : LocalBytes(entered);
+}
+
+// Runs a function when the scope ends, however it ends.
+template <typename F>
+class AtScopeEnd {
+ public:
+  explicit AtScopeEnd(F f) : f_(std::move(f)) {}
+  AtScopeEnd(const AtScopeEnd&) = delete;
+  AtScopeEnd& operator=(const AtScopeEnd&) = delete;
+  ~AtScopeEnd() { f_(); }
+
+ private:
+  F f_;
+};
 
 // Limits what the user types to `limit` characters. Unlike a maximum length,
 // it leaves a longer text set by the program whole.
@@ -138,30 +161,41 @@ TForm1::TForm1(WindowReferences& windows, FileSystem& files, ProgramLauncher& la
   table_.SetChangeListener([this](const TableChange& change) { TableChanged(change); });
   table_.SetSelectCellHandler([this](int row) { SGStratSelectCell(row); });
   // Clicks run the handler even for the current row; moves only when the row changes.
-  connect(ui_->SGStrat, &ProjectGridView::rowClicked, this,
-          [this](int row) { table_.ClickRow(row); });
-  connect(ui_->SGStrat, &ProjectGridView::rowMoveRequested, this, [this](int row) {
+  ConnectHandler(ui_->SGStrat, &ProjectGridView::rowClicked, this,
+                 [this](int row) { table_.ClickRow(row); });
+  ConnectHandler(ui_->SGStrat, &ProjectGridView::rowMoveRequested, this, [this](int row) {
     if (row != table_.Row()) {
       table_.SetRow(row);
     }
   });
 
-  connect(ui_->New2, &QAction::triggered, this, &TForm1::New2Click);
-  connect(ui_->NewCSVtoPDB1, &QAction::triggered, this, &TForm1::NewCSVtoPDB1Click);
-  connect(ui_->DeleteCurrentProject1, &QAction::triggered, this,
-          &TForm1::DeleteCurrentProject1Click);
-  connect(ui_->NewExternal1, &QAction::triggered, this, &TForm1::NewExternal1Click);
-  connect(ui_->About2, &QAction::triggered, this, &TForm1::About2Click);
-  connect(ui_->ConvertAllProjects, &QAction::triggered, this, &TForm1::ConvertAllProjectsClick);
-  connect(ui_->ViewSource, &QAction::triggered, this, &TForm1::ViewSourceClick);
-  connect(ui_->ViewOutput, &QAction::triggered, this, &TForm1::ViewOutputClick);
-  connect(ui_->ShowOutputFolder, &QAction::triggered, this, &TForm1::ShowOutputFolderClick);
-  connect(ui_->New1, &QMenu::aboutToShow, this, &TForm1::UpdateShowOutputFolder);
-  connect(ui_->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
-  connect(ui_->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-  connect(ui_->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-  connect(ui_->BtnGridSave, &QPushButton::clicked, this, &TForm1::BtnGridSaveClick);
-  connect(ui_->BtnGridLoad, &QPushButton::clicked, this, &TForm1::BtnGridLoadClick);
+  ConnectHandler(ui_->New2, &QAction::triggered, this, &TForm1::New2Click);
+  ConnectHandler(ui_->NewCSVtoPDB1, &QAction::triggered, this, &TForm1::NewCSVtoPDB1Click);
+  ConnectHandler(ui_->DeleteCurrentProject1, &QAction::triggered, this,
+                 &TForm1::DeleteCurrentProject1Click);
+  ConnectHandler(ui_->NewExternal1, &QAction::triggered, this, &TForm1::NewExternal1Click);
+  ConnectHandler(ui_->EditCurrentProject, &QAction::triggered, this,
+                 &TForm1::EditCurrentProjectClick);
+  ConnectHandler(ui_->DuplicateCurrentProject, &QAction::triggered, this,
+                 &TForm1::DuplicateCurrentProjectClick);
+  ConnectHandler(ui_->SGStrat, &ProjectGridView::nameDoubleClicked, this,
+                 [this] { EditCurrentProject(); });
+  ConnectHandler(ui_->SGStrat, &ProjectGridView::deletePressed, this,
+                 &TForm1::DeleteCurrentProject1Click);
+  ConnectHandler(ui_->SGStrat, &ProjectGridView::enterPressed, this,
+                 [this] { ui_->Button4->click(); });
+  ConnectHandler(ui_->About2, &QAction::triggered, this, &TForm1::About2Click);
+  ConnectHandler(ui_->ConvertAllProjects, &QAction::triggered, this,
+                 &TForm1::ConvertAllProjectsClick);
+  ConnectHandler(ui_->ViewSource, &QAction::triggered, this, &TForm1::ViewSourceClick);
+  ConnectHandler(ui_->ViewOutput, &QAction::triggered, this, &TForm1::ViewOutputClick);
+  ConnectHandler(ui_->ShowOutputFolder, &QAction::triggered, this, &TForm1::ShowOutputFolderClick);
+  ConnectHandler(ui_->New1, &QMenu::aboutToShow, this, &TForm1::UpdateShowOutputFolder);
+  ConnectHandler(ui_->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+  ConnectHandler(ui_->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  ConnectHandler(ui_->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+  ConnectHandler(ui_->BtnGridSave, &QPushButton::clicked, this, &TForm1::BtnGridSaveClick);
+  ConnectHandler(ui_->BtnGridLoad, &QPushButton::clicked, this, &TForm1::BtnGridLoadClick);
 }
 
 TForm1::~TForm1() {
@@ -267,6 +301,84 @@ void TForm1::DeleteCurrentProject() {
   SaveProjectList();
 }
 
+void TForm1::EditCurrentProject() {
+  if (CurrentRow < 1 || CurrentRow >= table_.RowCount()) {
+    return;
+  }
+  const TProjectRow stored = table_.Project(CurrentRow);
+  // The cells no field of the dialog shows stay as they are.
+  TProjectRow edited = stored;
+  const QString name = LocalText(stored[colName]);
+  const QString description = StartingDescription(stored);
+  const QString source = LocalText(stored[colSource]);
+  const QString destination = LocalText(stored[colDest]);
+  // An editor of its own, so that the New dialog keeps what the user left in it.
+  const std::string& kind = stored[colKind];
+  if (kind == pkCsvToPdb) {
+    TDlgNewCsvToPdb editor(this);
+    editor.EditProject({name, description, source, destination, LocalText(stored[colPalmName])});
+    if (editor.exec() != QDialog::Accepted) {
+      return;
+    }
+    const TDlgNewCsvToPdb::Fields entered = editor.Entered();
+    edited[colName] = EditedCell(entered.name, stored[colName]);
+    edited[colDescription] = EditedCell(entered.description, stored[colDescription]);
+    edited[colSource] = EditedCell(entered.csvFile, stored[colSource]);
+    edited[colDest] = EditedCell(entered.pdbFile, stored[colDest]);
+    edited[colPalmName] = EditedCell(entered.palmName, stored[colPalmName]);
+  } else if (kind == pkPdbToCsv) {
+    TDlgNewPdbToCsv editor(this);
+    editor.EditProject({name, description, source, destination});
+    if (editor.exec() != QDialog::Accepted) {
+      return;
+    }
+    const TDlgNewPdbToCsv::Fields entered = editor.Entered();
+    edited[colName] = EditedCell(entered.name, stored[colName]);
+    edited[colDescription] = EditedCell(entered.description, stored[colDescription]);
+    edited[colSource] = EditedCell(entered.pdbFile, stored[colSource]);
+    edited[colDest] = EditedCell(entered.csvFile, stored[colDest]);
+  } else if (kind == pkExternal) {
+    TDlgNewBat editor(this);
+    editor.EditProject({name, description, StartingConvertor(stored), source, destination});
+    if (editor.exec() != QDialog::Accepted) {
+      return;
+    }
+    const TDlgNewBat::Fields entered = editor.Entered();
+    edited[colName] = EditedCell(entered.name, stored[colName]);
+    edited[colDescription] = EditedCell(entered.description, stored[colDescription]);
+    edited[colSource] = EditedCell(entered.argument1, stored[colSource]);
+    edited[colDest] = EditedCell(entered.argument2, stored[colDest]);
+    edited[colConvertor] = EditedCell(entered.program, stored[colConvertor]);
+  } else {
+    // A kind no dialog collects: there is nothing to edit it with.
+    return;
+  }
+  table_.ReplaceProject(CurrentRow, std::move(edited));
+  SaveProjectList();
+}
+
+QString TForm1::StartingDescription(const TProjectRow& row) const {
+  // The detail field shows the cell until the user types into it.
+  QString typed = ui_->MemoProjectDescription->toPlainText();
+  if (typed == LocalText(row[colDescription])) {
+    return typed;
+  }
+  // A cell is one line of the list file: the lines typed become one, which
+  // the editor shows before anything is stored.
+  typed.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return typed;
+}
+
+QString TForm1::StartingConvertor(const TProjectRow& row) const {
+  const QString typed = ui_->EditConvertor->text();
+  return typed == LocalText(row[colConvertor]) ? LocalText(row[colConvertor]) : typed;
+}
+
+void TForm1::DuplicateCurrentProject() {
+  table_.DuplicateProject(CurrentRow);
+  SaveProjectList();
+}
+
 void TForm1::LoadProjectList() {
   list_.LoadProjectList();
   ShowScratchLists();
@@ -274,13 +386,8 @@ void TForm1::LoadProjectList() {
 
 void TForm1::SaveProjectList() {
   // The scratch lists hold the new contents even when writing fails.
-  try {
-    list_.SaveProjectList();
-  } catch (...) {
-    ShowScratchLists();
-    throw;
-  }
-  ShowScratchLists();
+  const AtScopeEnd showLists([this] { ShowScratchLists(); });
+  list_.SaveProjectList();
 }
 
 void TForm1::ShowScratchLists() {
@@ -327,6 +434,13 @@ void TForm1::DeleteCurrentProject1Click() {
 }
 void TForm1::NewExternal1Click() {
   AddExternalProject();
+}
+
+void TForm1::EditCurrentProjectClick() {
+  EditCurrentProject();
+}
+void TForm1::DuplicateCurrentProjectClick() {
+  DuplicateCurrentProject();
 }
 
 void TForm1::About2Click() {
@@ -400,7 +514,7 @@ void TForm1::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
   // The dialog is modal; it opens once the drag source has been told the
   // drop is done.
-  QTimer::singleShot(0, this, [this, path] { OpenDroppedFile(path); });
+  QTimer::singleShot(0, this, [this, path] { RunHandler(this, [&] { OpenDroppedFile(path); }); });
 }
 
 void TForm1::OpenDroppedFile(const QString& path) {
@@ -436,13 +550,9 @@ void TForm1::Button1Click() {
 
 void TForm1::Button2Click() {
   list_.LineList().clear();
-  try {
-    RowsToLines(list_.ItemList(), list_.LineList(), 3);
-  } catch (...) {
-    ShowScratchLists();
-    throw;
-  }
-  ShowScratchLists();
+  // What was built before a failure is shown too.
+  const AtScopeEnd showLists([this] { ShowScratchLists(); });
+  RowsToLines(list_.ItemList(), list_.LineList(), 3);
 }
 
 void TForm1::BtnGridSaveClick() {

@@ -54,6 +54,11 @@ class TForm1 : public QMainWindow {
   void AddCsvToPdbProject();
   void AddExternalProject();
   void DeleteCurrentProject();
+  // Edits the current project in its kind's dialog, captioned "Edit
+  // Project"; OK replaces it in its place and saves, Cancel changes nothing.
+  void EditCurrentProject();
+  // Appends a copy of the current project, makes it current and saves.
+  void DuplicateCurrentProject();
 
   // The list file, with the scratch lists shown in Memo1 and Memo2 afterwards.
   void LoadProjectList();
@@ -64,6 +69,8 @@ class TForm1 : public QMainWindow {
   void NewCSVtoPDB1Click();
   void DeleteCurrentProject1Click();
   void NewExternal1Click();
+  void EditCurrentProjectClick();
+  void DuplicateCurrentProjectClick();
   void About2Click();
   // Convert All Projects, View Source and View Output.
   void ConvertAllProjectsClick();
@@ -116,6 +123,11 @@ class TForm1 : public QMainWindow {
   void LimitTypedDescription();
   // The grid shows the table's current row after every change of the table.
   void TableChanged(const TableChange& change);
+  // The texts an editor starts with for the project in `row`: its cells,
+  // except where the user has typed into the description or convertor
+  // field since the project was shown.
+  QString StartingDescription(const TProjectRow& row) const;
+  QString StartingConvertor(const TProjectRow& row) const;
   // The text of EditPalmName as the bytes the convertor is given.
   std::string PalmNameBytes() const;
   // The folder of the current project's destination, empty when no project

@@ -124,6 +124,12 @@ void ProjectGridView::mousePressEvent(QMouseEvent* event) {
 void ProjectGridView::mouseDoubleClickEvent(QMouseEvent* event) {
   // The second press of a double click is a press like the first.
   mousePressEvent(event);
+  if (event->button() == Qt::LeftButton) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && index.column() == 0) {
+      emit nameDoubleClicked(index.row() + 1);
+    }
+  }
 }
 
 void ProjectGridView::mouseMoveEvent(QMouseEvent* event) {
@@ -164,6 +170,13 @@ void ProjectGridView::keyPressEvent(QKeyEvent* event) {
       break;
     case Qt::Key_End:
       MoveTo(LastRow());
+      break;
+    case Qt::Key_Delete:
+      emit deletePressed();
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      emit enterPressed();
       break;
     default:
       // No search by typing, no editing: the key goes to the window.

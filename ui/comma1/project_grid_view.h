@@ -28,6 +28,11 @@ class ProjectGridView : public QTableView {
   // A key, wheel or drag move that would make `row` current; only sent
   // when it differs from the current row, and never for the header row.
   void rowMoveRequested(int row);
+  // A double click on a project row's name.
+  void nameDoubleClicked(int row);
+  // The Delete key, and Enter (either key), while the grid has the focus.
+  void deletePressed();
+  void enterPressed();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

@@ -1,6 +1,7 @@
 #include "ui/dlgchoos1/TDlgNewPdbToCsv.h"
 
 #include "core/fixed_names.h"
+#include "ui/connect_handler.h"
 #include "ui/file_filters.h"
 #include "ui/proposed_files.h"
 #include "ui/single_line_text.h"
@@ -20,9 +21,16 @@ TDlgNewPdbToCsv::TDlgNewPdbToCsv(QWidget* parent)
   // A description always fits a cell of the list file.
   ui_->EditDescription->setMaxLength(static_cast<int>(kMaxCellCharacters));
 
+  Describe(ui_->Label1, ui_->EditName);
+  Describe(ui_->Label2, ui_->EditDescription);
+  Describe(ui_->Label3, ui_->BtnChoosePDB, ui_->EditPDB);
+  Describe(ui_->Label4, ui_->BtnChooseCSV, ui_->EditCSV);
+
   AnswerWith(ui_->OKBtn, ui_->CancelBtn);
-  connect(ui_->BtnChoosePDB, &QPushButton::clicked, this, &TDlgNewPdbToCsv::BtnChoosePDBClick);
-  connect(ui_->BtnChooseCSV, &QPushButton::clicked, this, &TDlgNewPdbToCsv::BtnChooseCSVClick);
+  ConnectHandler(ui_->BtnChoosePDB, &QPushButton::clicked, this,
+                 &TDlgNewPdbToCsv::BtnChoosePDBClick);
+  ConnectHandler(ui_->BtnChooseCSV, &QPushButton::clicked, this,
+                 &TDlgNewPdbToCsv::BtnChooseCSVClick);
 }
 
 TDlgNewPdbToCsv::~TDlgNewPdbToCsv() = default;
@@ -30,6 +38,19 @@ TDlgNewPdbToCsv::~TDlgNewPdbToCsv() = default;
 TDlgNewPdbToCsv::Fields TDlgNewPdbToCsv::Entered() const {
   return {ui_->EditName->text(), ui_->EditDescription->text(), ui_->EditPDB->text(),
           ui_->EditCSV->text()};
+}
+
+void TDlgNewPdbToCsv::EditProject(const Fields& fields) {
+  Fill(fields);
+  BecomeEditor({ui_->EditName, ui_->EditDescription, ui_->BtnChoosePDB, ui_->BtnChooseCSV,
+                ui_->CancelBtn, ui_->OKBtn});
+}
+
+void TDlgNewPdbToCsv::Fill(const Fields& fields) {
+  FillWhole(ui_->EditName, fields.name);
+  FillWhole(ui_->EditDescription, fields.description);
+  FillWhole(ui_->EditPDB, fields.pdbFile);
+  FillWhole(ui_->EditCSV, fields.csvFile);
 }
 
 void TDlgNewPdbToCsv::TakePdbFile(const QString& pdbFile) {

@@ -31,6 +31,10 @@ class TDlgNewPdbToCsv : public FormDialog {
   ~TDlgNewPdbToCsv() override;
 
   Fields Entered() const;
+  // Makes this dialog the editor of a stored project: captioned "Edit
+  // Project", its fields filled from `fields`, the fields first in the Tab
+  // order and OK last. A New dialog is never made an editor.
+  void EditProject(const Fields& fields);
   // A PDB file handed to the program: it becomes the PDB file, with the CSV
   // file proposed beside it.
   void TakePdbFile(const QString& pdbFile);
@@ -43,6 +47,7 @@ class TDlgNewPdbToCsv : public FormDialog {
   void BtnChooseCSVClick();
 
  private:
+  void Fill(const Fields& fields);
   // After the PDB file was chosen: an empty CSV field gets the file proposed
   // beside it, and the CSV chooser starts there.
   void ProposeFromPdb();

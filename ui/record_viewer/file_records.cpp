@@ -24,8 +24,8 @@ bool TakeTypes(const std::vector<jconv5::FieldSpec>& description, std::vector<Re
                ErrorLog& log) {
   const bool same = description.size() == fields.size() &&
                     std::equal(fields.begin(), fields.end(), description.begin(),
-                               [](const RecordField& field, const jconv5::FieldSpec& spec) {
-                                 return field.name == spec.name;
+                               [](const RecordField& field, const jconv5::FieldSpec& described) {
+                                 return field.name == described.name;
                                });
   if (!same) {
     log.Add("the field description does not name the header's fields; every field is shown as " +
@@ -44,7 +44,8 @@ FileRecords ReadCsvRecords(std::string_view csv, const std::optional<std::string
                            std::size_t limit) {
   FileRecords result;
   ErrorLog log;
-  jconv5::CsvReader reader(csv);
+  // Separated as the convertor would read it: by commas, semicolons or tabs.
+  jconv5::CsvReader reader(csv, jconv5::FindSeparator(csv));
   jconv5::CsvRecord record;
   if (!reader.Next(record, log)) {
     if (!reader.Failed()) {
@@ -57,9 +58,9 @@ FileRecords ReadCsvRecords(std::string_view csv, const std::optional<std::string
     result.fields.push_back({std::string(name), TypeName(jconv5::FieldType::kString)});
   }
   if (description) {
-    std::vector<jconv5::FieldSpec> specs;
-    if (jconv5::ReadFieldDescription(*description, specs, log)) {
-      TakeTypes(specs, result.fields, log);
+    std::vector<jconv5::FieldSpec> describedFields;
+    if (jconv5::ReadFieldDescription(*description, describedFields, log)) {
+      TakeTypes(describedFields, result.fields, log);
     }
   }
   while (reader.Next(record, log)) {

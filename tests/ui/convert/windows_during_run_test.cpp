@@ -3,7 +3,9 @@
 // stays behind without a window, and ends when its main window is closed.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -22,6 +24,8 @@ struct RunCase {
   bool external;
   // Whether the convertor leaves a log, so that the Error Report is shown.
   bool leavesLog;
+  // Whether the run is Convert All instead of Convert File.
+  bool convertAll = false;
 };
 
 void PrintTo(const RunCase& c, std::ostream* os) {
@@ -77,7 +81,13 @@ TEST_P(WindowsDuringRunTest, TheMainWindowOutlastsTheRunAndClosingItThenEndsTheP
   QTimer reportAnswer;
   QObject::connect(&reportAnswer, &QTimer::timeout, [&] {
     TConvErrorDialog* report = windows.ConvErrorDialog;
-    if (QApplication::activeModalWidget() != report) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (c.convertAll && modal != nullptr) {
+      // The Batch Report at the end of Convert All: the user closes it.
+      qobject_cast<QDialog*>(modal)->reject();
+      return;
+    }
+    if (modal != report) {
       return;
     }
     reportAnswer.stop();
@@ -89,7 +99,11 @@ TEST_P(WindowsDuringRunTest, TheMainWindowOutlastsTheRunAndClosingItThenEndsTheP
   reportAnswer.start(5);
   bool runEnded = false;
   QTimer::singleShot(0, form, [&] {
-    QTest::mouseClick(ConvertButton(), Qt::LeftButton);
+    if (c.convertAll) {
+      ControlOf<QAction>(*form, "ConvertAllProjects")->trigger();
+    } else {
+      QTest::mouseClick(ConvertButton(), Qt::LeftButton);
+    }
     runEnded = true;
     seen.windowAfterRun = AnyWindowShown();
     if (!seen.windowAfterRun) {
@@ -117,7 +131,8 @@ TEST_P(WindowsDuringRunTest, TheMainWindowOutlastsTheRunAndClosingItThenEndsTheP
 INSTANTIATE_TEST_SUITE_P(EachRun, WindowsDuringRunTest,
                          ::testing::Values(RunCase{"Convertor", false, false},
                                            RunCase{"External", true, false},
-                                           RunCase{"ConvertorWithErrorReport", false, true}),
+                                           RunCase{"ConvertorWithErrorReport", false, true},
+                                           RunCase{"ConvertAll", false, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -101,6 +101,17 @@ TEST_F(RecordViewerTest, ShowsACsvFileWithTheTypesOfItsFieldDescription) {
             QAbstractItemView::NoEditTriggers);
 }
 
+TEST_F(RecordViewerTest, ReadsASemicolonSeparatedFileAsTheConvertorDoes) {
+  files.files[kCsv] = "Name;Price;Since\r\n\"Pear; green\";2,5;2024-02-03\r\n";
+  files.files["/data/stock.ifo"] = "Name,string\nPrice,string\nSince,date\n";
+
+  View(Project("1", kCsv, kPdb), ProjectFile::Source);
+
+  EXPECT_THAT(Headers(), ElementsAre("Name (string)", "Price (string)", "Since (date)"));
+  ASSERT_EQ(Table()->rowCount(), 1);
+  EXPECT_THAT(Row(0), ElementsAre("Pear; green", "2,5", "2024-02-03"));
+}
+
 TEST_F(RecordViewerTest, ShowsADatabaseWithItsOwnFieldsAndDecodedValues) {
   files.files[kPdb] = Database("Name,Price,Since\r\nCafé,1.5,2024-01-02\r\n",
                                "Name,string\nPrice,float\nSince,date\n");

@@ -104,6 +104,15 @@ INSTANTIATE_TEST_SUITE_P(
                ControlOf<QLineEdit>(*dialog, "EditPalmName")->setText("Stock");
                return dialog;
              }},
+        // Edit Current Project on a CSV to PDB project.
+        Shot{"dlg_edit_project",
+             [] {
+               auto dialog = std::make_unique<TDlgNewCsvToPdb>();
+               dialog->EditProject({"Stock", "Shop stock list for the spring inventory",
+                                    "/home/anna/data/stock.csv", "/home/anna/palm/stock.pdb",
+                                    "StockDB"});
+               return dialog;
+             }},
         Shot{"dlg_pdb_to_csv", [] { return std::make_unique<TDlgNewPdbToCsv>(); }},
         Shot{"dlg_new_batch", [] { return std::make_unique<TDlgNewBat>(); }},
         Shot{"about", [] { return std::make_unique<TAboutBox>(); }},

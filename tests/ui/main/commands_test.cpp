@@ -9,6 +9,7 @@
 #include "ui/DlgNewBat/TDlgNewBat.h"
 #include "ui/comma1/TDlgNewCsvToPdb.h"
 #include "ui/dlgchoos1/TDlgNewPdbToCsv.h"
+#include "ui/form_dialog.h"
 
 namespace tallyo::testing {
 namespace {
@@ -43,23 +44,25 @@ class CommandsTest : public ProgramTest {
 
 TEST_F(CommandsTest, TheMenusHoldTheirItemsInOrder) {
   Start({});
+  // The texts as the user sees them; the mnemonics only underline a letter.
   auto texts = [](QMenu* menu) {
     QStringList items;
     for (QAction* action : menu->actions()) {
-      items << action->text();
+      items << FormDialog::WithoutMnemonic(action->text());
     }
     return items;
   };
-  EXPECT_EQ(Menu("New1")->title(), "Projects");
-  // The four project commands first, then the commands that act on many
-  // projects or look into their files.
-  EXPECT_EQ(texts(Menu("New1")),
-            (QStringList{"New PDB to CSV Project", "New CSV to PDB Project",
-                         "Delete Current Project", "New External", "Convert All Projects",
-                         "View Source", "View Output", "Show Output Folder"}));
+  EXPECT_EQ(FormDialog::WithoutMnemonic(Menu("New1")->title()), "Projects");
+  // The four project commands first, then editing and copying one, then the commands that act on
+  // many projects or look into their files.
+  EXPECT_EQ(
+      texts(Menu("New1")),
+      (QStringList{"New PDB to CSV Project", "New CSV to PDB Project", "Delete Current Project",
+                   "New External", "Edit Current Project", "Duplicate Current Project",
+                   "Convert All Projects", "View Source", "View Output", "Show Output Folder"}));
   EXPECT_EQ(MenuItem("ConvertAllProjects")->shortcut(),
             QKeySequence(QStringLiteral("Ctrl+Shift+A")));
-  EXPECT_EQ(Menu("About1")->title(), "Help");
+  EXPECT_EQ(FormDialog::WithoutMnemonic(Menu("About1")->title()), "Help");
   EXPECT_EQ(texts(Menu("About1")), QStringList{"About"});
   EXPECT_EQ(FormControl<QMenuBar>("MainMenu1")->actions(),
             (QList<QAction*>{Menu("New1")->menuAction(), Menu("About1")->menuAction()}));

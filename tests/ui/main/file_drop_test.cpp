@@ -66,6 +66,22 @@ TEST_F(FileDropTest, ACsvFileOpensNewCsvToPdbFilledFromIt) {
   EXPECT_NE(ListFile().find("/home/ann/Inventory of the shop.pdb"), std::string::npos);
 }
 
+TEST_F(FileDropTest, ASaveThatFailsAfterADropIsShownInTheErrorBox) {
+  Start({});
+  files.failingWrites[kListFile] = FileSystem::WriteResult::CannotCreate;
+  QDialog* dialog = windows.DlgNewCsvToPdb;
+  ClickWhenShown(dialog, ControlOf<QPushButton>(*dialog, "OKBtn"));
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile("/home/ann/stock.csv")});
+
+  ASSERT_TRUE(DragAndDrop(data));
+
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Cannot create file " + kListFile + "."});
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes.boxes[0].parent, form);
+}
+
 TEST_F(FileDropTest, APdbFileOpensNewPdbToCsvFilledFromIt) {
   Start({});
   QDialog* dialog = windows.DlgNewPdbToCsv;

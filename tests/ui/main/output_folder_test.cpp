@@ -8,6 +8,7 @@
 
 #include "main_window_fixture.h"
 #include "support/named_cases.h"
+#include "ui/form_dialog.h"
 
 namespace tallyo::testing {
 namespace {
@@ -39,7 +40,7 @@ TEST_F(OutputFolderTest, OpensTheFolderOfTheCurrentProjectsDestination) {
   files.directories.insert("/out/lists");
   StartOpening({"A,d,/in/a.csv,/out/lists/a.pdb,P,1,c"});
 
-  EXPECT_EQ(ShowOutputFolder()->text(), "Show Output Folder");
+  EXPECT_EQ(FormDialog::WithoutMnemonic(ShowOutputFolder()->text()), "Show Output Folder");
   ASSERT_TRUE(ShowOutputFolder()->isEnabled());
   ChooseShowOutputFolder();
 

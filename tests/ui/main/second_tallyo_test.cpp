@@ -38,6 +38,16 @@ bool HeldBy(const std::string& lockFile, qint64 pid) {
   return false;
 }
 
+// Whether `path` is removed within `milliseconds`.
+bool GoneWithin(const std::string& path, int milliseconds) {
+  for (QDeadlineTimer deadline(milliseconds); !deadline.hasExpired(); QTest::qWait(20)) {
+    if (!fs::exists(path)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 class SecondTallyoTest : public ::testing::Test {
  protected:
   SecondTallyoTest() {
@@ -86,9 +96,14 @@ TEST_F(SecondTallyoTest, SaysSoAndEndsWithoutTouchingTheListUntilTheFirstIsGone)
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   first.setProcessEnvironment(environment);
   first.setProgram(QString::fromStdString(appDir + "/tallyo"));
+  // A leftover from before the first start: once it is gone, the first one
+  // holds the list and has cleared its folder, so what is written next is
+  // its own save under way, which nobody may remove.
+  const std::string earlier = root.Write("program/.tallyo-000000000000.tmp", "old");
   first.start();
   ASSERT_TRUE(first.waitForStarted());
   ASSERT_TRUE(HeldBy(list + ".lock", first.processId()));
+  ASSERT_TRUE(GoneWithin(earlier, 60000));
   // As a save of the first one's would, under way.
   root.Write("program/" + kLeftover, "half a list");
   const fs::file_time_type listWritten = fs::last_write_time(list);

@@ -1,8 +1,7 @@
-// The Qt user port, the error box of the application object and Convert File.
-#include <QCoreApplication>
-#include <QEvent>
+// The Qt user port, the error box of event handlers and Convert File.
 #include <QFrame>
 #include <QPushButton>
+#include <QWidget>
 
 #include <stdexcept>
 #include <string>
@@ -11,20 +10,11 @@
 #include "main_window_fixture.h"
 #include "support/named_cases.h"
 #include "ui/ErrDlg/TConvErrorDialog.h"
+#include "ui/connect_handler.h"
 #include "ui/inprogDlg/TprogDlg.h"
 
 namespace tallyo::testing {
 namespace {
-
-// An object whose event handler fails with the given message.
-class FailingHandler : public QObject {
- public:
-  explicit FailingHandler(std::string message) : message_(std::move(message)) {}
-  bool event(QEvent*) override { throw std::runtime_error(message_); }
-
- private:
-  std::string message_;
-};
 
 // The name is the message the handler fails with.
 struct ErrorBoxCase : NamedCase {
@@ -35,16 +25,21 @@ class ErrorBoxTest : public ::testing::TestWithParam<ErrorBoxCase> {};
 
 TEST_P(ErrorBoxTest, AnErrorEscapingAnEventHandlerIsShownAndTheProgramGoesOn) {
   RecordedBoxes boxes;
-  FailingHandler handler(GetParam().name);
-  QEvent event(QEvent::User);
+  QWidget window;
+  QPushButton button(&window);
+  const std::string message = GetParam().name;
+  ConnectHandler(&button, &QPushButton::clicked, &button,
+                 [message] { throw std::runtime_error(message); });
 
-  QCoreApplication::sendEvent(&handler, &event);
-  QCoreApplication::sendEvent(&handler, &event);
+  // The signal is sent straight from the button, as a shortcut would send it.
+  button.click();
+  button.click();
 
   ASSERT_EQ(boxes.boxes.size(), 2u);
   EXPECT_EQ(Bytes(boxes.boxes[0].text), GetParam().shown);
   EXPECT_EQ(boxes.boxes[0].caption, "Tallyo");
   EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes.boxes[0].parent, &window);
 }
 
 INSTANTIATE_TEST_SUITE_P(
