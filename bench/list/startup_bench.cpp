@@ -1,9 +1,12 @@
 // Start-up of the real tallyo, from the moment it is started to its main
 // window mapped on the display, with lists of 0, 10,000, 100,000 and
 // 1,000,000 projects, beside empty_window (an empty QMainWindow built with the
-// same flags). Both run on a virtual display (Xvfb) of this program's own,
-// which reports the map. The two programs take turns, so each ratio is of two
-// runs side by side; it prints the least, the middle and the greatest.
+// same flags) and beside empty_window --text (the same window with one line
+// of text: an empty window never loads a font, which any window with words
+// on it must). All run on a virtual display (Xvfb) of this program's own,
+// which reports the map. The programs take turns, so each ratio is of runs
+// side by side; it prints the least, the middle and the greatest to the empty
+// window, and the middle to the window with text.
 // It also takes tallyo's peak resident memory when its window is mapped, and
 // what each project adds to it over the empty list.
 //   startup_bench [--runs=N] [--projects=0,10000,100000,1000000]
@@ -218,10 +221,13 @@ struct Run {
 };
 
 // Starts the program and stops it once its first window is mapped.
-Run StartUntilShown(VirtualDisplay& display, char** env, const fs::path& program) {
+Run StartUntilShown(VirtualDisplay& display, char** env, const fs::path& program,
+                    const std::vector<std::string>& args = {}) {
+  std::vector<std::string> command{program.string()};
+  command.insert(command.end(), args.begin(), args.end());
   display.Drain();
   const auto start = Clock::now();
-  const pid_t pid = Spawn({program.string()}, env);
+  const pid_t pid = Spawn(command, env);
   bool gone = false;
   const bool mapped = display.WaitForMap([&] {
     int status = 0;
@@ -306,33 +312,45 @@ int Measure(int argc, char** argv) {
   ChildEnvironment env(display.Name());
   std::printf("start-up to the main window mapped on %s, %d runs each (ms)\n",
               display.Name().c_str(), runs);
-  std::printf("%10s %10s %10s   %-20s %12s\n", "projects", "empty", "tallyo", "ratio min/med/max",
-              "peak MiB");
+  std::printf("%10s %8s %8s %8s   %-20s %8s %10s\n", "projects", "empty", "text", "tallyo",
+              "to empty min/med/max", "to text", "peak MiB");
   std::map<int, double> peakMiB;
   std::vector<double> emptyPeaks;
+  const std::vector<std::string> withText{"--text"};
   for (const int size : sizes) {
-    // One run of each first, so that both find their files in the cache.
+    // One run of each first, so that all find their files in the cache.
     StartUntilShown(display, env.Get(), empty);
+    StartUntilShown(display, env.Get(), empty, withText);
     StartUntilShown(display, env.Get(), programs[size]);
-    std::vector<double> emptyTimes, tallyoTimes, peaks;
+    std::vector<double> emptyTimes, textTimes, tallyoTimes, peaks;
     for (int run = 0; run < runs; ++run) {
-      // Each takes the first turn every other time.
-      for (int turn = 0; turn < 2; ++turn) {
-        if ((run + turn) % 2 == 0) {
-          const Run r = StartUntilShown(display, env.Get(), empty);
-          emptyTimes.push_back(r.milliseconds);
-          emptyPeaks.push_back(static_cast<double>(r.peakKiB) / 1024);
-        } else {
-          const Run r = StartUntilShown(display, env.Get(), programs[size]);
-          tallyoTimes.push_back(r.milliseconds);
-          peaks.push_back(static_cast<double>(r.peakKiB) / 1024);
+      // Each takes the first turn every third time.
+      for (int turn = 0; turn < 3; ++turn) {
+        switch ((run + turn) % 3) {
+          case 0: {
+            const Run r = StartUntilShown(display, env.Get(), empty);
+            emptyTimes.push_back(r.milliseconds);
+            emptyPeaks.push_back(static_cast<double>(r.peakKiB) / 1024);
+            break;
+          }
+          case 1:
+            textTimes.push_back(StartUntilShown(display, env.Get(), empty, withText).milliseconds);
+            break;
+          default: {
+            const Run r = StartUntilShown(display, env.Get(), programs[size]);
+            tallyoTimes.push_back(r.milliseconds);
+            peaks.push_back(static_cast<double>(r.peakKiB) / 1024);
+            break;
+          }
         }
       }
     }
     const Spread ratio = SpreadOf(Ratios(tallyoTimes, emptyTimes));
+    const Spread toText = SpreadOf(Ratios(tallyoTimes, textTimes));
     peakMiB[size] = Median(peaks);
-    std::printf("%10d %10.1f %10.1f   %5.2f %5.2f %6.2f %12.1f\n", size, Median(emptyTimes),
-                Median(tallyoTimes), ratio.min, ratio.median, ratio.max, peakMiB[size]);
+    std::printf("%10d %8.1f %8.1f %8.1f   %5.2f %5.2f %6.2f %8.2f %10.1f\n", size,
+                Median(emptyTimes), Median(textTimes), Median(tallyoTimes), ratio.min, ratio.median,
+                ratio.max, toText.median, peakMiB[size]);
     std::fflush(stdout);
   }
   std::printf("empty_window peak: %.1f MiB\n", Median(emptyPeaks));
