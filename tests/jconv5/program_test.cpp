@@ -11,7 +11,7 @@
 extern char** environ;
 #endif
 
-#include <chrono>
+#include <ctime>
 
 #include <gtest/gtest.h>
 
@@ -54,10 +54,10 @@ class ProgramTest : public ::testing::Test {
   TempDir dir;
 };
 
+// Now on the clock the convertor reads. std::time may lag the precise clock by
+// a tick, so a bound taken from that one could fall after the stamp.
 std::uint32_t PalmNow() {
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::seconds>(now).count() +
-                                    kPalmEpochOffset);
+  return static_cast<std::uint32_t>(std::time(nullptr) + kPalmEpochOffset);
 }
 
 std::uint32_t U32At(const std::string& bytes, std::size_t at) {
