@@ -19,6 +19,7 @@
 #include "support/qt_controls.h"
 #include "ui/DlgNewBat/TDlgNewBat.h"
 #include "ui/comma1/TDlgNewCsvToPdb.h"
+#include "ui/dialogs/chooser_script.h"
 #include "ui/dialogs/modal_runner.h"
 #include "ui/dlgchoos1/TDlgNewPdbToCsv.h"
 #include "ui/file_chooser.h"
@@ -52,27 +53,6 @@ QLineEdit* Field(const QDialog& dialog, const char* name) {
 QPushButton* Button(const QDialog& dialog, const char* name) {
   return ControlOf<QPushButton>(dialog, name);
 }
-
-// Answers every file chooser from a script of choices and records what each
-// chooser would have shown.
-class ChooserScript {
- public:
-  ChooserScript() {
-    FileChooser::SetAnswerForTests([this](const FileChooser::Request& request) {
-      requests.push_back(request);
-      std::optional<FileChooser::Choice> answer;
-      if (!answers.empty()) {
-        answer = answers.front();
-        answers.erase(answers.begin());
-      }
-      return answer;
-    });
-  }
-  ~ChooserScript() { FileChooser::SetAnswerForTests({}); }
-
-  std::vector<std::optional<FileChooser::Choice>> answers;
-  std::vector<FileChooser::Request> requests;
-};
 
 // ---- Captions, sizes and starting texts -------------------------------------
 
