@@ -31,6 +31,7 @@
 #include "ui/dialog_look.h"
 #include "ui/dlgchoos1/TDlgNewPdbToCsv.h"
 #include "ui/local_text.h"
+#include "ui/message_boxes.h"
 #include "ui/proposed_files.h"
 #include "ui/record_viewer/view_project_file.h"
 #include "ui_TForm1.h"
@@ -60,8 +61,8 @@ QString DroppableFile(const QMimeData* data) {
   return KindOfSourceFile(path) == SourceFileKind::Other ? QString() : path;
 }
 
-void OpenInFileManager(const QString& folder) {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+bool OpenInFileManager(const QString& folder) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 // What an edited field gives its cell: the stored bytes while the field still
@@ -484,8 +485,10 @@ void TForm1::UpdateShowOutputFolder() {
 
 void TForm1::ShowOutputFolderClick() {
   const QString folder = OutputFolder();
-  if (!folder.isEmpty()) {
-    folderOpener_(folder);
+  // Where the desktop has no program to show folders in, the user learns so
+  // instead of waiting for a window that never comes.
+  if (!folder.isEmpty() && !folderOpener_(folder)) {
+    ShowErrorBox(this, "Cannot open folder " + LocalBytes(folder));
   }
 }
 

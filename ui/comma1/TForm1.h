@@ -94,7 +94,7 @@ class TForm1 : public QMainWindow {
   Conversion& Conversions() { return conversion_; }
 
   // What opens a folder for the user; by default the desktop's file manager.
-  using FolderOpener = std::function<void(const QString& folder)>;
+  using FolderOpener = std::function<bool(const QString& folder)>;
   void SetFolderOpener(FolderOpener opener) { folderOpener_ = std::move(opener); }
 
   // The program's own directory, set once by the constructor.

@@ -17,7 +17,10 @@ class OutputFolderTest : public ProgramTest {
  protected:
   void StartOpening(const std::vector<std::string>& lines) {
     Start(lines);
-    form->SetFolderOpener([this](const QString& folder) { opened.push_back(folder); });
+    form->SetFolderOpener([this](const QString& folder) {
+      opened.push_back(folder);
+      return opens;
+    });
   }
   QAction* ShowOutputFolder() const { return MenuItem("ShowOutputFolder"); }
   // Opens the Projects menu on the menu bar, as the user does.
@@ -34,6 +37,8 @@ class OutputFolderTest : public ProgramTest {
   }
 
   std::vector<QString> opened;
+  // Whether the desktop has a program that shows the folder.
+  bool opens = true;
 };
 
 TEST_F(OutputFolderTest, OpensTheFolderOfTheCurrentProjectsDestination) {
@@ -45,6 +50,21 @@ TEST_F(OutputFolderTest, OpensTheFolderOfTheCurrentProjectsDestination) {
   ChooseShowOutputFolder();
 
   EXPECT_EQ(opened, (std::vector<QString>{"/out/lists"}));
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(OutputFolderTest, SaysSoWhenNothingCanShowTheFolder) {
+  files.directories.insert("/out/lists");
+  StartOpening({"A,d,/in/a.csv,/out/lists/a.pdb,P,1,c"});
+  opens = false;
+
+  ChooseShowOutputFolder();
+
+  EXPECT_EQ(opened, (std::vector<QString>{"/out/lists"}));
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(Bytes(boxes.boxes[0].text), "Cannot open folder /out/lists.");
+  EXPECT_EQ(boxes.boxes[0].caption, "Tallyo");
+  EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Critical);
 }
 
 struct GreyedCase : NamedCase {
