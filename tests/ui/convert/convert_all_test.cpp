@@ -31,6 +31,7 @@
 #include "ui/batch_report/BatchReportWindow.h"
 #include "ui/comma1/TForm1.h"
 #include "ui/comma1/project_grid_view.h"
+#include "ui/convert/real_program_fixture.h"
 #include "ui/message_boxes.h"
 #include "ui/qt_user_interface.h"
 #include "ui/record_viewer/RecordViewerWindow.h"
@@ -40,43 +41,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void WriteFileBytes(const std::string& path, const std::string& contents) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << contents;
-  if (!out) {
-    throw std::runtime_error("cannot write " + path);
-  }
-}
-
 const std::string kIfo = "Item,string\nQty,integer\n";
 
-class ConvertAllTest : public ::testing::Test {
+class ConvertAllTest : public RealProgramTest {
  protected:
-  ConvertAllTest() {
-    fs::create_directories(appDir);
-    fs::create_directories(dataDir);
-    fs::copy_file(JCONV5_EXE, InApp("jconv5.exe"), fs::copy_options::overwrite_existing);
-    fs::permissions(InApp("jconv5.exe"), fs::perms(0755));
+  ConvertAllTest() : RealProgramTest("tallyo convert all ") {
     SetMessageBoxRecorder(
         [this](const MessageBoxContent& box) { boxes.push_back(box.text.toStdString()); });
   }
   ~ConvertAllTest() override { SetMessageBoxRecorder({}); }
 
-  std::string InApp(const std::string& name) const { return appDir + "/" + name; }
-  std::string InData(const std::string& name) const { return dataDir + "/" + name; }
-
-  void Start(const std::vector<TProjectRow>& projects) {
-    std::string list;
-    for (const TProjectRow& project : projects) {
-      list += ItemsToCommaText(TextList(project.begin(), project.end())) + "\r\n";
-    }
-    WriteFileBytes(InApp("gridz.tlp"), list);
-    ASSERT_TRUE(
-        windows.CreateAll(*files, *launcher, ui, {appDir, platform::OwnPathStyle(), appDir}));
-    form = windows.Form1;
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-  }
+  void Start(const std::vector<TProjectRow>& projects) { CreateWindowsOver(projects); }
 
   // Chooses Convert All Projects and, once the Batch Report is up, lets
   // `read` look at it before it is closed.
@@ -97,16 +72,7 @@ class ConvertAllTest : public ::testing::Test {
     EXPECT_TRUE(seen);
   }
 
-  TempDir root{"tallyo convert all "};
-  const std::string appDir = root / "app dir";
-  const std::string dataDir = root / "data dir";
-  std::unique_ptr<FileSystem> files = platform::MakeFileSystem();
-  std::unique_ptr<ProgramLauncher> launcher = platform::MakeProgramLauncher();
-  WindowSet windows;
-  QtUserInterface ui{windows};
-  TForm1* form = nullptr;
   std::vector<std::string> boxes;
-  QObject timerOwner;
 };
 
 TEST_F(ConvertAllTest, RunsEveryProjectWithoutABoxAndReportsEachOne) {

@@ -29,6 +29,7 @@
 #include "ui/ErrDlg/TConvErrorDialog.h"
 #include "ui/comma1/TForm1.h"
 #include "ui/comma1/project_grid_view.h"
+#include "ui/convert/real_program_fixture.h"
 #include "ui/inprogDlg/TprogDlg.h"
 #include "ui/message_boxes.h"
 #include "ui/qt_user_interface.h"
@@ -45,14 +46,6 @@ std::string Bytes(const QString& text) {
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFileBytes(const std::string& path, const std::string& contents) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << contents;
-  if (!out) {
-    throw std::runtime_error("cannot write " + path);
-  }
 }
 
 std::uint32_t BigEndian(const std::string& bytes, std::size_t at, std::size_t width) {
@@ -117,15 +110,9 @@ void PrintTo(const Box& box, std::ostream* os) {
 
 const Box kPdbDone{"Information", "Transfer completed to PDB", QMessageBox::Information};
 
-// The whole program on the real machine: AppDir holds jconv5.exe and the list
-// file the test writes; the data files lie in a folder of their own.
-class ConvertFileTest : public ::testing::Test {
+class ConvertFileTest : public RealProgramTest {
  protected:
-  ConvertFileTest() {
-    fs::create_directories(appDir);
-    fs::create_directories(dataDir);
-    fs::copy_file(JCONV5_EXE, InApp("jconv5.exe"), fs::copy_options::overwrite_existing);
-    fs::permissions(InApp("jconv5.exe"), fs::perms(0755));
+  ConvertFileTest() : RealProgramTest("tallyo convert ") {
     SetMessageBoxRecorder([this](const MessageBoxContent& box) {
       if (onBox) {
         onBox(box);
@@ -135,22 +122,9 @@ class ConvertFileTest : public ::testing::Test {
   }
   ~ConvertFileTest() override { SetMessageBoxRecorder({}); }
 
-  std::string InApp(const std::string& name) const { return appDir + "/" + name; }
-  std::string InData(const std::string& name) const { return dataDir + "/" + name; }
-
   // Writes the list file with `projects`, then creates the windows over it.
   void Start(const std::vector<TProjectRow>& projects) {
-    std::string list;
-    for (const TProjectRow& project : projects) {
-      list += ItemsToCommaText(TextList(project.begin(), project.end())) + "\r\n";
-    }
-    WriteFileBytes(InApp("gridz.tlp"), list);
-    ASSERT_TRUE(
-        windows.CreateAll(*files, *launcher, ui, {appDir, platform::OwnPathStyle(), appDir}));
-    form = windows.Form1;
-    ASSERT_EQ(form->Table().RowCount(), static_cast<int>(projects.size()) + 1);
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    CreateWindowsOver(projects);
     ASSERT_TRUE(boxes.empty());
     // A report that no one answers would block the test for good.
     AnswerErrorReports();
@@ -194,19 +168,9 @@ class ConvertFileTest : public ::testing::Test {
     std::size_t boxesBefore;
   };
 
-  TempDir root{"tallyo convert "};
-  const std::string appDir = root / "app dir";
-  const std::string dataDir = root / "data dir";
-  std::unique_ptr<FileSystem> files = platform::MakeFileSystem();
-  std::unique_ptr<ProgramLauncher> launcher = platform::MakeProgramLauncher();
-  WindowSet windows;
-  QtUserInterface ui{windows};
-  TForm1* form = nullptr;
   std::vector<Box> boxes;
   std::function<void(const MessageBoxContent&)> onBox;
   std::vector<Report> reports;
-  // Owns the answering timers, so that none outlives the test.
-  QObject timerOwner;
 };
 
 TEST_F(ConvertFileTest, CsvToPdbWritesAJFileDatabaseNamedAfterThePalmNameField) {
