@@ -46,6 +46,9 @@ CsvReader::CsvReader(std::string_view data, char separator, DoubledQuotes double
   if (data_.substr(0, 3) == kByteOrderMark) {
     pos_ = 3;
   }
+  block_ = data_.data();
+  markers_ = csv_scan::BlockMarkers(block_, block_ + data_.size(),
+                                    scan::kOnes * static_cast<unsigned char>(separator_));
 }
 
 bool CsvReader::Fail(std::string message, ErrorLog& log) {

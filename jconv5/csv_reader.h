@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,23 +32,87 @@ struct CsvRecord {
 // and holds a semicolon or a tab, then whichever of them comes first.
 char FindSeparator(std::string_view data);
 
-// The word-at-a-time separator scan of the reader.
+// The separator scan of the reader: the separators and line-end bytes of
+// 64 bytes at a time, as one bit each, found a word at a time. One scan
+// finds the ends of several values, and taking each is a bit operation.
 namespace csv_scan {
 
-// The bytes from word to end, fewer than eight, padded with NULs, which are no
-// separators; kept out of line, since it runs once at the end of the data.
-[[gnu::noinline]] inline std::uint64_t LoadLast(const char* word, const char* end) {
-  return scan::LoadLittlePadded(word, static_cast<std::size_t>(end - word), '\0');
+inline constexpr std::size_t kBlockBytes = 64;
+
+// The separators, line feeds and carriage returns of a word, as the high
+// bits of their bytes. separators is the separator in every byte.
+[[gnu::always_inline]] inline std::uint64_t WordMarkers(std::uint64_t bytes,
+                                                        std::uint64_t separators) {
+  // scan::ZeroBytes of the three, with their last steps shared.
+  constexpr std::uint64_t kLow7 = scan::kLow7;
+  const std::uint64_t a = bytes ^ separators, b = bytes ^ (scan::kOnes * '\n'),
+                      c = bytes ^ (scan::kOnes * '\r');
+  const std::uint64_t kept =
+      (((a & kLow7) + kLow7) | a) & (((b & kLow7) + kLow7) | b) & (((c & kLow7) + kLow7) | c);
+  return ~(kept | kLow7);
 }
 
-// The separators, line feeds and carriage returns among the eight bytes from
-// word on (fewer at the end of the data), as the high bits of their bytes.
-// separators is the separator in every byte.
-[[gnu::always_inline]] inline std::uint64_t SeparatorsAt(const char* word, const char* end,
+// The high bits of the bytes of a word as the eight low bits, the first byte
+// lowest. Every product lands on its own bit, so nothing carries.
+[[gnu::always_inline]] inline std::uint64_t Gathered(std::uint64_t highBits) {
+  return ((highBits >> 7) * 0x0102040810204080ull) >> 56;
+}
+
+// The markers of the 64 bytes from block on, a word at a time.
+[[gnu::always_inline]] inline std::uint64_t BlockMarkersByWords(const char* block,
+                                                                std::uint64_t separators) {
+  std::uint64_t markers = 0;
+  for (std::size_t k = 0; k < kBlockBytes / 8; ++k) {
+    markers |= Gathered(WordMarkers(scan::LoadLittle8(block + 8 * k), separators)) << (8 * k);
+  }
+  return markers;
+}
+
+// The markers of the 64 bytes from block on, which are all in the data.
+[[gnu::always_inline]] inline std::uint64_t FullBlockMarkers(const char* block,
+                                                             std::uint64_t separators) {
+#if defined(__GNUC__) && defined(__SSE2__)
+  // Sixteen bytes at a time in vector registers, where one instruction
+  // gathers the flags of a compare: a quarter of the work of the words.
+  typedef char Bytes16 __attribute__((vector_size(16)));
+  const Bytes16 separator = Bytes16{} + static_cast<char>(separators & 0xFF);
+  std::uint64_t markers = 0;
+  for (std::size_t k = 0; k < kBlockBytes / 16; ++k) {
+    Bytes16 bytes;
+    std::memcpy(&bytes, block + 16 * k, 16);
+    const auto found = (bytes == separator) | (bytes == '\n') | (bytes == '\r');
+    const auto flags =
+        static_cast<std::uint32_t>(__builtin_ia32_pmovmskb128(reinterpret_cast<Bytes16>(found)));
+    markers |= std::uint64_t{flags} << (16 * k);
+  }
+  return markers;
+#else
+  return BlockMarkersByWords(block, separators);
+#endif
+}
+
+// The same for the last, shorter block, whose end is marked as well, so that
+// a scan stops there; kept out of line, since it runs once.
+[[gnu::noinline]] inline std::uint64_t LastBlockMarkers(const char* block, const char* end,
+                                                        std::uint64_t separators) {
+  const std::size_t size = static_cast<std::size_t>(end - block);
+  std::uint64_t markers = 0;
+  for (std::size_t k = 0; 8 * k < size; ++k) {
+    const std::size_t left = size - 8 * k;
+    const std::uint64_t bytes = left >= 8 ? scan::LoadLittle8(block + 8 * k)
+                                          : scan::LoadLittlePadded(block + 8 * k, left, '\0');
+    markers |= Gathered(WordMarkers(bytes, separators)) << (8 * k);
+  }
+  const std::uint64_t endBit = std::uint64_t{1} << size;
+  return (markers & (endBit - 1)) | endBit;
+}
+
+// The markers of the 64 bytes from block on, the end of the data marked.
+[[gnu::always_inline]] inline std::uint64_t BlockMarkers(const char* block, const char* end,
                                                          std::uint64_t separators) {
-  const std::uint64_t bytes = end - word >= 8 ? scan::LoadLittle8(word) : LoadLast(word, end);
-  return scan::ZeroBytes(bytes ^ separators) | scan::ZeroBytes(bytes ^ (scan::kOnes * '\n')) |
-         scan::ZeroBytes(bytes ^ (scan::kOnes * '\r'));
+  return end - block >= static_cast<std::ptrdiff_t>(kBlockBytes)
+             ? FullBlockMarkers(block, separators)
+             : LastBlockMarkers(block, end, separators);
 }
 
 }  // namespace csv_scan
@@ -107,12 +172,11 @@ class CsvReader {
   bool failed_ = false;
   std::string scratch_;
   std::vector<Piece> pieces_;  // the values of this record in scratch_
-  // The separators and line-end bytes of the eight bytes from word_ on, as
-  // marker bits, those before resume_ already taken: one load finds every
-  // separator of a word, and most values are shorter than one.
-  const char* word_ = nullptr;
-  const char* resume_ = nullptr;
-  std::uint64_t separators_ = 0;
+  // The separators and line-end bytes of the 64 bytes from block_ on, as
+  // marker bits, the lowest for the first byte; those before where the
+  // reading stopped are taken and cleared.
+  const char* block_ = nullptr;
+  std::uint64_t markers_ = 0;
 };
 
 template <class Sink>
@@ -137,11 +201,22 @@ bool CsvReader::Read(Sink& sink, ErrorLog& log) {
   const char separator = separator_;
   const std::uint64_t separatorWord = scan::kOnes * static_cast<unsigned char>(separator);
   // The separator scan's state stays in registers while the record is read.
-  const char* word = word_;
-  const char* resume = resume_;
-  std::uint64_t separators = separators_;
+  const char* block = block_;
+  std::uint64_t markers = markers_;
   const char* p = begin + pos_;  // where the next value starts
   const char* const recordStart = p;
+  // Clears the markers before p, which are taken (a line end, a quoted
+  // value), or starts a new block at p.
+  const auto takeUpTo = [&](const char* at) {
+    const auto offset = static_cast<std::size_t>(at - block);
+    if (offset < csv_scan::kBlockBytes) {
+      markers &= ~std::uint64_t{0} << offset;
+    } else {
+      block = at;
+      markers = csv_scan::BlockMarkers(at, end, separatorWord);
+    }
+  };
+  takeUpTo(p);
   for (;;) {
     if (p == end) {
       // The record ended in a comma: its last value is empty.
@@ -169,6 +244,7 @@ bool CsvReader::Read(Sink& sink, ErrorLog& log) {
       const char next = *p;
       if (next == separator) {
         ++p;
+        takeUpTo(p);
         continue;
       }
       if (next == '\n' || next == '\r') {
@@ -180,57 +256,32 @@ bool CsvReader::Read(Sink& sink, ErrorLog& log) {
           "line " + std::to_string(line_) + ": text after the closing double quote of a value",
           log);
     }
-    // An unquoted value runs to the next comma or line end. Unless it starts
-    // just after the last separator found, the scan starts a new word here.
-    if (p != resume) {
-      word = p;
-      separators = csv_scan::SeparatorsAt(p, end, separatorWord);
+    // An unquoted value runs to the next separator or line end, the lowest
+    // marker left, or to the end of the data, marked in its last block.
+    while (markers == 0) {
+      block += csv_scan::kBlockBytes;
+      markers = csv_scan::BlockMarkers(block, end, separatorWord);
     }
-    const char* stop;
-    for (;;) {
-      if (separators != 0) {
-        // Markers are in memory order from the lowest bit.
-        stop = word + std::countr_zero(separators) / 8;
-        separators &= separators - 1;
-        break;
-      }
-      if (end - word <= 8) {
-        stop = end;
-        break;
-      }
-      word += 8;
-      separators = csv_scan::SeparatorsAt(word, end, separatorWord);
-    }
-    const std::size_t length = static_cast<std::size_t>(stop - p);
-    sink.Value(p, length, false);
+    const char* const stop = block + std::countr_zero(markers);
+    markers &= markers - 1;
+    sink.Value(p, static_cast<std::size_t>(stop - p), false);
     if (stop == end) {
       p = end;
-      resume = nullptr;
       break;
     }
     p = stop + 1;
-    resume = p;
     if (*stop == separator) {
       continue;
     }
     if (*stop == '\r' && p != end && *p == '\n') {
-      // A CR LF line end: its LF is the next marker of this word, or the
-      // first of the next one, which is not loaded yet.
-      ++p;
-      if (p - word <= 8) {
-        separators &= separators - 1;
-        resume = p;
-      } else {
-        resume = nullptr;
-      }
+      ++p;  // its marker is cleared when the next record starts
     }
     ++line_;
     break;
   }
   pos_ = static_cast<std::size_t>(p - begin);
-  word_ = word;
-  resume_ = resume;
-  separators_ = separators;
+  block_ = block;
+  markers_ = markers;
   sink.End(static_cast<std::size_t>(p - recordStart));
   return true;
 }
