@@ -1,6 +1,10 @@
 #include "csv_to_pdb.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "byte_scan.h"
@@ -189,6 +193,64 @@ void ReportValue(const FieldSpec& field, std::string_view text, bool doubled, Te
   return WriteStoredValue(type, value, out);  // a typed value is ASCII
 }
 
+// The high bits of the first n bytes of sixteen, as two words, for n from
+// 0 to 16: the bytes of a short value among the sixteen loaded from it.
+struct ValueBytes {
+  std::uint64_t head, tail;
+};
+constexpr auto kValueBytes = [] {
+  std::array<ValueBytes, 17> masks{};
+  for (std::size_t n = 0; n <= 16; ++n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      (i < 8 ? masks[n].head : masks[n].tail) |= std::uint64_t{0x80} << (8 * (i % 8));
+    }
+  }
+  return masks;
+}();
+
+// The common forms of a value of at most 16 bytes whose text has sixteen
+// bytes in the data: all sixteen are copied to out, which has room for them,
+// and the form is checked in registers. Returns the end of the value, or
+// nullptr when the form is not one of these, and WriteValue decides (and
+// writes the value again).
+[[gnu::always_inline]] inline char* WriteShortValue(FieldType type, const char* text,
+                                                    std::size_t size, char* out) {
+  std::memcpy(out, text, 16);
+  const std::uint64_t head = scan::LoadLittle8(text), tail = scan::LoadLittle8(text + 8);
+  const ValueBytes& bytes = kValueBytes[size];
+  switch (type) {
+    case FieldType::kString: {
+      // ASCII without NULs, the same bytes in both encodings: the test of
+      // scan::AllAsciiWithoutNul, whose borrows only run to later bytes.
+      const std::uint64_t marked = (((head - scan::kOnes) | head) & bytes.head) |
+                                   (((tail - scan::kOnes) | tail) & bytes.tail);
+      return marked == 0 ? out + size : nullptr;
+    }
+    case FieldType::kInteger: {
+      // An optional minus and one to nine digits, always in range.
+      const bool minus = (head & 0xFF) == '-';
+      if (size - minus - 1 >= 9) {
+        return size == 0 ? out : nullptr;
+      }
+      const std::uint64_t others =
+          (scan::NonDigitBytes(head) & bytes.head & ~std::uint64_t{minus ? 0x80u : 0u}) |
+          (scan::NonDigitBytes(tail) & bytes.tail);
+      return others == 0 ? out + size : nullptr;
+    }
+    case FieldType::kBoolean: {
+      const char c = static_cast<char>(head & 0xFF);
+      return size == 0 ? out : size == 1 && (c == '1' || c == '0') ? out + 1 : nullptr;
+    }
+    case FieldType::kFloat:
+      return size == 0 || value_forms::IsShortPlainFloat({text, size}) ? out + size : nullptr;
+    case FieldType::kDate:
+      return size == 0 || value_forms::IsDate({text, size}) ? out + size : nullptr;
+    case FieldType::kTime:
+      return size == 0 || value_forms::IsTime({text, size}) ? out + size : nullptr;
+  }
+  return nullptr;
+}
+
 // A value that cannot be stored, set aside for its report. The reader keeps
 // doubled quotes, so every value is a view of the CSV text.
 struct RefusedValue {
@@ -212,10 +274,12 @@ struct RefusedValue {
 // state can stay in registers while a record is read.
 class RecordWriter {
  public:
-  RecordWriter(const std::vector<FieldSpec>& fields, TextEncoding encoding, ByteBuffer& out,
-               std::vector<RefusedValue>& refused)
-      : fields_(fields.data()),
-        fieldCount_(fields.size()),
+  // types: the fields' types; csv: the text the reader reads.
+  RecordWriter(const std::vector<FieldType>& types, std::string_view csv, TextEncoding encoding,
+               ByteBuffer& out, std::vector<RefusedValue>& refused)
+      : types_(types.data()),
+        fieldCount_(types.size()),
+        dataEnd_(csv.data() + csv.size()),
         encoding_(encoding),
         out_(out),
         refused_(refused),
@@ -227,8 +291,9 @@ class RecordWriter {
     count_ = 0;
     refused_.clear();
     // The record's values take no more bytes than its text, which is no
-    // more than the rest of the data, then a NUL and a length each.
-    const std::size_t room = rest + 3 * fieldCount_;
+    // more than the rest of the data, then a NUL and a length each; and the
+    // last one may copy sixteen bytes.
+    const std::size_t room = rest + 3 * fieldCount_ + 16;
     if (static_cast<std::size_t>(limit_ - base_) - used_ < room) {
       base_ = Grown(out_, used_ + room);
       limit_ = base_ + out_.Size();
@@ -242,7 +307,13 @@ class RecordWriter {
     if (i >= fieldCount_) {
       return;  // the record is refused for its count
     }
-    char* const end = WriteValue(fields_[i].type, {text, size}, doubled, encoding_, next_);
+    const FieldType type = types_[i];
+    char* end = !doubled && size <= 16 && dataEnd_ - text >= 16
+                    ? WriteShortValue(type, text, size, next_)
+                    : nullptr;
+    if (end == nullptr) {
+      end = WriteValue(type, {text, size}, doubled, encoding_, next_);
+    }
     if (end == nullptr) {
       refused_.push_back({i, {text, size}, doubled});
       return;
@@ -252,8 +323,9 @@ class RecordWriter {
     // only keeps the table from wrapping silently.
     const std::size_t length =
         std::min<std::size_t>(static_cast<std::size_t>(end - next_) + 1, 0xFFFF);
-    table_[2 * i] = static_cast<char>(length >> 8);
-    table_[2 * i + 1] = static_cast<char>(length & 0xFF);
+    const auto stored = static_cast<std::uint16_t>(
+        std::endian::native == std::endian::little ? (length >> 8 | length << 8) : length);
+    std::memcpy(table_ + 2 * i, &stored, 2);
     next_ = end + 1;
   }
 
@@ -269,8 +341,9 @@ class RecordWriter {
   std::size_t Used() const { return used_; }
 
  private:
-  const FieldSpec* const fields_;
+  const FieldType* const types_;
   const std::size_t fieldCount_;
+  const char* const dataEnd_;
   const TextEncoding encoding_;
   ByteBuffer& out_;
   std::vector<RefusedValue>& refused_;
@@ -312,8 +385,12 @@ bool ConvertRecords(std::string_view csv, TextEncoding encoding,
   // ahead of what they fill; the room reserved is about two bytes per value
   // more than the CSV, so that it rarely has to move.
   db.records.Resize(csv.size() + csv.size() / 2 + kGrowthStep);
+  std::vector<FieldType> types;
+  for (const FieldSpec& field : db.fields) {
+    types.push_back(field.type);
+  }
   std::vector<RefusedValue> refused;
-  RecordWriter writer(db.fields, encoding, db.records, refused);
+  RecordWriter writer(types, csv, encoding, db.records, refused);
   bool tooManyReported = false;
   while (reader.Read(writer, log)) {
     const auto where = [&] { return LineText(writer.Line()); };
