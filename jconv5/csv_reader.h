@@ -180,7 +180,7 @@ class CsvReader {
 };
 
 template <class Sink>
-bool CsvReader::Read(Sink& sink, ErrorLog& log) {
+[[gnu::always_inline]] inline bool CsvReader::Read(Sink& sink, ErrorLog& log) {
   if (failed_) {
     return false;
   }

@@ -321,10 +321,12 @@ class RecordWriter {
     *end = '\0';
     // A value too long for its length is refused with its record; the cut
     // only keeps the table from wrapping silently.
-    const std::size_t length =
-        std::min<std::size_t>(static_cast<std::size_t>(end - next_) + 1, 0xFFFF);
-    const auto stored = static_cast<std::uint16_t>(
-        std::endian::native == std::endian::little ? (length >> 8 | length << 8) : length);
+    const auto length = static_cast<std::uint16_t>(
+        std::min<std::size_t>(static_cast<std::size_t>(end - next_) + 1, 0xFFFF));
+    // Big-endian, stored at once.
+    const auto stored = std::endian::native == std::endian::little
+                            ? static_cast<std::uint16_t>(length << 8 | length >> 8)
+                            : length;
     std::memcpy(table_ + 2 * i, &stored, 2);
     next_ = end + 1;
   }
