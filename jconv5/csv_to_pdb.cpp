@@ -270,8 +270,7 @@ struct RefusedValue {
 // record bytes as the reader finds it, behind the record's length table, so
 // that no list of values is kept in between. A value that cannot be stored
 // goes to refused; the record is kept only when the caller says so, after
-// its checks. Everything it points to lives outside it, so that its own
-// state can stay in registers while a record is read.
+// its checks.
 class RecordWriter {
  public:
   // types: the fields' types; csv: the text the reader reads.
@@ -303,12 +302,32 @@ class RecordWriter {
   }
 
   [[gnu::always_inline]] void Value(const char* text, std::size_t size, bool doubled) {
+    Put(text, size, doubled, true);
+  }
+
+  // Not called for this reader, which keeps doubled quotes; a value in the
+  // reader's own buffer has no bytes of the data after it.
+  void ScratchValue(std::string_view value) { Put(value.data(), value.size(), false, false); }
+  void End(std::size_t /*textSize*/) {}
+
+  std::size_t Line() const { return line_; }
+  std::size_t ValueCount() const { return count_; }
+  std::size_t RecordSize() const { return static_cast<std::size_t>(next_ - table_); }
+  // Keeps the record just read; the next one follows it.
+  void Keep() { used_ = static_cast<std::size_t>(next_ - base_); }
+  // The bytes of the records kept.
+  std::size_t Used() const { return used_; }
+
+ private:
+  // inData: text is in the CSV text, whose end may be sixteen bytes or more
+  // after it.
+  [[gnu::always_inline]] void Put(const char* text, std::size_t size, bool doubled, bool inData) {
     const std::size_t i = count_++;
     if (i >= fieldCount_) {
       return;  // the record is refused for its count
     }
     const FieldType type = types_[i];
-    char* end = !doubled && size <= 16 && dataEnd_ - text >= 16
+    char* end = inData && !doubled && size <= 16 && dataEnd_ - text >= 16
                     ? WriteShortValue(type, text, size, next_)
                     : nullptr;
     if (end == nullptr) {
@@ -331,18 +350,6 @@ class RecordWriter {
     next_ = end + 1;
   }
 
-  void ScratchValue(std::string_view value) { Value(value.data(), value.size(), false); }
-  void End(std::size_t /*textSize*/) {}
-
-  std::size_t Line() const { return line_; }
-  std::size_t ValueCount() const { return count_; }
-  std::size_t RecordSize() const { return static_cast<std::size_t>(next_ - table_); }
-  // Keeps the record just read; the next one follows it.
-  void Keep() { used_ = static_cast<std::size_t>(next_ - base_); }
-  // The bytes of the records kept.
-  std::size_t Used() const { return used_; }
-
- private:
   const FieldType* const types_;
   const std::size_t fieldCount_;
   const char* const dataEnd_;
