@@ -1,8 +1,6 @@
 #include "csv_reader.h"
 
-#include <algorithm>
 #include <bit>
-#include <cstring>
 #include <utility>
 
 #include "byte_scan.h"

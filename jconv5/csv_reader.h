@@ -33,8 +33,8 @@ struct CsvRecord {
 char FindSeparator(std::string_view data);
 
 // The separator scan of the reader: the separators and line-end bytes of
-// 64 bytes at a time, as one bit each, found a word at a time. One scan
-// finds the ends of several values, and taking each is a bit operation.
+// 64 bytes at a time, as one bit each. One scan finds the ends of several
+// values, and taking each is a bit operation.
 namespace csv_scan {
 
 inline constexpr std::size_t kBlockBytes = 64;
@@ -73,7 +73,7 @@ inline constexpr std::size_t kBlockBytes = 64;
                                                              std::uint64_t separators) {
 #if defined(__GNUC__) && defined(__SSE2__)
   // Sixteen bytes at a time in vector registers, where one instruction
-  // gathers the flags of a compare: a quarter of the work of the words.
+  // gathers the sixteen flags of a compare into bits.
   typedef char Bytes16 __attribute__((vector_size(16)));
   const Bytes16 separator = Bytes16{} + static_cast<char>(separators & 0xFF);
   std::uint64_t markers = 0;
