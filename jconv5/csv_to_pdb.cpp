@@ -210,45 +210,41 @@ constexpr auto kValueBytes = [] {
 
 // The common forms of a value of at most 16 bytes whose text has sixteen
 // bytes in the data: all sixteen are copied to out, which has room for them,
-// and the form is checked in registers. Returns the end of the value, or
-// nullptr when the form is not one of these, and WriteValue decides (and
-// writes the value again).
-[[gnu::always_inline]] inline char* WriteShortValue(FieldType type, const char* text,
-                                                    std::size_t size, char* out) {
+// and the form is checked in registers. Returns true when the value is in
+// one of these forms, stored as it stands (out + size is its end); false
+// when WriteValue is to decide, and write the value again.
+[[gnu::always_inline]] inline bool WroteShortValue(FieldType type, const char* text,
+                                                   std::size_t size, char* out) {
   std::memcpy(out, text, 16);
   const std::uint64_t head = scan::LoadLittle8(text), tail = scan::LoadLittle8(text + 8);
   const ValueBytes& bytes = kValueBytes[size];
   switch (type) {
-    case FieldType::kString: {
+    case FieldType::kString:
       // ASCII without NULs, the same bytes in both encodings: the test of
       // scan::AllAsciiWithoutNul, whose borrows only run to later bytes.
-      const std::uint64_t marked = (((head - scan::kOnes) | head) & bytes.head) |
-                                   (((tail - scan::kOnes) | tail) & bytes.tail);
-      return marked == 0 ? out + size : nullptr;
-    }
+      return ((((head - scan::kOnes) | head) & bytes.head) |
+              (((tail - scan::kOnes) | tail) & bytes.tail)) == 0;
     case FieldType::kInteger: {
       // An optional minus and one to nine digits, always in range.
       const bool minus = (head & 0xFF) == '-';
       if (size - minus - 1 >= 9) {
-        return size == 0 ? out : nullptr;
+        return size == 0;
       }
-      const std::uint64_t others =
-          (scan::NonDigitBytes(head) & bytes.head & ~std::uint64_t{minus ? 0x80u : 0u}) |
-          (scan::NonDigitBytes(tail) & bytes.tail);
-      return others == 0 ? out + size : nullptr;
+      return ((scan::NonDigitBytes(head) & bytes.head & ~std::uint64_t{minus ? 0x80u : 0u}) |
+              (scan::NonDigitBytes(tail) & bytes.tail)) == 0;
     }
     case FieldType::kBoolean: {
       const char c = static_cast<char>(head & 0xFF);
-      return size == 0 ? out : size == 1 && (c == '1' || c == '0') ? out + 1 : nullptr;
+      return size == 0 || (size == 1 && (c == '1' || c == '0'));
     }
     case FieldType::kFloat:
-      return size == 0 || value_forms::IsShortPlainFloat({text, size}) ? out + size : nullptr;
+      return size == 0 || value_forms::IsShortPlainFloat({text, size});
     case FieldType::kDate:
-      return size == 0 || value_forms::IsDate({text, size}) ? out + size : nullptr;
+      return size == 0 || value_forms::IsDate({text, size});
     case FieldType::kTime:
-      return size == 0 || value_forms::IsTime({text, size}) ? out + size : nullptr;
+      return size == 0 || value_forms::IsTime({text, size});
   }
-  return nullptr;
+  return false;
 }
 
 // A value that cannot be stored, set aside for its report. The reader keeps
@@ -307,7 +303,9 @@ class RecordWriter {
 
   // Not called for this reader, which keeps doubled quotes; a value in the
   // reader's own buffer has no bytes of the data after it.
-  void ScratchValue(std::string_view value) { Put(value.data(), value.size(), false, false); }
+  [[gnu::noinline, gnu::cold]] void ScratchValue(std::string_view value) {
+    Put(value.data(), value.size(), false, false);
+  }
   void End(std::size_t /*textSize*/) {}
 
   std::size_t Line() const { return line_; }
@@ -327,12 +325,14 @@ class RecordWriter {
       return;  // the record is refused for its count
     }
     const FieldType type = types_[i];
-    char* end = inData && !doubled && size <= 16 && dataEnd_ - text >= 16
-                    ? WriteShortValue(type, text, size, next_)
-                    : nullptr;
-    if (end == nullptr) {
-      end = WriteValue(type, {text, size}, doubled, encoding_, next_);
+    if (inData && !doubled && size <= 16 && dataEnd_ - text >= 16 &&
+        WroteShortValue(type, text, size, next_)) {
+      next_[size] = '\0';
+      StoreLength(i, size + 1);
+      next_ += size + 1;
+      return;
     }
+    char* const end = WriteValue(type, {text, size}, doubled, encoding_, next_);
     if (end == nullptr) {
       refused_.push_back({i, {text, size}, doubled});
       return;
@@ -340,14 +340,18 @@ class RecordWriter {
     *end = '\0';
     // A value too long for its length is refused with its record; the cut
     // only keeps the table from wrapping silently.
-    const auto length = static_cast<std::uint16_t>(
-        std::min<std::size_t>(static_cast<std::size_t>(end - next_) + 1, 0xFFFF));
-    // Big-endian, stored at once.
-    const auto stored = std::endian::native == std::endian::little
-                            ? static_cast<std::uint16_t>(length << 8 | length >> 8)
-                            : length;
-    std::memcpy(table_ + 2 * i, &stored, 2);
+    const auto length = static_cast<std::size_t>(end - next_) + 1;
+    StoreLength(i, std::min<std::size_t>(length, 0xFFFF));
     next_ = end + 1;
+  }
+
+  // The length of value i, at most 0xFFFF, big-endian, stored at once.
+  void StoreLength(std::size_t i, std::size_t length) {
+    const auto bytes = static_cast<std::uint16_t>(length);
+    const auto stored = std::endian::native == std::endian::little
+                            ? static_cast<std::uint16_t>(bytes << 8 | bytes >> 8)
+                            : bytes;
+    std::memcpy(table_ + 2 * i, &stored, 2);
   }
 
   const FieldType* const types_;
