@@ -47,7 +47,7 @@ std::size_t DigitsFrom(std::string_view value, std::size_t at) {
   return at;
 }
 
-bool FitsInteger(std::string_view value) {
+[[gnu::noinline]] bool FitsInteger(std::string_view value) {
   // Most values are of the short kind.
   if (value_forms::IsShortInteger(value)) {
     return true;
@@ -69,7 +69,7 @@ bool FitsInteger(std::string_view value) {
   return magnitude <= (negative ? 2147483648LL : 2147483647LL);
 }
 
-bool FitsFloat(std::string_view value) {
+[[gnu::noinline]] bool FitsFloat(std::string_view value) {
   if (value_forms::IsShortPlainFloat(value)) {
     return true;
   }
@@ -100,7 +100,7 @@ bool FitsFloat(std::string_view value) {
 }
 
 // The stored form of a boolean, "1" or "0", or 0 when the value is none.
-char BooleanByte(std::string_view value) {
+[[gnu::noinline]] char BooleanByte(std::string_view value) {
   if (value.size() == 1 && (value[0] == '1' || value[0] == '0')) {
     return value[0];
   }
@@ -111,6 +111,16 @@ char BooleanByte(std::string_view value) {
     return '0';
   }
   return 0;
+}
+
+// The checks of each type are kept out of line, so that FitsType, which
+// runs for every typed value of a database, stays a short dispatch.
+[[gnu::noinline]] bool FitsDate(std::string_view value) {
+  return value_forms::IsDate(value);
+}
+
+[[gnu::noinline]] bool FitsTime(std::string_view value) {
+  return value_forms::IsTime(value);
 }
 
 }  // namespace
@@ -129,9 +139,9 @@ bool FitsType(FieldType type, std::string_view value) {
     case FieldType::kBoolean:
       return BooleanByte(value) != 0;
     case FieldType::kDate:
-      return value_forms::IsDate(value);
+      return FitsDate(value);
     case FieldType::kTime:
-      return value_forms::IsTime(value);
+      return FitsTime(value);
   }
   return false;
 }
