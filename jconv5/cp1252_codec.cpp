@@ -146,8 +146,10 @@ namespace {
   return stops;
 }
 
-// Copies the plain text at in to out a word at a time, as far as the first
-// byte that stops it or the last full word; returns how many bytes it copied.
+// Copies the plain text at in to out, as far as the first byte that stops
+// it; returns how many bytes it copied. Full words go a word at a time; the
+// last bytes, fewer than eight, are found from one padded load and copied
+// exactly, since out may have no room after them.
 [[gnu::always_inline]] inline std::size_t CopyPlainRun(const char* in, std::size_t size, char* out,
                                                        bool quotes) {
   std::size_t done = 0;
@@ -161,14 +163,27 @@ namespace {
     }
     done += 8;
   }
-  return done;
+  const std::size_t left = size - done;
+  if (left == 0) {
+    return done;
+  }
+  // The padding is plain text, so a stop found is one of the bytes.
+  const std::uint64_t stops = TextStops(scan::LoadLittlePadded(in + done, left, 'A'), quotes);
+  const std::size_t run = stops == 0 ? left : static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+  scan::CopyBytes(out + done, in + done, run);
+  return done + run;
 }
 
-}  // namespace
-
-char* WriteUtf8AsCp1252(std::string_view utf8, char* out, bool undouble) {
-  const char* const in = utf8.data();
-  const std::size_t size = utf8.size();
+// The one loop of both writers of Windows-1252: runs of plain text copied a
+// word at a time, ASCII written as it is (a doubled quote as one, with
+// undouble), a NUL refused, and each character from 0x80 on written by
+// high(text, pos, out), which moves pos and out past it or returns false
+// when it cannot be stored.
+template <class High>
+[[gnu::always_inline]] inline char* WriteAsCp1252(std::string_view text, char* out, bool undouble,
+                                                  High high) {
+  const char* const in = text.data();
+  const std::size_t size = text.size();
   std::size_t pos = 0;
   while (pos < size) {
     const std::size_t run = CopyPlainRun(in + pos, size - pos, out, undouble);
@@ -178,57 +193,61 @@ char* WriteUtf8AsCp1252(std::string_view utf8, char* out, bool undouble) {
       break;
     }
     const auto lead = static_cast<std::uint8_t>(in[pos]);
-    if (lead == 0) {
-      return nullptr;
-    }
     if (lead < 0x80) {
+      if (lead == 0) {
+        return nullptr;
+      }
       *out++ = static_cast<char>(lead);
       // A quote of a value that keeps its doubled quotes always comes twice.
       pos += undouble && lead == '"' && pos + 1 < size ? 2 : 1;
       continue;
     }
-    // Latin-1 letters, the most common, take two bytes and stand for
-    // themselves; every other character goes the long way.
-    if ((lead == 0xC2 || lead == 0xC3) && pos + 1 < size) {
-      const auto next = static_cast<std::uint8_t>(in[pos + 1]);
-      const unsigned cp = (lead & 0x1Fu) << 6 | (next & 0x3Fu);
-      if ((next & 0xC0) == 0x80 && cp >= 0xA0) {
-        *out++ = static_cast<char>(cp);
-        pos += 2;
-        continue;
-      }
-    }
-    char32_t cp = 0;
-    const std::size_t length = DecodeSequence(utf8, pos, cp);
-    const int b = length == 0 ? -1 : Cp1252Byte(cp);
-    if (b < 0) {
+    if (!high(text, pos, out)) {
       return nullptr;
     }
-    *out++ = static_cast<char>(b);
-    pos += length;
   }
   return out;
 }
 
+}  // namespace
+
+char* WriteUtf8AsCp1252(std::string_view utf8, char* out, bool undouble) {
+  return WriteAsCp1252(utf8, out, undouble, [](std::string_view text, std::size_t& pos, char*& to) {
+    const auto lead = static_cast<std::uint8_t>(text[pos]);
+    // Latin-1 letters, the most common, take two bytes and stand for
+    // themselves; every other character goes the long way.
+    if ((lead == 0xC2 || lead == 0xC3) && pos + 1 < text.size()) {
+      const auto next = static_cast<std::uint8_t>(text[pos + 1]);
+      const unsigned cp = (lead & 0x1Fu) << 6 | (next & 0x3Fu);
+      if ((next & 0xC0) == 0x80 && cp >= 0xA0) {
+        *to++ = static_cast<char>(cp);
+        pos += 2;
+        return true;
+      }
+    }
+    char32_t cp = 0;
+    const std::size_t length = DecodeSequence(text, pos, cp);
+    const int b = length == 0 ? -1 : Cp1252Byte(cp);
+    if (b < 0) {
+      return false;
+    }
+    *to++ = static_cast<char>(b);
+    pos += length;
+    return true;
+  });
+}
+
 char* WriteCp1252Text(std::string_view cp1252, char* out, bool undouble) {
-  const char* const in = cp1252.data();
-  const std::size_t size = cp1252.size();
-  std::size_t pos = 0;
-  while (pos < size) {
-    const std::size_t run = CopyPlainRun(in + pos, size - pos, out, undouble);
-    pos += run;
-    out += run;
-    if (pos == size) {
-      break;
-    }
-    const auto b = static_cast<std::uint8_t>(in[pos]);
-    if (b == 0 || (b >= 0x80 && b < 0xA0 && kHighCharacters[b - 0x80] == 0)) {
-      return nullptr;
-    }
-    *out++ = static_cast<char>(b);
-    pos += undouble && b == '"' && pos + 1 < size ? 2 : 1;
-  }
-  return out;
+  return WriteAsCp1252(cp1252, out, undouble,
+                       [](std::string_view text, std::size_t& pos, char*& to) {
+                         const auto b = static_cast<std::uint8_t>(text[pos]);
+                         if (b < 0xA0 && kHighCharacters[b - 0x80] == 0) {
+                           return false;  // no character in Windows-1252
+                         }
+                         *to++ = static_cast<char>(b);
+                         ++pos;
+                         return true;
+                       });
 }
 
 char* WriteCp1252AsUtf8(std::string_view cp1252, char* out, bool doubleQuotes) {

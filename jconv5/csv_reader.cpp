@@ -1,8 +1,6 @@
 #include "csv_reader.h"
 
-#include <algorithm>
 #include <bit>
-#include <cstring>
 #include <utility>
 
 #include "byte_scan.h"
@@ -46,6 +44,9 @@ CsvReader::CsvReader(std::string_view data, char separator, DoubledQuotes double
   if (data_.substr(0, 3) == kByteOrderMark) {
     pos_ = 3;
   }
+  block_ = data_.data();
+  markers_ = csv_scan::BlockMarkers(block_, block_ + data_.size(),
+                                    scan::kOnes * static_cast<unsigned char>(separator_));
 }
 
 bool CsvReader::Fail(std::string message, ErrorLog& log) {
@@ -54,158 +55,46 @@ bool CsvReader::Fail(std::string message, ErrorLog& log) {
   return false;
 }
 
-void CsvReader::Keep(const Piece& piece, CsvRecord& record) {
-  if (piece.inScratch) {
-    pieces_.push_back(Piece{true, piece.offset, piece.length, record.values.size()});
-    record.values.emplace_back();
-  } else {
-    record.values.emplace_back(data_.data() + piece.offset, piece.length);
+// Next's sink: the values go to the record, those in the scratch buffer by
+// their place in it, since it may still move while the record is read.
+class CsvReader::RecordSink {
+ public:
+  RecordSink(CsvReader& reader, CsvRecord& record) : reader_(reader), record_(record) {}
+
+  void Begin(std::size_t line, std::size_t /*rest*/) {
+    record_.line = line;
+    record_.values.clear();
+    record_.doubledQuotes.clear();
+    reader_.pieces_.clear();
   }
-}
+  [[gnu::always_inline]] void Value(const char* text, std::size_t size, bool doubled) {
+    if (doubled) {
+      record_.doubledQuotes.push_back(record_.values.size());
+    }
+    record_.values.emplace_back(text, size);
+  }
+  void ScratchValue(std::string_view value) {
+    const auto offset = static_cast<std::size_t>(value.data() - reader_.scratch_.data());
+    reader_.pieces_.push_back(Piece{true, offset, value.size(), record_.values.size()});
+    record_.values.emplace_back();
+  }
+  void End(std::size_t textSize) {
+    record_.textSize = textSize;
+    // Values in the scratch buffer get their place now that it no longer grows.
+    for (const Piece& piece : reader_.pieces_) {
+      record_.values[piece.index] =
+          std::string_view(reader_.scratch_.data() + piece.offset, piece.length);
+    }
+  }
 
-namespace {
-
-// The bytes from word to end, fewer than eight, padded with NULs, which are no
-// separators; kept out of line, since it runs once at the end of the data.
-[[gnu::noinline]] std::uint64_t LoadLast(const char* word, const char* end) {
-  return scan::LoadLittlePadded(word, static_cast<std::size_t>(end - word), '\0');
-}
-
-// The separators, line feeds and carriage returns among the eight bytes from
-// word on (fewer at the end of the data), as the high bits of their bytes.
-// separators is the separator in every byte.
-[[gnu::always_inline]] inline std::uint64_t SeparatorsAt(const char* word, const char* end,
-                                                         std::uint64_t separators) {
-  const std::uint64_t bytes = end - word >= 8 ? scan::LoadLittle8(word) : LoadLast(word, end);
-  return scan::ZeroBytes(bytes ^ separators) | scan::ZeroBytes(bytes ^ (scan::kOnes * '\n')) |
-         scan::ZeroBytes(bytes ^ (scan::kOnes * '\r'));
-}
-
-}  // namespace
+ private:
+  CsvReader& reader_;
+  CsvRecord& record_;
+};
 
 bool CsvReader::Next(CsvRecord& record, ErrorLog& log) {
-  if (failed_) {
-    return false;
-  }
-  // Empty lines separate nothing and hold nothing.
-  const std::size_t size = data_.size();
-  while (pos_ < size && (data_[pos_] == '\n' || data_[pos_] == '\r')) {
-    pos_ += data_.substr(pos_, 2) == "\r\n" ? 2 : 1;
-    ++line_;
-  }
-  if (pos_ >= data_.size()) {
-    return false;
-  }
-
-  record.line = line_;
-  record.values.clear();
-  record.doubledQuotes.clear();
-  pieces_.clear();
-  scratch_.clear();
-  const char* const begin = data_.data();
-  const char* const end = begin + size;
-  const char separator = separator_;
-  const std::uint64_t separatorWord = scan::kOnes * static_cast<unsigned char>(separator);
-  // The separator scan's state stays in registers while the record is read.
-  const char* word = word_;
-  const char* resume = resume_;
-  std::uint64_t separators = separators_;
-  const char* p = begin + pos_;  // where the next value starts
-  const char* const recordStart = p;
-  for (;;) {
-    if (p == end) {
-      // The record ended in a comma: its last value is empty.
-      record.values.emplace_back();
-      break;
-    }
-    if (*p == '"') {
-      pos_ = static_cast<std::size_t>(p - begin);
-      const std::size_t openedOn = line_;
-      Piece piece{};
-      bool doubled = false;
-      if (!ReadQuoted(piece, doubled)) {
-        return Fail("line " + std::to_string(openedOn) + ": a quoted value is not closed", log);
-      }
-      if (doubled && doubledQuotes_ == DoubledQuotes::kKeep) {
-        record.doubledQuotes.push_back(record.values.size());
-      }
-      Keep(piece, record);
-      p = begin + pos_;
-      if (p == end) {
-        break;
-      }
-      const char next = *p;
-      if (next == separator) {
-        ++p;
-        continue;
-      }
-      if (next == '\n' || next == '\r') {
-        p += data_.substr(pos_, 2) == "\r\n" ? 2 : 1;
-        ++line_;
-        break;
-      }
-      return Fail(
-          "line " + std::to_string(line_) + ": text after the closing double quote of a value",
-          log);
-    }
-    // An unquoted value runs to the next comma or line end. Unless it starts
-    // just after the last separator found, the scan starts a new word here.
-    if (p != resume) {
-      word = p;
-      separators = SeparatorsAt(p, end, separatorWord);
-    }
-    const char* stop;
-    for (;;) {
-      if (separators != 0) {
-        // Markers are in memory order from the lowest bit.
-        stop = word + std::countr_zero(separators) / 8;
-        separators &= separators - 1;
-        break;
-      }
-      if (end - word <= 8) {
-        stop = end;
-        break;
-      }
-      word += 8;
-      separators = SeparatorsAt(word, end, separatorWord);
-    }
-    const std::size_t length = static_cast<std::size_t>(stop - p);
-    if (stop == end) {
-      record.values.emplace_back(p, length);
-      p = end;
-      resume = nullptr;
-      break;
-    }
-    record.values.emplace_back(p, length);
-    p = stop + 1;
-    resume = p;
-    if (*stop == separator) {
-      continue;
-    }
-    if (*stop == '\r' && p != end && *p == '\n') {
-      // A CR LF line end: its LF is the next marker of this word, or the
-      // first of the next one, which is not loaded yet.
-      ++p;
-      if (p - word <= 8) {
-        separators &= separators - 1;
-        resume = p;
-      } else {
-        resume = nullptr;
-      }
-    }
-    ++line_;
-    break;
-  }
-  record.textSize = static_cast<std::size_t>(p - recordStart);
-  pos_ = static_cast<std::size_t>(p - begin);
-  word_ = word;
-  resume_ = resume;
-  separators_ = separators;
-  // Values in the scratch buffer get their place now that it no longer grows.
-  for (const Piece& piece : pieces_) {
-    record.values[piece.index] = std::string_view(scratch_.data() + piece.offset, piece.length);
-  }
-  return true;
+  RecordSink sink(*this, record);
+  return Read(sink, log);
 }
 
 namespace {

@@ -1,6 +1,10 @@
 #include "csv_to_pdb.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "byte_scan.h"
@@ -160,34 +164,210 @@ void ReportValue(const FieldSpec& field, std::string_view text, bool doubled, Te
   log.Add(where + Shown(shown) + " is not " + std::string(ExpectedValueText(field.type)));
 }
 
+// A text value that is not short ASCII, written by its encoding.
+[[gnu::noinline]] char* WriteText(std::string_view value, bool doubled, TextEncoding encoding,
+                                  char* out) {
+  if (encoding == TextEncoding::kUtf8) {
+    return WriteUtf8AsCp1252(value, out, doubled);
+  }
+  return WriteCp1252Text(value, out, doubled);
+}
+
 // Writes one value in its stored form to out, which has room for
 // value.size() bytes, copying it once whatever its characters. doubled: the
 // value still holds its doubled quotes, which are written as one. Returns
 // the end of the value, or nullptr when it cannot be stored.
-char* WriteValue(const FieldSpec& field, std::string_view value, bool doubled,
-                 TextEncoding encoding, char* out) {
-  if (field.type == FieldType::kString) {
+[[gnu::always_inline]] inline char* WriteValue(FieldType type, std::string_view value, bool doubled,
+                                               TextEncoding encoding, char* out) {
+  if (type == FieldType::kString) {
     // Most values are short ASCII text without NULs, the same bytes in both
     // encodings: checked in registers, then copied without a call.
     if (!doubled && value.size() <= 16 && scan::IsShortAsciiText(value.data(), value.size())) {
       return scan::CopyBytes(out, value.data(), value.size());
     }
-    if (encoding == TextEncoding::kUtf8) {
-      return WriteUtf8AsCp1252(value, out, doubled);
-    }
-    return WriteCp1252Text(value, out, doubled);
+    return WriteText(value, doubled, encoding, out);
   }
   if (doubled) {
     return nullptr;  // a quote fits no type
   }
-  return WriteStoredValue(field.type, value, out);  // a typed value is ASCII
+  return WriteStoredValue(type, value, out);  // a typed value is ASCII
 }
 
-// The most bytes a record can take: the length table, and per value its
-// bytes (no more than the record's text) and the NUL.
-std::size_t RecordBound(const CsvRecord& record) {
-  return record.textSize + 3 * record.values.size();
+// The high bits of the first n bytes of sixteen, as two words, for n from
+// 0 to 16: the bytes of a short value among the sixteen loaded from it.
+struct ValueBytes {
+  std::uint64_t head, tail;
+};
+constexpr auto kValueBytes = [] {
+  std::array<ValueBytes, 17> masks{};
+  for (std::size_t n = 0; n <= 16; ++n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      (i < 8 ? masks[n].head : masks[n].tail) |= std::uint64_t{0x80} << (8 * (i % 8));
+    }
+  }
+  return masks;
+}();
+
+// The common forms of a value of at most 16 bytes whose text has sixteen
+// bytes in the data: all sixteen are copied to out, which has room for them,
+// and the form is checked in registers. Returns true when the value is in
+// one of these forms, stored as it stands (out + size is its end); false
+// when WriteValue is to decide, and write the value again.
+[[gnu::always_inline]] inline bool WroteShortValue(FieldType type, const char* text,
+                                                   std::size_t size, char* out) {
+  std::memcpy(out, text, 16);
+  const std::uint64_t head = scan::LoadLittle8(text), tail = scan::LoadLittle8(text + 8);
+  const ValueBytes& bytes = kValueBytes[size];
+  switch (type) {
+    case FieldType::kString:
+      // ASCII without NULs, the same bytes in both encodings: the test of
+      // scan::AllAsciiWithoutNul, whose borrows only run to later bytes.
+      return ((((head - scan::kOnes) | head) & bytes.head) |
+              (((tail - scan::kOnes) | tail) & bytes.tail)) == 0;
+    case FieldType::kInteger: {
+      // An optional minus and one to nine digits, always in range.
+      const bool minus = (head & 0xFF) == '-';
+      if (size - minus - 1 >= 9) {
+        return size == 0;
+      }
+      return ((scan::NonDigitBytes(head) & bytes.head & ~std::uint64_t{minus ? 0x80u : 0u}) |
+              (scan::NonDigitBytes(tail) & bytes.tail)) == 0;
+    }
+    case FieldType::kBoolean: {
+      const char c = static_cast<char>(head & 0xFF);
+      return size == 0 || (size == 1 && (c == '1' || c == '0'));
+    }
+    case FieldType::kFloat:
+      return size == 0 || value_forms::IsShortPlainFloat({text, size});
+    case FieldType::kDate:
+      return size == 0 || value_forms::IsDate({text, size});
+    case FieldType::kTime:
+      return size == 0 || value_forms::IsTime({text, size});
+  }
+  return false;
 }
+
+// A value that cannot be stored, set aside for its report. The reader keeps
+// doubled quotes, so every value is a view of the CSV text.
+struct RefusedValue {
+  std::size_t index;
+  std::string_view text;
+  bool doubled;
+};
+
+// Makes room in out for at least size bytes, keeping its bytes; returns the
+// new start of its bytes. Out of line: it runs a few times per file.
+[[gnu::noinline]] char* Grown(ByteBuffer& out, std::size_t size) {
+  out.Resize(std::max(size, out.Size() + out.Size() / 2));
+  return out.Data();
+}
+
+// Writes each value of a record in its stored form into the database's
+// record bytes as the reader finds it, behind the record's length table, so
+// that no list of values is kept in between. A value that cannot be stored
+// goes to refused; the record is kept only when the caller says so, after
+// its checks.
+class RecordWriter {
+ public:
+  // types: the fields' types; csv: the text the reader reads.
+  RecordWriter(const std::vector<FieldType>& types, std::string_view csv, TextEncoding encoding,
+               ByteBuffer& out, std::vector<RefusedValue>& refused)
+      : types_(types.data()),
+        fieldCount_(types.size()),
+        dataEnd_(csv.data() + csv.size()),
+        encoding_(encoding),
+        out_(out),
+        refused_(refused),
+        base_(out.Data()),
+        limit_(out.Data() + out.Size()) {}
+
+  void Begin(std::size_t line, std::size_t rest) {
+    line_ = line;
+    count_ = 0;
+    refused_.clear();
+    // The record's values take no more bytes than its text, which is no
+    // more than the rest of the data, then a NUL and a length each; and the
+    // last one may copy sixteen bytes.
+    const std::size_t room = rest + 3 * fieldCount_ + 16;
+    if (static_cast<std::size_t>(limit_ - base_) - used_ < room) {
+      base_ = Grown(out_, used_ + room);
+      limit_ = base_ + out_.Size();
+    }
+    table_ = base_ + used_;
+    next_ = table_ + 2 * fieldCount_;
+  }
+
+  [[gnu::always_inline]] void Value(const char* text, std::size_t size, bool doubled) {
+    Put(text, size, doubled, true);
+  }
+
+  // Not called for this reader, which keeps doubled quotes; a value in the
+  // reader's own buffer has no bytes of the data after it.
+  [[gnu::noinline, gnu::cold]] void ScratchValue(std::string_view value) {
+    Put(value.data(), value.size(), false, false);
+  }
+  void End(std::size_t /*textSize*/) {}
+
+  std::size_t Line() const { return line_; }
+  std::size_t ValueCount() const { return count_; }
+  std::size_t RecordSize() const { return static_cast<std::size_t>(next_ - table_); }
+  // Keeps the record just read; the next one follows it.
+  void Keep() { used_ = static_cast<std::size_t>(next_ - base_); }
+  // The bytes of the records kept.
+  std::size_t Used() const { return used_; }
+
+ private:
+  // inData: text is in the CSV text, whose end may be sixteen bytes or more
+  // after it.
+  [[gnu::always_inline]] void Put(const char* text, std::size_t size, bool doubled, bool inData) {
+    const std::size_t i = count_++;
+    if (i >= fieldCount_) {
+      return;  // the record is refused for its count
+    }
+    const FieldType type = types_[i];
+    if (inData && !doubled && size <= 16 && dataEnd_ - text >= 16 &&
+        WroteShortValue(type, text, size, next_)) {
+      next_[size] = '\0';
+      StoreLength(i, size + 1);
+      next_ += size + 1;
+      return;
+    }
+    char* const end = WriteValue(type, {text, size}, doubled, encoding_, next_);
+    if (end == nullptr) {
+      refused_.push_back({i, {text, size}, doubled});
+      return;
+    }
+    *end = '\0';
+    // A value too long for its length is refused with its record; the cut
+    // only keeps the table from wrapping silently.
+    const auto length = static_cast<std::size_t>(end - next_) + 1;
+    StoreLength(i, std::min<std::size_t>(length, 0xFFFF));
+    next_ = end + 1;
+  }
+
+  // The length of value i, at most 0xFFFF, big-endian, stored at once.
+  void StoreLength(std::size_t i, std::size_t length) {
+    const auto bytes = static_cast<std::uint16_t>(length);
+    const auto stored = std::endian::native == std::endian::little
+                            ? static_cast<std::uint16_t>(bytes << 8 | bytes >> 8)
+                            : bytes;
+    std::memcpy(table_ + 2 * i, &stored, 2);
+  }
+
+  const FieldType* const types_;
+  const std::size_t fieldCount_;
+  const char* const dataEnd_;
+  const TextEncoding encoding_;
+  ByteBuffer& out_;
+  std::vector<RefusedValue>& refused_;
+  char* base_;             // the start of out_
+  char* limit_;            // the end of its room
+  char* table_ = nullptr;  // the record's length table, where it starts
+  char* next_ = nullptr;   // where its next value goes
+  std::size_t used_ = 0;   // the bytes of the records kept
+  std::size_t line_ = 0;
+  std::size_t count_ = 0;
+};
 
 // The header and the records of csv read in the encoding given, into db.
 bool ConvertRecords(std::string_view csv, TextEncoding encoding,
@@ -200,31 +380,35 @@ bool ConvertRecords(std::string_view csv, TextEncoding encoding,
   // The values keep their doubled quotes: the one copy of each value into
   // the record drops them.
   CsvReader reader(csv, FindSeparator(csv), CsvReader::DoubledQuotes::kKeep);
-  CsvRecord record;
-  if (!reader.Next(record, log)) {
+  CsvRecord header;
+  if (!reader.Next(header, log)) {
     if (!reader.Failed()) {
       log.Add("line 1: the file has no header line");
     }
     return false;
   }
   std::vector<std::string> names;
-  if (!HeaderNames(record, encoding, names, log) ||
-      !ReadHeader(record, names, description, db.fields, log)) {
+  if (!HeaderNames(header, encoding, names, log) ||
+      !ReadHeader(header, names, description, db.fields, log)) {
     return false;
   }
 
   const std::size_t fieldCount = db.fields.size();
   // The records are written straight into db.records, whose size stays
-  // ahead of what they fill (used); the room reserved is about two bytes per
-  // value more than the CSV, so that it rarely has to move.
-  ByteBuffer& out = db.records;
-  out.Resize(csv.size() + csv.size() / 2 + kGrowthStep);
-  std::size_t used = 0;
+  // ahead of what they fill; the room reserved is about two bytes per value
+  // more than the CSV, so that it rarely has to move.
+  db.records.Resize(csv.size() + csv.size() / 2 + kGrowthStep);
+  std::vector<FieldType> types;
+  for (const FieldSpec& field : db.fields) {
+    types.push_back(field.type);
+  }
+  std::vector<RefusedValue> refused;
+  RecordWriter writer(types, csv, encoding, db.records, refused);
   bool tooManyReported = false;
-  while (reader.Next(record, log)) {
-    const auto where = [&] { return LineText(record.line); };
-    if (record.values.size() != fieldCount) {
-      log.Add(where() + ": " + std::to_string(record.values.size()) + " values, expected " +
+  while (reader.Read(writer, log)) {
+    const auto where = [&] { return LineText(writer.Line()); };
+    if (writer.ValueCount() != fieldCount) {
+      log.Add(where() + ": " + std::to_string(writer.ValueCount()) + " values, expected " +
               std::to_string(fieldCount));
       continue;
     }
@@ -234,37 +418,13 @@ bool ConvertRecords(std::string_view csv, TextEncoding encoding,
       }
       tooManyReported = true;
     }
-    const std::size_t bound = RecordBound(record);
-    if (out.Size() - used < bound) {
-      out.Resize(std::max(used + bound, out.Size() + out.Size() / 2));
+    bool recordFine = refused.empty();
+    for (const RefusedValue& value : refused) {
+      const FieldSpec& field = db.fields[value.index];
+      ReportValue(field, value.text, value.doubled, encoding,
+                  where() + ", field " + Shown(field.name) + ": ", log);
     }
-    char* const start = out.Data() + used;
-    char* p = start + 2 * fieldCount;
-    bool recordFine = true;
-    // The values that still hold doubled quotes, in order.
-    const std::size_t* nextDoubled = record.doubledQuotes.data();
-    const std::size_t* const doubledEnd = nextDoubled + record.doubledQuotes.size();
-    for (std::size_t i = 0; i < fieldCount; ++i) {
-      const std::string_view value = record.values[i];
-      const bool doubled = nextDoubled != doubledEnd && *nextDoubled == i;
-      nextDoubled += doubled ? 1 : 0;
-      char* const end = WriteValue(db.fields[i], value, doubled, encoding, p);
-      if (end == nullptr) {
-        ReportValue(db.fields[i], value, doubled, encoding,
-                    where() + ", field " + Shown(db.fields[i].name) + ": ", log);
-        recordFine = false;
-        continue;
-      }
-      *end = '\0';
-      // A value too long for its length is refused below with its record;
-      // the cut only keeps the table from wrapping silently.
-      const std::size_t length = static_cast<std::size_t>(end - p) + 1;
-      const std::uint32_t stored = length > 0xFFFF ? 0xFFFF : static_cast<std::uint32_t>(length);
-      start[2 * i] = static_cast<char>(stored >> 8);
-      start[2 * i + 1] = static_cast<char>(stored & 0xFF);
-      p = end + 1;
-    }
-    const std::size_t recordSize = static_cast<std::size_t>(p - start);
+    const std::size_t recordSize = writer.RecordSize();
     if (recordFine && recordSize > pdb::kMaxRecordBytes) {
       log.Add(where() + ": the record is " + std::to_string(recordSize) + " bytes, more than " +
               std::to_string(pdb::kMaxRecordBytes));
@@ -273,10 +433,10 @@ bool ConvertRecords(std::string_view csv, TextEncoding encoding,
     if (!recordFine || failed()) {
       continue;  // nothing will be written; go on checking the rest
     }
-    used += recordSize;
+    writer.Keep();
     db.recordSizes.push_back(static_cast<std::uint32_t>(recordSize));
   }
-  out.Resize(used);
+  db.records.Resize(writer.Used());
   return !failed();
 }
 

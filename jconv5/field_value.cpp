@@ -1,10 +1,7 @@
 #include "field_value.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
-
-#include "byte_scan.h"
 
 namespace tallyo::jconv5 {
 namespace {
@@ -20,10 +17,6 @@ bool AllDigits(std::string_view text) {
     }
   }
   return true;
-}
-
-int TwoDigits(std::string_view text, std::size_t at) {
-  return (text[at] - '0') * 10 + (text[at + 1] - '0');
 }
 
 char Lower(char c) {
@@ -54,12 +47,9 @@ std::size_t DigitsFrom(std::string_view value, std::size_t at) {
   return at;
 }
 
-bool FitsInteger(std::string_view value) {
-  // Up to nine digits after an optional minus are always in range; most
-  // values are of this kind.
-  const std::size_t start = value[0] == '-' ? 1 : 0;
-  const std::size_t size = value.size() - start;
-  if (size >= 1 && size <= 9 && scan::AllDigits(value.data() + start, size)) {
+[[gnu::noinline]] bool FitsInteger(std::string_view value) {
+  // Most values are of the short kind.
+  if (value_forms::IsShortInteger(value)) {
     return true;
   }
   const bool negative = value[0] == '-';
@@ -79,28 +69,8 @@ bool FitsInteger(std::string_view value) {
   return magnitude <= (negative ? 2147483648LL : 2147483647LL);
 }
 
-// Decided for short values from one word: an optional minus, digits and at
-// most one ".", with a digit somewhere. False means "not known".
-bool IsShortPlainFloat(std::string_view value) {
-  const std::size_t start = value[0] == '-' ? 1 : 0;
-  const std::size_t size = value.size() - start;
-  if (size == 0 || size > 8) {
-    return false;
-  }
-  const char* const p = value.data() + start;
-  const std::uint64_t marks = scan::NonDigitBytes(scan::LoadLittlePadded(p, size, '0'));
-  if (marks == 0) {
-    return true;
-  }
-  if ((marks & (marks - 1)) != 0) {
-    return false;  // more than one byte that is no digit
-  }
-  const std::size_t dot = static_cast<std::size_t>(std::countr_zero(marks)) / 8;
-  return p[dot] == '.' && size > 1;
-}
-
-bool FitsFloat(std::string_view value) {
-  if (IsShortPlainFloat(value)) {
+[[gnu::noinline]] bool FitsFloat(std::string_view value) {
+  if (value_forms::IsShortPlainFloat(value)) {
     return true;
   }
   std::size_t at = IsSign(value[0]) ? 1 : 0;
@@ -130,7 +100,7 @@ bool FitsFloat(std::string_view value) {
 }
 
 // The stored form of a boolean, "1" or "0", or 0 when the value is none.
-char BooleanByte(std::string_view value) {
+[[gnu::noinline]] char BooleanByte(std::string_view value) {
   if (value.size() == 1 && (value[0] == '1' || value[0] == '0')) {
     return value[0];
   }
@@ -143,55 +113,19 @@ char BooleanByte(std::string_view value) {
   return 0;
 }
 
-bool IsLeapYear(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+// The checks of each type are kept out of line, so that FitsType, which
+// runs for every typed value of a database, stays a short dispatch.
+[[gnu::noinline]] bool FitsDate(std::string_view value) {
+  return value_forms::IsDate(value);
 }
 
-bool FitsDate(std::string_view value) {
-  if (value.size() != 10) {
-    return false;
-  }
-  // Bytes 0 to 7 ("YYYY-MM-") and 2 to 9 ("YY-MM-DD") as two words.
-  const std::uint64_t head = scan::LoadLittle8(value.data());
-  const std::uint64_t tail = scan::LoadLittle8(value.data() + 2);
-  constexpr std::uint64_t kDashBytes = 0xFFull << 32 | 0xFFull << 56;
-  constexpr std::uint64_t kDashes = std::uint64_t{'-'} << 32 | std::uint64_t{'-'} << 56;
-  constexpr std::uint64_t kDayDigits = 0x80ull << 48 | 0x80ull << 56;
-  if ((head & kDashBytes) != kDashes || (scan::NonDigitBytes(head) & ~kDashBytes) != 0 ||
-      (scan::NonDigitBytes(tail) & kDayDigits) != 0) {
-    return false;
-  }
-  const int year = TwoDigits(value, 0) * 100 + TwoDigits(value, 2);
-  const int month = TwoDigits(value, 5);
-  const int day = TwoDigits(value, 8);
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (year < 1 || month < 1 || month > 12 || day < 1) {
-    return false;
-  }
-  const int daysInMonth = kDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
-  return day <= daysInMonth;
+[[gnu::noinline]] bool FitsTime(std::string_view value) {
+  return value_forms::IsTime(value);
 }
 
-bool FitsTime(std::string_view value) {
-  const std::size_t size = value.size();
-  if (size != 5 && size != 8) {
-    return false;
-  }
-  // "HH:MM" padded with digits, or "HH:MM:SS", as one word.
-  const std::uint64_t word = scan::LoadLittlePadded(value.data(), size, '0');
-  const std::uint64_t colonBytes = 0xFFull << 16 | (size == 8 ? 0xFFull << 40 : 0);
-  const std::uint64_t colons = (scan::kOnes * ':') & colonBytes;
-  if ((word & colonBytes) != colons || (scan::NonDigitBytes(word) & ~colonBytes) != 0) {
-    return false;
-  }
-  if (TwoDigits(value, 0) > 23 || TwoDigits(value, 3) > 59) {
-    return false;
-  }
-  return size != 8 || TwoDigits(value, 6) <= 59;
-}
+}  // namespace
 
-// FitsType, inlined where a value is written.
-[[gnu::always_inline]] inline bool Fits(FieldType type, std::string_view value) {
+bool FitsType(FieldType type, std::string_view value) {
   if (value.empty()) {
     return true;
   }
@@ -212,12 +146,6 @@ bool FitsTime(std::string_view value) {
   return false;
 }
 
-}  // namespace
-
-bool FitsType(FieldType type, std::string_view value) {
-  return Fits(type, value);
-}
-
 bool AppendStoredValue(FieldType type, std::string_view value, std::string& out) {
   if (type == FieldType::kBoolean && !value.empty()) {
     const char stored = BooleanByte(value);
@@ -234,19 +162,8 @@ bool AppendStoredValue(FieldType type, std::string_view value, std::string& out)
   return true;
 }
 
-char* WriteStoredValue(FieldType type, std::string_view value, char* out) {
-  if (type == FieldType::kBoolean && !value.empty()) {
-    const char stored = BooleanByte(value);
-    if (stored == 0) {
-      return nullptr;
-    }
-    *out = stored;
-    return out + 1;
-  }
-  if (!Fits(type, value)) {
-    return nullptr;
-  }
-  return scan::CopyBytes(out, value.data(), value.size());
+char StoredBoolean(std::string_view value) {
+  return BooleanByte(value);
 }
 
 std::string_view ExpectedValueText(FieldType type) {

@@ -1,5 +1,10 @@
 #include "pdb_writer.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "byte_scan.h"
 #include "pdb_format.h"
 
 namespace tallyo::jconv5 {
@@ -29,16 +34,18 @@ std::string PdbPrefix(const JFileDatabase& db) {
   AppendU16(out, static_cast<std::uint32_t>(count));
 
   std::uint32_t offset = appInfoAt + static_cast<std::uint32_t>(kAppInfoSize);
-  std::size_t entry = out.size();
-  out.resize(entry + kRecordEntrySize * count);
+  const std::size_t entries = out.size();
+  out.resize(entries + kRecordEntrySize * count);
+  char* entry = out.data() + entries;
   for (std::size_t i = 0; i < count; ++i, entry += kRecordEntrySize) {
-    // Offset, attributes 0, unique ID i + 1 in three bytes.
-    const std::uint32_t uniqueId = static_cast<std::uint32_t>(i + 1);
-    StoreU16(out, entry, offset >> 16);
-    StoreU16(out, entry + 2, offset & 0xFFFF);
-    out[entry + 4] = '\0';
-    out[entry + 5] = static_cast<char>((uniqueId >> 16) & 0xFF);
-    StoreU16(out, entry + 6, uniqueId & 0xFFFF);
+    // Offset, attributes 0, unique ID i + 1 in three bytes: one big-endian
+    // word, stored at once.
+    const auto uniqueId = static_cast<std::uint32_t>(i + 1);
+    std::uint64_t word = std::uint64_t{offset} << 32 | (uniqueId & 0xFFFFFF);
+    if constexpr (std::endian::native == std::endian::little) {
+      word = scan::ByteSwap(word);
+    }
+    std::memcpy(entry, &word, kRecordEntrySize);
     offset += db.recordSizes[i];
   }
   out.append(kRecordListGap, '\0');

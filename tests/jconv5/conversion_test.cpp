@@ -1,7 +1,15 @@
 // CSV -> database -> CSV through the convertor's parts, in-process.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "error_log.h"
+#include "field_text.h"
+#include "field_type.h"
+#include "field_value.h"
 #include "jconv5_test_support.h"
 #include "support/named_cases.h"
 
@@ -239,6 +247,88 @@ TEST(InputErrorLimitsTest, RefusesMoreThan65535Records) {
   const Mode1Result mode1 = CsvToPdb(csv);
   EXPECT_FALSE(mode1.ok);
   EXPECT_EQ(mode1.log, std::vector<std::string>{"line 65537: more than 65535 records"});
+}
+
+TEST(ValueRulesTest, EveryValueIsStoredAsTheValueRulesSayWhereverItStands) {
+  // Random values of every length up to a little over sixteen bytes, loose
+  // pieces and the shapes of numbers, dates and times, each converted alone
+  // for each type: once with many bytes of the file after it, once at the
+  // very end of the file. Either way it is refused exactly when the value
+  // rules refuse it, or stored as they store it.
+  static const char* const kPieces[] = {
+      "0",        "1",         "7", "9", "00",   "12",   "-",        "+",
+      ".",        "e",         "E", ":", "T",    "rue",  "y",        "es",
+      "n",        "o",         " ", "x", "\x7F", "\x01", "\xC3\xA9", "\xE2\x82\xAC",
+      "\xCE\xA9", "2147483648"};
+  std::uint32_t seed = 5;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  const auto digits = [&](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+      text += static_cast<char>('0' + next() % 10);
+    }
+    return text;
+  };
+  std::vector<std::string> values = {"", std::string(1, '\0'), "a\0b"};
+  for (int n = 0; n < 600; ++n) {
+    std::string value;
+    switch (n % 4) {
+      case 0:
+        for (std::size_t i = 0, pieces = next() % 8; i < pieces; ++i) {
+          value += kPieces[next() % std::size(kPieces)];
+        }
+        break;
+      case 1:
+        value = (next() % 3 == 0 ? "-" : "") + digits(1 + next() % 12) +
+                (next() % 2 ? "." + digits(next() % 5) : "");
+        break;
+      case 2:
+        value = digits(4) + "-" + digits(2) + "-" + digits(2);
+        break;
+      default:
+        value = digits(2) + ":" + digits(2) + (next() % 2 ? ":" + digits(2) : "");
+        break;
+    }
+    values.push_back(value);
+  }
+  static const char* const kTypes[] = {"string", "integer", "float", "boolean", "date", "time"};
+  int accepted = 0, refused = 0;
+  for (const char* const typeName : kTypes) {
+    const FieldType type = *FieldTypeFromName(typeName);
+    for (const std::string& value : values) {
+      std::string stored;
+      ErrorLog ignored;
+      const bool fits = type == FieldType::kString ? AppendAsCp1252(value, stored, "", ignored)
+                                                   : AppendStoredValue(type, value, stored);
+      // The value stands after a text field, so that an empty one is no
+      // empty line.
+      std::string record;
+      ::tallyo::testing::PutU16(record, 2);
+      ::tallyo::testing::PutU16(record, static_cast<std::uint32_t>(stored.size() + 1));
+      record += std::string("w\0", 2) + stored + '\0';
+      for (const std::string& after : {std::string(40, '\n'), std::string()}) {
+        const Mode1Result mode1 = CsvToPdb("W,V\r\nw," + value + "\r\n" + after,
+                                           "W,string\nV," + std::string(typeName) + "\n");
+        const std::string where = std::string(typeName) + " \"" +
+                                  ::tallyo::testing::Readable(value) + "\"" +
+                                  (after.empty() ? " at the end" : "");
+        ASSERT_EQ(mode1.ok, fits) << where;
+        if (fits) {
+          ASSERT_GE(mode1.pdb.size(), record.size()) << where;
+          EXPECT_EQ(mode1.pdb.substr(mode1.pdb.size() - record.size()), record) << where;
+        } else {
+          EXPECT_EQ(mode1.log.size(), 1u) << where;
+        }
+        ++(fits ? accepted : refused);
+      }
+    }
+  }
+  // Both kinds are well represented.
+  EXPECT_GT(accepted, 1500);
+  EXPECT_GT(refused, 1500);
 }
 
 }  // namespace

@@ -240,5 +240,43 @@ TEST(CsvReaderValuesTest, ReadsAsAByteAtATimeReaderWouldOnAnyText) {
   EXPECT_EQ(compared, 18000);
 }
 
+TEST(CsvScanTest, MarksTheSeparatorsAndLineEndsOfABlockAsAByteLoopWould) {
+  // Bytes that are, or look nearly like, what the scan looks for: the three
+  // separators, CR and LF, and the same with the high bit set.
+  static const char kBytes[] = {',',    ';',    '\t',   '\n',   '\r',   '\0',
+                                'a',    '"',    ' ',    '\x7F', '\x8A', '\x8D',
+                                '\xAC', '\xBB', '\x89', '\xFF', '\x0B', '\x0C'};
+  std::uint32_t seed = 11;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  int checked = 0;
+  for (int n = 0; n < 2000; ++n) {
+    char block[csv_scan::kBlockBytes];
+    for (char& c : block) {
+      c = kBytes[next() % std::size(kBytes)];
+    }
+    for (const char separator : {',', ';', '\t'}) {
+      const std::uint64_t separators = scan::kOnes * static_cast<unsigned char>(separator);
+      std::uint64_t expected = 0;
+      for (std::size_t i = 0; i < csv_scan::kBlockBytes; ++i) {
+        const char c = block[i];
+        expected |= std::uint64_t{c == separator || c == '\n' || c == '\r'} << i;
+      }
+      ASSERT_EQ(csv_scan::FullBlockMarkers(block, separators), expected) << n;
+      ASSERT_EQ(csv_scan::BlockMarkersByWords(block, separators), expected) << n;
+      // A shorter last block: its bytes as before, then its end.
+      const std::size_t size = next() % csv_scan::kBlockBytes;
+      const std::uint64_t endBit = std::uint64_t{1} << size;
+      ASSERT_EQ(csv_scan::BlockMarkers(block, block + size, separators),
+                (expected & (endBit - 1)) | endBit)
+          << n << " size " << size;
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 6000);
+}
+
 }  // namespace
 }  // namespace tallyo::jconv5
