@@ -4,6 +4,8 @@
 #include <exception>
 #include <utility>
 
+#include "core/scope_exit.h"
+
 namespace tallyo {
 
 std::string_view VerdictText(Verdict verdict) {
@@ -65,52 +67,45 @@ std::string BatchProgressText(int number, int count, const std::string& name) {
   return "Project " + std::to_string(number) + " of " + std::to_string(count) + ": " + name;
 }
 
-BatchConversion::BatchConversion(FileSystem& files, ProgramLauncher& launcher,
-                                 UserInterface& windows, ProgramPlace place)
-    : windows_(windows),
-      collecting_(windows),
-      conversion_(files, launcher, collecting_, std::move(place)) {}
+BatchConversion::BatchConversion(Conversion& conversion)
+    : conversion_(conversion), windows_(conversion.Windows()), collecting_(windows_) {}
 
 std::vector<ProjectOutcome> BatchConversion::Run(const std::vector<TProjectRow>& projects) {
   std::vector<ProjectOutcome> outcomes;
-  if (running_) {
-    return outcomes;
-  }
-  running_ = true;
   // The list is copied: whatever happens to the table while a run keeps the
   // windows alive, the batch runs the projects it was started with.
   const std::vector<TProjectRow> batch = projects;
+  conversion_.RunAsOne(collecting_, [&] {
+    const AtScopeEnd clearNote([this] { windows_.SetProgressNote(std::string()); });
+    RunAll(batch, outcomes);
+  });
+  return outcomes;
+}
+
+void BatchConversion::RunAll(const std::vector<TProjectRow>& batch,
+                             std::vector<ProjectOutcome>& outcomes) {
   const int count = static_cast<int>(batch.size());
   outcomes.reserve(batch.size());
-  try {
-    bool cancelled = false;
-    for (int i = 0; i < count; ++i) {
-      const TProjectRow& project = batch[static_cast<std::size_t>(i)];
-      if (cancelled) {
-        // A cancel ends the whole batch: what was still to run is skipped.
-        ProjectOutcome skipped;
-        skipped.project = project;
-        skipped.verdict = Verdict::Skipped;
-        outcomes.push_back(std::move(skipped));
-      } else {
-        windows_.SetProgressNote(BatchProgressText(i + 1, count, project[colName]));
-        outcomes.push_back(RunOne(project));
-        // A press that came as the run ended, too late to stop it, still
-        // stops the rest of the batch.
-        cancelled = outcomes.back().verdict == Verdict::Cancelled || windows_.CancelRequested();
-      }
-      if (onOutcome_) {
-        onOutcome_(outcomes.back());
-      }
+  bool cancelled = false;
+  for (int i = 0; i < count; ++i) {
+    const TProjectRow& project = batch[static_cast<std::size_t>(i)];
+    if (cancelled) {
+      // A cancel ends the whole batch: what was still to run is skipped.
+      ProjectOutcome skipped;
+      skipped.project = project;
+      skipped.verdict = Verdict::Skipped;
+      outcomes.push_back(std::move(skipped));
+    } else {
+      windows_.SetProgressNote(BatchProgressText(i + 1, count, project[colName]));
+      outcomes.push_back(RunOne(project));
+      // A press that came as the run ended, too late to stop it, still
+      // stops the rest of the batch.
+      cancelled = outcomes.back().verdict == Verdict::Cancelled || windows_.CancelRequested();
     }
-  } catch (...) {
-    windows_.SetProgressNote(std::string());
-    running_ = false;
-    throw;
+    if (onOutcome_) {
+      onOutcome_(outcomes.back());
+    }
   }
-  windows_.SetProgressNote(std::string());
-  running_ = false;
-  return outcomes;
 }
 
 ProjectOutcome BatchConversion::RunOne(const TProjectRow& project) {
@@ -120,7 +115,7 @@ ProjectOutcome BatchConversion::RunOne(const TProjectRow& project) {
   try {
     // Convert File takes the Palm name from the detail field that shows the
     // row's Palm name cell; the batch takes the cell itself.
-    conversion_.ConvertProject(project, project[colPalmName]);
+    conversion_.ConvertWithinRun(project, project[colPalmName]);
   } catch (const std::exception& error) {
     // An error ends this project's run, as it ends a Convert File; the batch
     // goes on with the next project.

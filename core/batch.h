@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -9,8 +8,6 @@
 
 #include "core/collecting_user_interface.h"
 #include "core/conversion.h"
-#include "core/ports/file_system.h"
-#include "core/ports/program_launcher.h"
 #include "core/ports/user_interface.h"
 #include "core/project_table.h"
 
@@ -46,35 +43,33 @@ std::string BatchSummary(const std::vector<ProjectOutcome>& outcomes);
 std::string BatchProgressText(int number, int count, const std::string& name);
 
 // Convert All: every project in list order, one at a time, through the same
-// sequences as Convert File. No box stops it: what a run would have shown is
-// collected per project, and the progress window says which project runs.
-// Cancel stops the project that runs (cancelled) and the rest (skipped).
+// sequences as Convert File, as one run of the conversion it is given: while
+// the batch runs, that conversion's RunInProgress() says so, and neither a
+// Convert File nor another batch starts. No box stops it: what a run would
+// have shown is collected per project, and the progress window says which
+// project runs. Cancel stops the project that runs (cancelled) and the rest
+// (skipped).
 class BatchConversion {
  public:
-  BatchConversion(FileSystem& files, ProgramLauncher& launcher, UserInterface& windows,
-                  ProgramPlace place);
+  explicit BatchConversion(Conversion& conversion);
 
   // One outcome per project, in the same order. Does nothing and answers no
-  // outcome while a batch is in progress.
+  // outcome while a run is in progress.
   std::vector<ProjectOutcome> Run(const std::vector<TProjectRow>& projects);
-  bool RunInProgress() const { return running_; }
+  bool RunInProgress() const { return conversion_.RunInProgress(); }
 
   // Told of each outcome as soon as it is known, before the next project runs.
   using OutcomeListener = std::function<void(const ProjectOutcome&)>;
   void SetOutcomeListener(OutcomeListener listener) { onOutcome_ = std::move(listener); }
 
-  void SetExternalTimeLimit(std::chrono::milliseconds limit) {
-    conversion_.SetExternalTimeLimit(limit);
-  }
-
  private:
+  void RunAll(const std::vector<TProjectRow>& batch, std::vector<ProjectOutcome>& outcomes);
   ProjectOutcome RunOne(const TProjectRow& project);
 
+  Conversion& conversion_;
   UserInterface& windows_;
   CollectingUserInterface collecting_;
-  Conversion conversion_;
   OutcomeListener onOutcome_;
-  bool running_ = false;
 };
 
 }  // namespace tallyo

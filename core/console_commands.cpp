@@ -66,7 +66,8 @@ int ConvertProjects(ConsoleServices& services, const std::vector<std::string>& n
   }
 
   ConsoleUserInterface ui(out, services.interrupted);
-  BatchConversion batch(services.files, services.launcher, ui, services.place);
+  Conversion conversion(services.files, services.launcher, ui, services.place);
+  BatchConversion batch(conversion);
   batch.SetOutcomeListener([&out](const ProjectOutcome& outcome) {
     for (const CollectedNote& note : outcome.notes) {
       PrintNote(out, note);

@@ -1,6 +1,7 @@
 #include "core/conversion.h"
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "core/errors.h"
 #include "core/paths.h"
+#include "core/scope_exit.h"
 
 namespace tallyo {
 
@@ -27,39 +29,38 @@ struct TransferTexts {
 constexpr TransferTexts kToPdb{"1", "Transfer completed to PDB", "Output file not created"};
 constexpr TransferTexts kToCsv{"2", "Transfer completed to CSV", "CSV Output file not created"};
 
-// Runs a function when the scope ends, however it ends.
-template <typename F>
-class ScopeExit {
- public:
-  explicit ScopeExit(F f) : f_(std::move(f)) {}
-  ScopeExit(const ScopeExit&) = delete;
-  ScopeExit& operator=(const ScopeExit&) = delete;
-  ~ScopeExit() { f_(); }
-
- private:
-  F f_;
-};
-
 }  // namespace
 
 Conversion::Conversion(FileSystem& files, ProgramLauncher& launcher, UserInterface& ui,
                        ProgramPlace place)
-    : files_(files), launcher_(launcher), ui_(ui), place_(std::move(place)) {}
+    : files_(files), launcher_(launcher), windows_(ui), ui_(&ui), place_(std::move(place)) {}
 
 std::string Conversion::OwnName(std::string_view name) const {
   return NameInDir(place_.appDir, place_.style, name);
 }
 
 void Conversion::ConvertProject(const TProjectRow& project, const std::string& palmName) {
+  RunAsOne(windows_, [&] { ConvertWithinRun(project, palmName); });
+}
+
+bool Conversion::RunAsOne(UserInterface& ui, const std::function<void()>& body) {
   // The temporary files have fixed names, so a second run must not start
   // while the first one waits and keeps the windows alive.
   if (running_) {
-    return;
+    return false;
   }
   running_ = true;
-  cancelled_ = false;
-  ScopeExit done([this] { running_ = false; });
+  ui_ = &ui;
+  const AtScopeEnd done([this] {
+    ui_ = &windows_;
+    running_ = false;
+  });
+  body();
+  return true;
+}
 
+void Conversion::ConvertWithinRun(const TProjectRow& project, const std::string& palmName) {
+  cancelled_ = false;
   // The row may change while the run waits; everything below works on what
   // the project held when the button was pressed, and on that project only.
   const TProjectRow pressed = project;
@@ -102,21 +103,21 @@ bool Conversion::Transfer(std::string_view mode, const std::string& source,
   const std::string directory = SplitPath(destination, place_.style).directoryPart;
 
   if (!files_.IsFile(source)) {
-    ui_.ShowMessage("The source file does not exist");
+    ui_->ShowMessage("The source file does not exist");
     return false;
   }
   if (!ConvertorPresent()) {
-    ui_.ShowMessage("Jconv5.exe not found!");
+    ui_->ShowMessage("Jconv5.exe not found!");
     return false;
   }
   // The destination is deleted before the run; when it is the source under
   // any name, that would delete the user's only copy.
   if (files_.SameFile(source, destination)) {
-    ui_.ShowMessage("The source and the destination are the same file");
+    ui_->ShowMessage("The source and the destination are the same file");
     return false;
   }
   if (!files_.IsDirectory(directory)) {
-    ui_.ShowMessage("Destination directory Had to be created");
+    ui_->ShowMessage("Destination directory Had to be created");
     if (directory.empty()) {
       // A bare file name has no directory to create; the command ends here,
       // before anything is deleted or run.
@@ -129,11 +130,11 @@ bool Conversion::Transfer(std::string_view mode, const std::string& source,
   files_.Remove(destination);
   ClearErrorLog(directory);
 
-  RunConvertor(std::string(mode), source, destination, ifoPath, palmName);
+  RunConvertorIn(directory, std::string(mode), source, destination, ifoPath, palmName);
   if (cancelled_) {
     // What the stopped convertor left is gone; its log is no verdict.
     files_.Remove(directory + std::string(kErrorLogName));
-    ui_.ShowMessage(std::string(kCancelledMessage));
+    ui_->ShowMessage(std::string(kCancelledMessage));
     return false;
   }
 
@@ -148,10 +149,10 @@ bool Conversion::Transfer(std::string_view mode, const std::string& source,
     files_.Copy(stagedIfo, ifoPath);
   }
   if (files_.IsFile(destination)) {
-    ui_.ShowResult(UserInterface::ResultType::Information, std::string(texts.success));
+    ui_->ShowResult(UserInterface::ResultType::Information, std::string(texts.success));
     return true;
   }
-  ui_.ShowResult(UserInterface::ResultType::Error, std::string(texts.failure));
+  ui_->ShowResult(UserInterface::ResultType::Error, std::string(texts.failure));
   return false;
 }
 
@@ -178,8 +179,15 @@ std::string Conversion::StagedName(std::string_view name) const {
 void Conversion::RunConvertor(const std::string& mode, const std::string& source,
                               const std::string& destination, const std::string& ifoPath,
                               const std::string& palmName) {
-  ui_.ShowProgress(mode == kToPdb.mode ? UserInterface::ProgressPanel::Exporting
-                                       : UserInterface::ProgressPanel::Importing);
+  RunConvertorIn(SplitPath(destination, place_.style).directoryPart, mode, source, destination,
+                 ifoPath, palmName);
+}
+
+void Conversion::RunConvertorIn(const std::string& directory, const std::string& mode,
+                                const std::string& source, const std::string& destination,
+                                const std::string& ifoPath, const std::string& palmName) {
+  ui_->ShowProgress(mode == kToPdb.mode ? UserInterface::ProgressPanel::Exporting
+                                        : UserInterface::ProgressPanel::Importing);
 
   const std::string input = StagedName(kInputTmpName);
   const std::string ifo = StagedName(kIfoTmpName);
@@ -196,7 +204,7 @@ void Conversion::RunConvertor(const std::string& mode, const std::string& source
   }
   // The convertor writes its log into its current directory, which must be
   // the destination's directory, where the log is looked for.
-  command.currentDirectory = SplitPath(destination, place_.style).directoryPart;
+  command.currentDirectory = directory;
   command.priority = Priority::High;
   command.inheritHandles = false;
   // Cancel ends the convertor together with whatever it started.
@@ -209,8 +217,8 @@ void Conversion::RunConvertor(const std::string& mode, const std::string& source
       // cancels. Between looks the windows stay alive and the process
       // sleeps instead of spinning.
       while (!program->WaitFor(kConvertorLook)) {
-        ui_.WaitForEvents(kConvertorPollInterval);
-        if (ui_.CancelRequested()) {
+        ui_->WaitForEvents(kConvertorPollInterval);
+        if (ui_->CancelRequested()) {
           cancelled = true;
           Stop(*program);
           break;
@@ -218,10 +226,10 @@ void Conversion::RunConvertor(const std::string& mode, const std::string& source
       }
       // A press that came after the last look at the events would otherwise
       // reach the result box, or start another run, once this one has ended.
-      ui_.DropPendingInput();
+      ui_->DropPendingInput();
     }
   }
-  ui_.HideProgress();
+  ui_->HideProgress();
 
   if (cancelled) {
     // Nothing of a stopped run stays: no partial output, no staging file.
@@ -280,7 +288,7 @@ void Conversion::CallExternal(const std::string& program, const std::string& arg
   const std::string logDirectory =
       logLookedFor ? SplitPath(argument2, place_.style).directoryPart : std::string();
   if (!files_.IsFile(program)) {
-    ui_.ShowMessage("External Convertor not found!");
+    ui_->ShowMessage("External Convertor not found!");
     return;
   }
   // Nothing clears this log before an external run; one that the run did
@@ -298,7 +306,7 @@ void Conversion::CallExternal(const std::string& program, const std::string& arg
       RemoveIfWritten(argument2, outputBefore);
       RemoveIfWritten(logPath, before);
     }
-    ui_.ShowMessage(std::string(kCancelledMessage));
+    ui_->ShowMessage(std::string(kCancelledMessage));
     return;
   }
   if (!logLookedFor) {
@@ -313,7 +321,7 @@ void Conversion::CallExternal(const std::string& program, const std::string& arg
 
 void Conversion::RunExternalProgram(const std::string& program, const std::string& argument1,
                                     const std::string& argument2) {
-  ui_.ShowProgress(UserInterface::ProgressPanel::WaitingForExternal);
+  ui_->ShowProgress(UserInterface::ProgressPanel::WaitingForExternal);
 
   Command command;
   command.program = program;
@@ -338,24 +346,24 @@ void Conversion::RunExternalProgram(const std::string& program, const std::strin
         break;
       }
       // Cancel is the one input the wait takes.
-      ui_.RepaintWithoutInput();
-      if (ui_.CancelRequested()) {
+      ui_->RepaintWithoutInput();
+      if (ui_->CancelRequested()) {
         cancelled = true;
         break;
       }
     }
     // What arrived during the last slice would otherwise answer the warning
     // box or start another run once this one has ended.
-    ui_.DropPendingInput();
+    ui_->DropPendingInput();
     if (cancelled) {
       cancelled_ = true;
       Stop(*running);
     } else if (!ended) {
       running->Terminate();
-      ui_.ShowWarning("Timed out wating for conversion");
+      ui_->ShowWarning("Timed out wating for conversion");
     }
   }
-  ui_.HideProgress();
+  ui_->HideProgress();
 }
 
 void Conversion::Stop(RunningProgram& program) {
@@ -381,7 +389,7 @@ bool Conversion::ReportErrorLog(const std::string& directory) {
   if (!text) {
     throw FileOpenError(path);
   }
-  ui_.ShowErrorReport(*text);
+  ui_->ShowErrorReport(*text);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,7 +37,17 @@ class Conversion {
   // Convert File for one project: the row and the Palm name are read once,
   // when the button is pressed. Does nothing while a run is in progress.
   void ConvertProject(const TProjectRow& project, const std::string& palmName);
+  // Whether a run is under way: a Convert File, or a whole Convert All.
   bool RunInProgress() const { return running_; }
+  // Runs `body` as the one run under way, with everything the sequences show
+  // within it told to `ui` instead of the windows: Convert All runs all its
+  // projects inside one. Does nothing and answers false while a run is in
+  // progress.
+  bool RunAsOne(UserInterface& ui, const std::function<void()>& body);
+  // One project as Convert File runs it, inside the run RunAsOne holds.
+  void ConvertWithinRun(const TProjectRow& project, const std::string& palmName);
+  // The port of the windows, which the sequences use outside RunAsOne.
+  UserInterface& Windows() const { return windows_; }
   // Whether the last run was ended by the user's Cancel.
   bool Cancelled() const { return cancelled_; }
 
@@ -71,20 +82,27 @@ class Conversion {
   std::string StagedName(std::string_view name) const;
   // Clears the three staging files and copies the source and its .ifo into
   // them. False when a leftover stays or what is there cannot be copied.
+  bool Stage(const std::string& source, const std::string& ifoPath, const std::string& input,
+             const std::string& ifo, const std::string& output);
+  // RunConvertor with the destination's directory already known.
+  void RunConvertorIn(const std::string& directory, const std::string& mode,
+                      const std::string& source, const std::string& destination,
+                      const std::string& ifoPath, const std::string& palmName);
   // Ends a program the user cancelled, with its children, and waits a while
   // for it to be gone.
   void Stop(RunningProgram& program);
   // Deletes the file at `path` when something wrote it since `before`.
   void RemoveIfWritten(const std::string& path, const std::optional<FileSystem::FileStamp>& before);
-  bool Stage(const std::string& source, const std::string& ifoPath, const std::string& input,
-             const std::string& ifo, const std::string& output);
   // The sequence both transfers share; mode "1" or "2" picks the texts.
   bool Transfer(std::string_view mode, const std::string& source, const std::string& destination,
                 const std::string& ifoPath, const std::string& palmName);
 
   FileSystem& files_;
   ProgramLauncher& launcher_;
-  UserInterface& ui_;
+  // The windows' port, and the one the sequences tell: the windows', or the
+  // one a RunAsOne was given.
+  UserInterface& windows_;
+  UserInterface* ui_;
   ProgramPlace place_;
   std::chrono::milliseconds externalTimeLimit_ = kExternalProgramTimeLimit;
   bool running_ = false;

@@ -74,9 +74,10 @@ void Report(benchmark::State& state, double seconds) {
 void RunBatch(benchmark::State& state, tallyo::UserInterface& ui, const Workplace& place) {
   const std::unique_ptr<tallyo::FileSystem> files = tallyo::platform::MakeFileSystem();
   const std::unique_ptr<tallyo::ProgramLauncher> launcher = tallyo::platform::MakeProgramLauncher();
-  tallyo::BatchConversion batch(
+  tallyo::Conversion conversion(
       *files, *launcher, ui,
       {place.dir.string(), tallyo::platform::OwnPathStyle(), place.dir.string()});
+  tallyo::BatchConversion batch(conversion);
   double seconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();

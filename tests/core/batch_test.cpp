@@ -35,14 +35,14 @@ class BatchTest : public ConversionTest {
   using ConversionTest::launcher;
   using ConversionTest::Project;
 
-  BatchConversion batch{files, launcher, ui, ProgramPlace{kAppDir, kPosixPaths, kAppDir}};
+  BatchConversion batch{conversion};
   static constexpr const char* kTool = "/tools/conv.sh";
 
   void SetUp() override {
     ConversionTest::SetUp();
     files.files[kTool] = "#!/bin/sh";
     files.files["/data/addr.pdb"] = "database";
-    batch.SetExternalTimeLimit(std::chrono::milliseconds(0));
+    conversion.SetExternalTimeLimit(std::chrono::milliseconds(0));
   }
 
   static TProjectRow Named(const std::string& name, TProjectRow row) {
@@ -217,6 +217,43 @@ TEST_F(BatchTest, StartsNoSecondBatchWhileOneRuns) {
   EXPECT_THAT(nestedSizes, ElementsAre(0u, 0u));
   EXPECT_EQ(launcher.started.size(), 1u);
   EXPECT_FALSE(batch.RunInProgress());
+}
+
+// A batch is one run of the conversion it was given: while it runs, that
+// conversion says so and starts no Convert File of its own; once it is over,
+// the conversion's boxes reach the windows again.
+TEST_F(BatchTest, IsOneRunOfTheConversionItIsGiven) {
+  launcher.waitsUntilEnd = 2;
+  ConvertorDelivers();
+  std::vector<bool> inProgress;
+  ui.onWait = [&] {
+    inProgress.push_back(conversion.RunInProgress());
+    conversion.ConvertProject(ToCsv(), std::string());
+  };
+
+  const std::vector<ProjectOutcome> outcomes = batch.Run({ToPdb()});
+
+  EXPECT_EQ(outcomes.size(), 1u);
+  EXPECT_THAT(inProgress, ElementsAre(true, true));
+  EXPECT_EQ(launcher.started.size(), 1u);
+  EXPECT_FALSE(conversion.RunInProgress());
+
+  ui.onWait = nullptr;
+  ui.events.clear();
+  conversion.ConvertProject(ToPdb(), "Stock");
+  EXPECT_THAT(ui.events, ::testing::Contains("information: Transfer completed to PDB"));
+}
+
+TEST_F(BatchTest, StartsNoBatchWhileAConvertFileRuns) {
+  launcher.waitsUntilEnd = 2;
+  ConvertorDelivers();
+  std::vector<std::size_t> nestedSizes;
+  ui.onWait = [&] { nestedSizes.push_back(batch.Run({ToPdb()}).size()); };
+
+  conversion.ConvertProject(ToPdb(), "Stock");
+
+  EXPECT_THAT(nestedSizes, ElementsAre(0u, 0u));
+  EXPECT_EQ(launcher.started.size(), 1u);
 }
 
 TEST_F(BatchTest, ACancelStopsThatProjectAndSkipsTheRest) {

@@ -8,6 +8,8 @@
 namespace tallyo {
 
 void ConvertAllAndReport(BatchConversion& batch, const ProjectTable& table, QWidget* owner) {
+  // One run at a time, whether of one project or of all of them: while one
+  // is under way there is nothing to report.
   if (batch.RunInProgress()) {
     return;
   }

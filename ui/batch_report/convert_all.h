@@ -9,7 +9,7 @@ namespace tallyo {
 
 // Convert All: runs every project of the table through the batch, then shows
 // the Batch Report over `owner` until the user closes it. Does nothing while
-// a batch already runs.
+// a run is under way.
 void ConvertAllAndReport(BatchConversion& batch, const ProjectTable& table, QWidget* owner);
 
 }  // namespace tallyo

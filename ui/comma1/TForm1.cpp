@@ -21,6 +21,7 @@
 #include "core/fixed_names.h"
 #include "core/list_file_format.h"
 #include "core/neighbour_files.h"
+#include "core/scope_exit.h"
 #include "ui/About1/TAboutBox.h"
 #include "ui/DlgNewBat/TDlgNewBat.h"
 #include "ui/batch_report/convert_all.h"
@@ -72,19 +73,6 @@ std::string EditedCell(const QString& entered, const std::string& stored) {
   return entered == LocalText(stored) ? stored : LocalBytes(entered);
 }
 
-// Runs a function when the scope ends, however it ends.
-template <typename F>
-class AtScopeEnd {
- public:
-  explicit AtScopeEnd(F f) : f_(std::move(f)) {}
-  AtScopeEnd(const AtScopeEnd&) = delete;
-  AtScopeEnd& operator=(const AtScopeEnd&) = delete;
-  ~AtScopeEnd() { f_(); }
-
- private:
-  F f_;
-};
-
 // Limits what the user types to `limit` characters. Unlike a maximum length,
 // it leaves a longer text set by the program whole.
 class TypingLimit : public QValidator {
@@ -110,7 +98,7 @@ TForm1::TForm1(WindowReferences& windows, FileSystem& files, ProgramLauncher& la
       conversion_(files, launcher, ui, place),
       files_(files),
       pathStyle_(place.style),
-      batch_(files, launcher, ui, place),
+      batch_(conversion_),
       growing_(kFormClientSize),
       folderOpener_(&OpenInFileManager) {
   ui_->setupUi(this);
@@ -449,10 +437,6 @@ void TForm1::About2Click() {
 }
 
 void TForm1::ConvertAllProjectsClick() {
-  // One run at a time, whether of one project or of all of them.
-  if (conversion_.RunInProgress()) {
-    return;
-  }
   ConvertAllAndReport(batch_, table_, this);
 }
 
@@ -531,9 +515,6 @@ void TForm1::OpenDroppedFile(const QString& path) {
 }
 
 void TForm1::Button4Click() {
-  if (batch_.RunInProgress()) {
-    return;
-  }
   conversion_.ConvertProject(table_.Project(CurrentRow), PalmNameBytes());
 }
 
@@ -576,7 +557,7 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::closeEvent(QCloseEvent* event) {
   // The run's windows and its program would stay behind without a main
   // window; the close box does nothing until the run has ended.
-  if (conversion_.RunInProgress() || batch_.RunInProgress()) {
+  if (conversion_.RunInProgress()) {
     event->ignore();
     return;
   }

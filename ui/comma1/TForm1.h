@@ -145,6 +145,8 @@ class TForm1 : public QMainWindow {
   FileSystem& files_;
   // How the platform writes paths, for the .ifo file beside a viewed CSV.
   const PathStyle pathStyle_;
+  // Convert All runs as one run of conversion_, so that conversion_ alone
+  // says whether a run is under way.
   BatchConversion batch_;
   ProjectTableModel* model_ = nullptr;
   bool shownBefore_ = false;
