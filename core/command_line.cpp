@@ -47,13 +47,18 @@ std::string UsageText(std::string_view programName) {
          " [--list | --convert NAME... | --help | --version]\n"
          "Without an option Tallyo opens its window.\n"
          "  --list             print the projects of the list, one a line: name, kind,\n"
-         "                     source and destination, separated by tabs\n"
+         "                     source and destination, separated by tabs; a backslash,\n"
+         "                     tab, line break or control character in them is written\n"
+         "                     as \\\\, \\t, \\n, \\r or \\xHH\n"
          "  --convert NAME...  convert the named projects without any window and print\n"
-         "                     each one's messages, log and verdict\n"
+         "                     each one's messages, log and verdict; a NAME is a\n"
+         "                     project's name or #ROW, its line in --list (#1 the\n"
+         "                     first); a name several projects share converts nothing\n"
          "  --help             print this text\n"
          "  --version          print the version\n"
-         "Exit codes: 0 every named project succeeded, 1 one of them did not, 2 a usage\n"
-         "error, an unknown project name, or a project list in use by another Tallyo.\n";
+         "Exit codes: 0 every named project succeeded, 1 one of them did not (or the\n"
+         "list could not be written), 2 a usage error, an unknown or ambiguous project\n"
+         "name, or a project list in use by another Tallyo.\n";
 }
 
 }  // namespace tallyo

@@ -129,6 +129,42 @@ TEST_F(CommandLineTest, AnUnknownNameRunsNothing) {
   EXPECT_FALSE(fs::exists(dataDir + "/good.pdb"));
 }
 
+TEST_F(CommandLineTest, ListToAFullDiskEndsWithOne) {
+  QProcess process;
+  process.setStandardOutputFile(QStringLiteral("/dev/full"));
+  process.start(QString::fromStdString(programDir + "/tallyo"), {"--list"});
+  ASSERT_TRUE(process.waitForFinished(120000));
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process.exitCode(), 1);
+  EXPECT_EQ(process.readAllStandardError().toStdString(),
+            "Cannot write the project list to standard output\n");
+}
+
+TEST_F(CommandLineTest, ConvertTakesARowAndRefusesASharedName) {
+  root.Write("program/gridz.tlp", "Good,,\"" + dataDir + "/good.csv\",\"" + dataDir +
+                                      "/good.pdb\",Good,1,\r\n"
+                                      "Good,,\"" +
+                                      dataDir + "/bad.csv\",\"" + dataDir +
+                                      "/bad.pdb\",Bad,1,\r\n");
+  const Result shared = Run({"--convert", "Good"});
+  EXPECT_EQ(shared.exitCode, 2);
+  EXPECT_EQ(shared.err,
+            "Ambiguous project: Good means more than one row of the list; name one as #ROW:\n"
+            "#1\tGood\tCSV to PDB\t" +
+                dataDir + "/good.csv\t" + dataDir +
+                "/good.pdb\n"
+                "#2\tGood\tCSV to PDB\t" +
+                dataDir + "/bad.csv\t" + dataDir + "/bad.pdb\n");
+  EXPECT_EQ(shared.out, "");
+  EXPECT_FALSE(fs::exists(dataDir + "/good.pdb"));
+  EXPECT_FALSE(fs::exists(dataDir + "/bad.pdb"));
+
+  const Result byRow = Run({"--convert", "#1"});
+  EXPECT_EQ(byRow.exitCode, 0) << byRow.out << byRow.err;
+  EXPECT_TRUE(fs::is_regular_file(dataDir + "/good.pdb"));
+  EXPECT_FALSE(fs::exists(dataDir + "/bad.pdb"));
+}
+
 TEST_F(CommandLineTest, StopsWhileAnotherProcessHoldsTheList) {
   QLockFile held(QString::fromStdString(list + ".lock"));
   ASSERT_TRUE(held.tryLock());

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 #include "core/console_commands.h"
 #include "support/fake_file_system.h"
 #include "support/fake_program_launcher.h"
+#include "support/named_cases.h"
 
 namespace tallyo::testing {
 namespace {
@@ -138,6 +140,103 @@ TEST_F(ConsoleCommandsTest, AUsageErrorSaysWhyOnStandardError) {
   EXPECT_EQ(err.str(), "tallyo: --list takes no arguments\n" + UsageText("tallyo"));
   EXPECT_THAT(out.str(), IsEmpty());
 }
+
+struct ListFieldCase : NamedCase {
+  std::string text;
+  std::string shown;
+};
+
+class ListFieldTextTest : public ::testing::TestWithParam<ListFieldCase> {};
+
+TEST_P(ListFieldTextTest, KeepsEachCellOneFieldOfOneLine) {
+  EXPECT_EQ(ListFieldText(GetParam().text), GetParam().shown);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cells, ListFieldTextTest, ::testing::Values(
+    ListFieldCase{{"Plain"}, "Stock items, 2024", "Stock items, 2024"},
+    ListFieldCase{{"Tab"}, "a\tb", "a\\tb"},
+    ListFieldCase{{"LineBreaks"}, "a\r\nb\nc", "a\\r\\nb\\nc"},
+    ListFieldCase{{"Backslash"}, "C:\\data\\t.csv", "C:\\\\data\\\\t.csv"},
+    ListFieldCase{{"TerminalEscape"}, "\x1b]0;owned\x07x", "\\x1b]0;owned\\x07x"},
+    ListFieldCase{{"NulAndDelete"}, std::string("a\0b\x7f", 4), "a\\x00b\\x7f"},
+    ListFieldCase{{"Utf8ControlCharacter"}, "a\xc2\x9b" "2J", "a\\xc2\\x9b" "2J"},
+    ListFieldCase{{"Utf8Letters"}, "Gr\xc3\xb6\xc3\x9f" "e \xc2\xa0\xe2\x82\xac",
+                  "Gr\xc3\xb6\xc3\x9f" "e \xc2\xa0\xe2\x82\xac"},
+    ListFieldCase{{"LoneHighBytes"}, "\x80\x9b\xc2", "\x80\x9b\xc2"}),
+    CaseName());
+// clang-format on
+
+TEST_F(ConsoleCommandsTest, ListEscapesWhatWouldBreakItsLines) {
+  files.files[kList] =
+      "\"Tab\there\",,C:\\in.csv,\"/out/\x1b[2Jx.pdb\",,1,\r\n"
+      "Plain,,/a.csv,/b.pdb,,\"\t\",\r\n";
+  EXPECT_EQ(Run({"--list"}), 0);
+  EXPECT_EQ(out.str(),
+            "Tab\\there\tCSV to PDB\tC:\\\\in.csv\t/out/\\x1b[2Jx.pdb\n"
+            "Plain\t\\t\t/a.csv\t/b.pdb\n");
+}
+
+// A stream that takes nothing, as standard output on a full disk.
+class FullStreamBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+TEST_F(ConsoleCommandsTest, ListThatCannotBeWrittenEndsWithOne) {
+  FullStreamBuffer full;
+  std::ostream fullOut(&full);
+  EXPECT_EQ(RunConsoleRequest(ParseCommandLine({"--list"}), "tallyo", services, fullOut, err), 1);
+  EXPECT_EQ(err.str(), "Cannot write the project list to standard output\n");
+}
+
+TEST_F(ConsoleCommandsTest, ConvertTakesARowNumber) {
+  EXPECT_EQ(Run({"--convert", "#1"}), 0) << err.str();
+  EXPECT_THAT(out.str(), HasSubstr("Project 1 of 1: Stock\n"));
+  ASSERT_EQ(launcher.started.size(), 1u);
+  EXPECT_EQ(launcher.started[0].arguments[0], "1");
+}
+
+struct RefusedNameCase : NamedCase {
+  std::vector<std::string> arguments;
+  std::string err;
+};
+
+class ConvertRefusesTest : public ConsoleCommandsTest,
+                           public ::testing::WithParamInterface<RefusedNameCase> {
+ protected:
+  void SetUp() override {
+    ConsoleCommandsTest::SetUp();
+    files.files[kList] +=
+        "Stock,,/data/other.csv,/out/other.pdb,O,1,\r\n"
+        "#2,,/data/two.csv,/out/two.pdb,T,1,\r\n";
+  }
+};
+
+TEST_P(ConvertRefusesTest, AndRunsNothing) {
+  std::vector<std::string> arguments{"--convert"};
+  arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+  EXPECT_EQ(Run(arguments), 2);
+  EXPECT_EQ(err.str(), GetParam().err);
+  EXPECT_THAT(out.str(), IsEmpty());
+  EXPECT_THAT(launcher.started, IsEmpty());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Names, ConvertRefusesTest, ::testing::Values(
+    RefusedNameCase{{"SharedName"}, {"Tool", "Stock"},
+        "Ambiguous project: Stock means more than one row of the list; name one as #ROW:\n"
+        "#1\tStock\tCSV to PDB\t/data/stock.csv\t/out/stock.pdb\n"
+        "#5\tStock\tCSV to PDB\t/data/other.csv\t/out/other.pdb\n"},
+    RefusedNameCase{{"RowThatIsAlsoAName"}, {"#2"},
+        "Ambiguous project: #2 means more than one row of the list; name one as #ROW:\n"
+        "#2\tOld addresses\tPDB to CSV\t/data/addr.pdb\t/out/addr.csv\n"
+        "#6\t#2\tCSV to PDB\t/data/two.csv\t/out/two.pdb\n"},
+    RefusedNameCase{{"RowPastTheEnd"}, {"#7"}, "Unknown project row: #7\n"},
+    RefusedNameCase{{"RowZero"}, {"#0", "#1"}, "Unknown project row: #0\n"},
+    RefusedNameCase{{"UnknownNameShownEscaped"}, {"No\x1b[2J"}, "Unknown project: No\\x1b[2J\n"}),
+    CaseName());
+// clang-format on
 
 }  // namespace
 }  // namespace tallyo::testing
