@@ -119,10 +119,10 @@ std::string ProjectTable::CopyName(std::string_view name) {
 
 namespace {
 
-// A new project's row: the cells every kind fills the same way.
-TProjectRow NewRow(std::string name, std::string description, std::string source,
-                   std::string destination, std::string_view kind) {
-  TProjectRow row;
+// The cells every kind's dialog fills the same way, over the cells of `kept`.
+TProjectRow WithCommonCells(TProjectRow kept, std::string name, std::string description,
+                            std::string source, std::string destination, std::string_view kind) {
+  TProjectRow row = std::move(kept);
   row[colName] = std::move(name);
   row[colDescription] = std::move(description);
   row[colSource] = std::move(source);
@@ -131,32 +131,55 @@ TProjectRow NewRow(std::string name, std::string description, std::string source
   return row;
 }
 
+// What a new convertor project holds in the cells its dialog does not show.
+TProjectRow NewConvertorRow(std::string_view palmName) {
+  TProjectRow row;
+  row[colPalmName] = palmName;
+  row[colConvertor] = kConvertorName;
+  return row;
+}
+
 }  // namespace
 
 TProjectRow ProjectTable::CsvToPdbRow(std::string name, std::string description, std::string csv,
                                       std::string pdb, std::string palmName) {
-  TProjectRow row =
-      NewRow(std::move(name), std::move(description), std::move(csv), std::move(pdb), pkCsvToPdb);
+  return CsvToPdbRow(NewConvertorRow(std::string_view()), std::move(name), std::move(description),
+                     std::move(csv), std::move(pdb), std::move(palmName));
+}
+
+TProjectRow ProjectTable::CsvToPdbRow(TProjectRow kept, std::string name, std::string description,
+                                      std::string csv, std::string pdb, std::string palmName) {
+  TProjectRow row = WithCommonCells(std::move(kept), std::move(name), std::move(description),
+                                    std::move(csv), std::move(pdb), pkCsvToPdb);
   row[colPalmName] = std::move(palmName);
-  row[colConvertor] = kConvertorName;
   return row;
 }
 
 TProjectRow ProjectTable::PdbToCsvRow(std::string name, std::string description, std::string pdb,
                                       std::string csv) {
-  TProjectRow row =
-      NewRow(std::move(name), std::move(description), std::move(pdb), std::move(csv), pkPdbToCsv);
   // The Palm name cell of this kind only ever shows "X".
-  row[colPalmName] = "X";
-  row[colConvertor] = kConvertorName;
-  return row;
+  return PdbToCsvRow(NewConvertorRow("X"), std::move(name), std::move(description), std::move(pdb),
+                     std::move(csv));
+}
+
+TProjectRow ProjectTable::PdbToCsvRow(TProjectRow kept, std::string name, std::string description,
+                                      std::string pdb, std::string csv) {
+  return WithCommonCells(std::move(kept), std::move(name), std::move(description), std::move(pdb),
+                         std::move(csv), pkPdbToCsv);
 }
 
 TProjectRow ProjectTable::ExternalRow(std::string name, std::string description,
                                       std::string argument1, std::string argument2,
                                       std::string program) {
-  TProjectRow row = NewRow(std::move(name), std::move(description), std::move(argument1),
-                           std::move(argument2), pkExternal);
+  return ExternalRow(TProjectRow(), std::move(name), std::move(description), std::move(argument1),
+                     std::move(argument2), std::move(program));
+}
+
+TProjectRow ProjectTable::ExternalRow(TProjectRow kept, std::string name, std::string description,
+                                      std::string argument1, std::string argument2,
+                                      std::string program) {
+  TProjectRow row = WithCommonCells(std::move(kept), std::move(name), std::move(description),
+                                    std::move(argument1), std::move(argument2), pkExternal);
   row[colConvertor] = std::move(program);
   return row;
 }

@@ -125,6 +125,15 @@ class ProjectTable {
                                  std::string csv);
   static TProjectRow ExternalRow(std::string name, std::string description, std::string argument1,
                                  std::string argument2, std::string program);
+  // The same for an edited project: the dialog's fields go into the cells
+  // of `kept`, and the cells no field shows stay as `kept` has them. The
+  // builders above are these over the cells of a new project.
+  static TProjectRow CsvToPdbRow(TProjectRow kept, std::string name, std::string description,
+                                 std::string csv, std::string pdb, std::string palmName);
+  static TProjectRow PdbToCsvRow(TProjectRow kept, std::string name, std::string description,
+                                 std::string pdb, std::string csv);
+  static TProjectRow ExternalRow(TProjectRow kept, std::string name, std::string description,
+                                 std::string argument1, std::string argument2, std::string program);
 
   // The name of a copy: the original's followed by " (copy)", within the
   // characters a project name may have.

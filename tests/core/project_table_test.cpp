@@ -161,6 +161,33 @@ TEST(NewProjectRows, EachKindPutsItsFieldsAndFixedValuesInTheirColumns) {
   }
 }
 
+// An edited project goes through the same builders: its dialog's fields
+// land where a new project's do, and the cells no field shows keep what the
+// stored row held, odd values included.
+TEST(EditedProjectRows, EachKindPutsItsFieldsInTheirColumnsAndKeepsTheRest) {
+  const TProjectRow stored = {"old", "old d", "old s", "old t", "PALM", "K", "prog"};
+  struct Case {
+    const char* kind;
+    TProjectRow row;
+    TProjectRow expected;
+  };
+  const Case cases[] = {
+      {"CSV to PDB",
+       ProjectTable::CsvToPdbRow(stored, "Stock", " list ", "a.csv", "b.pdb", "Stock DB"),
+       {"Stock", " list ", "a.csv", "b.pdb", "Stock DB", "1", "prog"}},
+      {"PDB to CSV",
+       ProjectTable::PdbToCsvRow(stored, "Addr", "", "c.pdb", "d.csv"),
+       {"Addr", "", "c.pdb", "d.csv", "PALM", "2", "prog"}},
+      {"External",
+       ProjectTable::ExternalRow(stored, "EditName", "EditDescription", "EditArg1", "EditArg2",
+                                 " "),
+       {"EditName", "EditDescription", "EditArg1", "EditArg2", "PALM", "3", " "}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.row, c.expected) << c.kind;
+  }
+}
+
 TEST_F(ProjectTableRules, AnEmptyListMakesTheHeaderRowCurrent) {
   table.ReplaceProjects({});
   EXPECT_EQ(table.RowCount(), 1);

@@ -66,11 +66,31 @@ bool OpenInFileManager(const QString& folder) {
   return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
-// What an edited field gives its cell: the stored bytes while the field still
-// shows them, so that a cell that is not valid text in the locale's code page
-// survives an edit that leaves it alone.
-std::string EditedCell(const QString& entered, const std::string& stored) {
-  return entered == LocalText(stored) ? stored : LocalBytes(entered);
+// A text as it is handed to a row builder while a project is edited.
+std::string BuilderText(const QString& text) {
+  return text.toStdString();
+}
+
+// The edited project. `build` puts the dialog's texts into a row through
+// the kind's row builder, over the cells of the row it is given; it is given
+// the stored cells as the dialog would show them, so that a cell the builder
+// gives back unchanged is one whose field still shows it. Such a cell keeps
+// its stored bytes, so that a cell that is not valid text in the locale's
+// code page survives an edit that leaves it alone; the others are encoded.
+template <typename Build>
+TProjectRow EditedRow(const TProjectRow& stored, Build build) {
+  TProjectRow shown;
+  for (std::size_t column = 0; column < stored.size(); ++column) {
+    shown[column] = BuilderText(LocalText(stored[column]));
+  }
+  const TProjectRow built = build(TProjectRow(shown));
+  TProjectRow edited;
+  for (std::size_t column = 0; column < stored.size(); ++column) {
+    edited[column] = built[column] == shown[column]
+                         ? stored[column]
+                         : LocalBytes(QString::fromStdString(built[column]));
+  }
+  return edited;
 }
 
 // Limits what the user types to `limit` characters. Unlike a maximum length,
@@ -295,12 +315,11 @@ void TForm1::EditCurrentProject() {
     return;
   }
   const TProjectRow stored = table_.Project(CurrentRow);
-  // The cells no field of the dialog shows stay as they are.
-  TProjectRow edited = stored;
   const QString name = LocalText(stored[colName]);
   const QString description = StartingDescription(stored);
   const QString source = LocalText(stored[colSource]);
   const QString destination = LocalText(stored[colDest]);
+  TProjectRow edited;
   // An editor of its own, so that the New dialog keeps what the user left in it.
   const std::string& kind = stored[colKind];
   if (kind == pkCsvToPdb) {
@@ -310,11 +329,12 @@ void TForm1::EditCurrentProject() {
       return;
     }
     const TDlgNewCsvToPdb::Fields entered = editor.Entered();
-    edited[colName] = EditedCell(entered.name, stored[colName]);
-    edited[colDescription] = EditedCell(entered.description, stored[colDescription]);
-    edited[colSource] = EditedCell(entered.csvFile, stored[colSource]);
-    edited[colDest] = EditedCell(entered.pdbFile, stored[colDest]);
-    edited[colPalmName] = EditedCell(entered.palmName, stored[colPalmName]);
+    edited = EditedRow(stored, [&entered](TProjectRow kept) {
+      return ProjectTable::CsvToPdbRow(std::move(kept), BuilderText(entered.name),
+                                       BuilderText(entered.description),
+                                       BuilderText(entered.csvFile), BuilderText(entered.pdbFile),
+                                       BuilderText(entered.palmName));
+    });
   } else if (kind == pkPdbToCsv) {
     TDlgNewPdbToCsv editor(this);
     editor.EditProject({name, description, source, destination});
@@ -322,10 +342,11 @@ void TForm1::EditCurrentProject() {
       return;
     }
     const TDlgNewPdbToCsv::Fields entered = editor.Entered();
-    edited[colName] = EditedCell(entered.name, stored[colName]);
-    edited[colDescription] = EditedCell(entered.description, stored[colDescription]);
-    edited[colSource] = EditedCell(entered.pdbFile, stored[colSource]);
-    edited[colDest] = EditedCell(entered.csvFile, stored[colDest]);
+    edited = EditedRow(stored, [&entered](TProjectRow kept) {
+      return ProjectTable::PdbToCsvRow(std::move(kept), BuilderText(entered.name),
+                                       BuilderText(entered.description),
+                                       BuilderText(entered.pdbFile), BuilderText(entered.csvFile));
+    });
   } else if (kind == pkExternal) {
     TDlgNewBat editor(this);
     editor.EditProject({name, description, StartingConvertor(stored), source, destination});
@@ -333,11 +354,12 @@ void TForm1::EditCurrentProject() {
       return;
     }
     const TDlgNewBat::Fields entered = editor.Entered();
-    edited[colName] = EditedCell(entered.name, stored[colName]);
-    edited[colDescription] = EditedCell(entered.description, stored[colDescription]);
-    edited[colSource] = EditedCell(entered.argument1, stored[colSource]);
-    edited[colDest] = EditedCell(entered.argument2, stored[colDest]);
-    edited[colConvertor] = EditedCell(entered.program, stored[colConvertor]);
+    edited = EditedRow(stored, [&entered](TProjectRow kept) {
+      return ProjectTable::ExternalRow(
+          std::move(kept), BuilderText(entered.name), BuilderText(entered.description),
+          BuilderText(entered.argument1), BuilderText(entered.argument2),
+          BuilderText(entered.program));
+    });
   } else {
     // A kind no dialog collects: there is nothing to edit it with.
     return;
