@@ -62,6 +62,7 @@ class AskingOnlyLauncher : public tallyo::ProgramLauncher {
       return program_->WaitFor(std::chrono::milliseconds(0));
     }
     void Terminate() override { program_->Terminate(); }
+    tallyo::ProgramEnd HowEnded() const override { return program_->HowEnded(); }
 
    private:
     std::unique_ptr<tallyo::RunningProgram> program_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,26 @@ struct Command {
   bool terminateWithChildren = false;
 };
 
+// How a started program came to its end, as far as the system tells.
+struct ProgramEnd {
+  enum class Way {
+    // Not ended yet, as of the last wait.
+    Running,
+    // Ended by itself (or by Terminate on Windows), with `code`.
+    Exited,
+    // Ended by a signal (POSIX: `code` is the signal, Terminate's included)
+    // or by an exception (Windows: `code` is the exception code, such as
+    // 0xC0000005 for an access violation): it crashed or was killed.
+    Killed,
+    // Ended, but the system no longer says how.
+    Unknown,
+  };
+  Way way = Way::Running;
+  std::uint32_t code = 0;
+
+  friend bool operator==(const ProgramEnd&, const ProgramEnd&) = default;
+};
+
 // A started program. Destroying it releases its handles; it does not end it.
 class RunningProgram {
  public:
@@ -32,6 +53,9 @@ class RunningProgram {
   virtual bool WaitFor(std::chrono::milliseconds limit) = 0;
   // Ends the program with exit code 1, and its children when so started.
   virtual void Terminate() = 0;
+  // How the program ended, once a WaitFor has said that it has; Running
+  // before.
+  virtual ProgramEnd HowEnded() const = 0;
 };
 
 class ProgramLauncher {

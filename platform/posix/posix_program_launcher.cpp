@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -70,6 +71,19 @@ void SleepFor(milliseconds span) {
   }
 }
 
+// What waitid says of an ended child.
+ProgramEnd EndFrom(const siginfo_t& info) {
+  switch (info.si_code) {
+    case CLD_EXITED:
+      return {ProgramEnd::Way::Exited, static_cast<std::uint32_t>(info.si_status)};
+    case CLD_KILLED:
+    case CLD_DUMPED:
+      return {ProgramEnd::Way::Killed, static_cast<std::uint32_t>(info.si_status)};
+    default:
+      return {ProgramEnd::Way::Unknown, 0};
+  }
+}
+
 class PosixRunningProgram : public RunningProgram {
  public:
   PosixRunningProgram(pid_t pid, bool ownGroup)
@@ -103,6 +117,8 @@ class PosixRunningProgram : public RunningProgram {
 
   bool WaitFor(milliseconds limit) override { return WaitForEnd(limit); }
 
+  ProgramEnd HowEnded() const override { return end_; }
+
   void Terminate() override {
     // The ended child stays unreaped until the handle goes, so its id, and
     // with it the id of its process group, cannot pass to another program
@@ -135,8 +151,10 @@ class PosixRunningProgram : public RunningProgram {
       // longer ours to signal.
       ended_ = true;
       gone_ = true;
+      end_.way = ProgramEnd::Way::Unknown;
     } else if (info.si_pid == pid_) {
       ended_ = true;
+      end_ = EndFrom(info);
     }
     return ended_;
   }
@@ -182,6 +200,7 @@ class PosixRunningProgram : public RunningProgram {
   bool ended_ = false;
   bool gone_ = false;
   bool terminated_ = false;
+  ProgramEnd end_;
 };
 
 // Spawn settings that clean up after themselves.

@@ -125,6 +125,26 @@ void Win32RunningProgram::Terminate() {
   TerminateProcess(process_.get(), 1);
 }
 
+ProgramEnd Win32RunningProgram::HowEnded() const {
+  if (WaitForSingleObject(process_.get(), 0) != WAIT_OBJECT_0) {
+    return ProgramEnd{};
+  }
+  DWORD code = 0;
+  if (!GetExitCodeProcess(process_.get(), &code)) {
+    return ProgramEnd{ProgramEnd::Way::Unknown, 0};
+  }
+  return EndFromExitCode(code);
+}
+
+ProgramEnd EndFromExitCode(DWORD code) {
+  // Error-severity status codes of the system's own range (0xC0000000 to
+  // 0xCFFFFFFF) are exceptions; -1 and other small negative exit codes a
+  // program returns from main lie above that range and stay exit codes.
+  constexpr DWORD kBreakpoint = 0x80000003;
+  const bool exception = (code >= 0xC0000000 && code <= 0xCFFFFFFF) || code == kBreakpoint;
+  return ProgramEnd{exception ? ProgramEnd::Way::Killed : ProgramEnd::Way::Exited, code};
+}
+
 std::unique_ptr<ProgramLauncher> MakeProgramLauncher() {
   return std::make_unique<Win32ProgramLauncher>();
 }

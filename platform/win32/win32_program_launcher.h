@@ -16,12 +16,18 @@ class Win32ProgramLauncher : public ProgramLauncher {
   std::unique_ptr<RunningProgram> Start(const Command& command) override;
 };
 
+// How a process that ended with this exit code came to its end: an
+// exception code (an NTSTATUS of error severity, such as 0xC0000005, or a
+// breakpoint) means it crashed; anything else is its own exit code.
+ProgramEnd EndFromExitCode(DWORD code);
+
 // A started process; with a job object when its children end with it.
 class Win32RunningProgram : public RunningProgram {
  public:
   Win32RunningProgram(UniqueHandle process, UniqueHandle thread, UniqueHandle job);
   bool WaitFor(std::chrono::milliseconds limit) override;
   void Terminate() override;
+  ProgramEnd HowEnded() const override;
 
  private:
   UniqueHandle process_;

@@ -303,6 +303,47 @@ TEST_F(LauncherTest, WaitForStopsAtItsLimitAndTerminateEndsTheProgram) {
   EXPECT_TRUE(program->WaitFor(kPatience));
 }
 
+TEST_F(LauncherTest, AProgramStillRunningHasNoEnd) {
+  Command command;
+  command.program = Script("sleeper.sh", "exec sleep 600 >/dev/null 2>&1\n");
+  auto program = launcher->Start(command);
+  ASSERT_NE(program, nullptr);
+  EXPECT_FALSE(program->WaitFor(milliseconds(0)));
+  EXPECT_EQ(program->HowEnded().way, ProgramEnd::Way::Running);
+  program->Terminate();
+  ASSERT_TRUE(program->WaitFor(kPatience));
+  EXPECT_EQ(program->HowEnded(), (ProgramEnd{ProgramEnd::Way::Killed, SIGKILL}));
+}
+
+struct EndCase : NamedCase {
+  const char* body;
+  ProgramEnd end;
+};
+
+class HowEndedTest : public LauncherTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(HowEndedTest, TellsTheExitCodeOrTheSignal) {
+  Command command;
+  command.program = Script("ends.sh", GetParam().body);
+  auto program = RunToEnd(command);
+  ASSERT_NE(program, nullptr);
+  EXPECT_EQ(program->HowEnded(), GetParam().end);
+  // Asking again, after another wait, tells the same.
+  EXPECT_TRUE(program->WaitFor(milliseconds(0)));
+  EXPECT_EQ(program->HowEnded(), GetParam().end);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, HowEndedTest,
+    ::testing::Values(
+        EndCase{"Success", "exit 0\n", {ProgramEnd::Way::Exited, 0}},
+        EndCase{"ExitCode", "exit 3\n", {ProgramEnd::Way::Exited, 3}},
+        EndCase{"ExitCode255", "exit 255\n", {ProgramEnd::Way::Exited, 255}},
+        EndCase{"Crash", "ulimit -c 0; kill -SEGV $$\n", {ProgramEnd::Way::Killed, SIGSEGV}},
+        EndCase{"Abort", "ulimit -c 0; kill -ABRT $$\n", {ProgramEnd::Way::Killed, SIGABRT}},
+        EndCase{"Terminated", "kill -TERM $$\n", {ProgramEnd::Way::Killed, SIGTERM}}),
+    CaseName());
+
 struct GroupCase : NamedCase {
   bool terminateWithChildren;
   bool grandchildSurvives;

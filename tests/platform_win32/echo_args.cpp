@@ -10,6 +10,8 @@
 //   spawn             starts itself with "sleep", writes its own process id
 //                     and the grandchild's to <exe>.family, then sleeps
 //   sleep             sleeps for a minute
+//   exit N            ends with exit code N (decimal or 0x hexadecimal), as
+//                     a crash ends with its exception code
 #include <string>
 
 #include "core/app_dir.h"
@@ -93,6 +95,8 @@ int main(int argc, char** argv) {
     WriteBesideSelf(".priority", std::to_string(GetPriorityClass(GetCurrentProcess())));
   } else if (mode == "handle" && argc > 2) {
     WriteBesideSelf(".handle", ReadInherited(argv[2]));
+  } else if (mode == "exit" && argc > 2) {
+    ExitProcess(static_cast<UINT>(std::stoul(argv[2], nullptr, 0)));
   } else if (mode == "spawn") {
     SpawnGrandchild();
     Sleep(60000);

@@ -133,6 +133,44 @@ TEST_P(HandleInheritance, FollowsTheCommand) {
 
 INSTANTIATE_TEST_SUITE_P(InheritOrNot, HandleInheritance, ::testing::Bool());
 
+struct EndCase {
+  const char* name;
+  const char* exitCode;
+  ProgramEnd end;
+};
+
+class HowEndedTest : public Win32LauncherTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(HowEndedTest, TellsAnExitCodeFromAnExceptionCode) {
+  const std::string program = PlaceChild(temp / "echo_args.exe");
+  std::unique_ptr<RunningProgram> child =
+      launcher->Start(CommandFor(program, {"exit", GetParam().exitCode}));
+  ASSERT_NE(child, nullptr);
+  ASSERT_TRUE(child->WaitFor(30s));
+  EXPECT_EQ(child->HowEnded(), GetParam().end);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, HowEndedTest,
+    ::testing::Values(EndCase{"Success", "0", {ProgramEnd::Way::Exited, 0}},
+                      EndCase{"ExitCode", "3", {ProgramEnd::Way::Exited, 3}},
+                      EndCase{"MinusOne", "0xFFFFFFFF", {ProgramEnd::Way::Exited, 0xFFFFFFFF}},
+                      EndCase{
+                          "AccessViolation", "0xC0000005", {ProgramEnd::Way::Killed, 0xC0000005}},
+                      EndCase{"StackOverflow", "0xC00000FD", {ProgramEnd::Way::Killed, 0xC00000FD}},
+                      EndCase{"Breakpoint", "0x80000003", {ProgramEnd::Way::Killed, 0x80000003}}),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Win32LauncherTest, AProgramStillRunningHasNoEnd) {
+  const std::string program = PlaceChild(temp / "echo_args.exe");
+  std::unique_ptr<RunningProgram> child = launcher->Start(CommandFor(program, {"sleep"}));
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->HowEnded().way, ProgramEnd::Way::Running);
+  child->Terminate();
+  ASSERT_TRUE(child->WaitFor(30s));
+  EXPECT_EQ(child->HowEnded(), (ProgramEnd{ProgramEnd::Way::Exited, 1}));
+}
+
 // A child that starts a grandchild; both sleep for a minute unless ended.
 class TerminateTest : public Win32LauncherTest {
  protected:

@@ -16,11 +16,16 @@ class FakeProgramLauncher : public ProgramLauncher {
     int waitsUntilEnd = 0;
     bool terminated = false;
     std::vector<std::chrono::milliseconds> waitLimits;
+    // How it ends; a terminated program was killed.
+    ProgramEnd end{ProgramEnd::Way::Exited, 0};
+    bool ended = false;
   };
 
   std::vector<Command> started;
   bool failToStart = false;
   int waitsUntilEnd = 0;
+  // How each program started ends by itself.
+  ProgramEnd endsAs{ProgramEnd::Way::Exited, 0};
   // What the program does when it starts (write out.tmp, leave a log, ...).
   std::function<void(const Command&)> onStart;
   // The state of the last program started.
@@ -36,6 +41,7 @@ class FakeProgramLauncher : public ProgramLauncher {
     }
     last = std::make_shared<Program>();
     last->waitsUntilEnd = waitsUntilEnd;
+    last->end = endsAs;
     return std::make_unique<Running>(last);
   }
 
@@ -46,6 +52,7 @@ class FakeProgramLauncher : public ProgramLauncher {
     bool WaitFor(std::chrono::milliseconds limit) override {
       program_->waitLimits.push_back(limit);
       if (program_->terminated || program_->waitsUntilEnd == 0) {
+        program_->ended = true;
         return true;
       }
       if (program_->waitsUntilEnd > 0) {
@@ -53,7 +60,13 @@ class FakeProgramLauncher : public ProgramLauncher {
       }
       return false;
     }
-    void Terminate() override { program_->terminated = true; }
+    void Terminate() override {
+      if (!program_->ended && !program_->terminated) {
+        program_->end = {ProgramEnd::Way::Killed, 9};
+      }
+      program_->terminated = true;
+    }
+    ProgramEnd HowEnded() const override { return program_->ended ? program_->end : ProgramEnd{}; }
 
    private:
     std::shared_ptr<Program> program_;

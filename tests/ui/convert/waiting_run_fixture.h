@@ -81,6 +81,7 @@ class WatchedLauncher : public ProgramLauncher {
       return program_->WaitFor(limit);
     }
     void Terminate() override { program_->Terminate(); }
+    ProgramEnd HowEnded() const override { return program_->HowEnded(); }
 
    private:
     std::unique_ptr<RunningProgram> program_;
