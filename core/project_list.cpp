@@ -27,8 +27,21 @@ std::string KeptAsMessage(const std::string& fileName, const std::string& backup
 
 }  // namespace
 
-std::string ProjectList::BackupName() const {
-  return fileName_ + std::string(kListBackupSuffix);
+std::string ProjectList::FreeBackupName() const {
+  // A copy already there, whether an earlier run's or one the user made by
+  // hand before editing the list, is never replaced: the first free name of
+  // gridz.tlp.bak, gridz.tlp.bak.1, gridz.tlp.bak.2, ... is used.
+  const std::string first = fileName_ + std::string(kListBackupSuffix);
+  if (!files_.Exists(first)) {
+    return first;
+  }
+  for (int number = 1; number <= kMaxListBackups; ++number) {
+    const std::string name = first + "." + std::to_string(number);
+    if (!files_.Exists(name)) {
+      return name;
+    }
+  }
+  return std::string();
 }
 
 ProjectList::ProjectList(FileSystem& files, UserInterface& ui, ProjectTable& table,
@@ -40,6 +53,7 @@ void ProjectList::LoadProjectList() {
   // the file holds: a load that fails on the way (out of memory, say)
   // leaves the list counted as unreadable.
   unreadableAtLoad_ = true;
+  madeBackup_.clear();
   bool unreadable = false;
   bool droppedText = false;
   scratch_.Clear();
@@ -91,16 +105,26 @@ void ProjectList::SaveProjectList() {
   }
   // The file as it was, with the text its load dropped, goes beside it
   // first; without that copy the save does not replace it.
-  const std::string backup = BackupName();
-  if (keepBeforeSave_ && files_.IsFile(fileName_) && !files_.Copy(fileName_, backup)) {
-    throw TallyoError("Cannot create file " + backup);
+  // A save that failed after making the copy made it of the very file that
+  // is still there: a second try copies onto its own copy again.
+  std::string backup;
+  if (keepBeforeSave_ && files_.IsFile(fileName_)) {
+    backup = madeBackup_.empty() ? FreeBackupName() : madeBackup_;
+    if (backup.empty() || !files_.Copy(fileName_, backup)) {
+      throw TallyoError("Cannot create file " +
+                        (backup.empty() ? fileName_ + std::string(kListBackupSuffix) : backup));
+    }
+    madeBackup_ = backup;
   }
 
   switch (files_.ReplaceAtomically(fileName_, text.View())) {
     case FileSystem::WriteResult::Ok:
       if (keepBeforeSave_) {
         keepBeforeSave_ = false;
-        ui_.ShowMessage(KeptAsMessage(fileName_, backup));
+        madeBackup_.clear();
+        if (!backup.empty()) {
+          ui_.ShowMessage(KeptAsMessage(fileName_, backup));
+        }
       }
       return;
     case FileSystem::WriteResult::CannotCreate:

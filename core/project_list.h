@@ -24,7 +24,8 @@ class ProjectList {
   // Writes the whole table, one line per project, each ending in CR LF,
   // replacing the file atomically. Throws TallyoError when it cannot. When
   // the load dropped text, the first save keeps the file as it was beside
-  // it (its name and ".bak") and says so once.
+  // it (its name and ".bak", or the first free ".bak.N" when that is taken:
+  // an existing copy is never replaced) and names the copy once.
   void SaveProjectList();
 
   const std::string& FileName() const { return fileName_; }
@@ -41,13 +42,19 @@ class ProjectList {
   ProjectTable& table_;
   std::string fileName_;
   ScratchLists scratch_;
-  std::string BackupName() const;
+  // The name the copy of a lossy list goes to: the first of its name and
+  // ".bak", then ".bak.1" and on, that nothing stands under yet; empty when
+  // all are taken.
+  std::string FreeBackupName() const;
+  static constexpr int kMaxListBackups = 999;
 
   // Set when the file exists but could not be read at start-up, or while a
   // load has not yet built the whole table.
   bool unreadableAtLoad_ = false;
   // Set when the load dropped text that the next save would lose.
   bool keepBeforeSave_ = false;
+  // The copy this load's saves made, while no save has replaced the file yet.
+  std::string madeBackup_;
 };
 
 }  // namespace tallyo

@@ -380,16 +380,70 @@ INSTANTIATE_TEST_SUITE_P(
         LossyLoadCase{"NothingDropped", kBoth, false}),
     CaseName());
 
-TEST_F(ProjectListTest, AnEarlierBackupIsReplacedOnlyByALaterLossyLoad) {
+TEST_F(ProjectListTest, AnEarlierBackupIsLeftAloneByALoadThatDroppedNothing) {
   files.files[kBackup] = "kept by an earlier run";
   Load(kBoth);
   EXPECT_EQ(SaveError(), "");
   EXPECT_EQ(files.files[kBackup], "kept by an earlier run");
+  EXPECT_FALSE(files.IsFile(kBackup + ".1"));
+}
 
+// A copy already under a backup's name, an earlier run's or one made by
+// hand, is never replaced: the next free name takes the new copy, and the
+// notice names that one.
+struct TakenBackupCase : NamedCase {
+  std::vector<std::string> taken;  // files already there, by suffix after the list's name
+  std::vector<std::string> folders;
+  std::string used;
+};
+
+class ProjectListTakenBackup : public ProjectListTest,
+                               public ::testing::WithParamInterface<TakenBackupCase> {};
+
+TEST_P(ProjectListTakenBackup, GoesToTheNextFreeName) {
+  const TakenBackupCase& c = GetParam();
+  for (const std::string& suffix : c.taken) {
+    files.files[kFile + suffix] = "the user's copy " + suffix;
+  }
+  for (const std::string& suffix : c.folders) {
+    files.directories.insert(kFile + suffix);
+  }
   const std::string lossy = kStockLine + "\r\n"s + '\0' + "after the NUL";
   Load(lossy);
+  table.AppendProject(kAddresses);
+
   EXPECT_EQ(SaveError(), "");
-  EXPECT_EQ(files.files[kBackup], lossy);
+
+  EXPECT_EQ(files.files[kFile + c.used], lossy);
+  for (const std::string& suffix : c.taken) {
+    EXPECT_EQ(files.files[kFile + suffix], "the user's copy " + suffix);
+  }
+  EXPECT_EQ(ui.events, std::vector<std::string>{
+                           "message: The project list " + kFile +
+                           " held text that Tallyo cannot keep (after a NUL byte, or past 4096 "
+                           "characters in a cell); the file as it was is kept as " +
+                           kFile + c.used});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backups, ProjectListTakenBackup,
+    ::testing::Values(TakenBackupCase{"NoneTaken", {}, {}, ".bak"},
+                      TakenBackupCase{"BakTaken", {".bak"}, {}, ".bak.1"},
+                      TakenBackupCase{"BakAndBak1Taken", {".bak", ".bak.1"}, {}, ".bak.2"},
+                      TakenBackupCase{"AFolderUnderTheName", {}, {".bak"}, ".bak.1"},
+                      TakenBackupCase{"AGapIsFilled", {".bak", ".bak.2"}, {}, ".bak.1"}),
+    CaseName());
+
+TEST_F(ProjectListTest, ALaterLossyLoadKeepsBothCopies) {
+  const std::string first = kStockLine + "\r\n"s + '\0' + "first";
+  Load(first);
+  EXPECT_EQ(SaveError(), "");
+  const std::string second = kStockLine + "\r\n"s + '\0' + "second";
+  Load(second);
+  EXPECT_EQ(SaveError(), "");
+
+  EXPECT_EQ(files.files[kBackup], first);
+  EXPECT_EQ(files.files[kBackup + ".1"], second);
 }
 
 TEST_F(ProjectListTest, ABackupThatCannotBeMadeStopsTheSaveUntilItCanBe) {

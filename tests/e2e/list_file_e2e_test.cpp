@@ -80,5 +80,33 @@ TEST(ListFileEndToEnd, ALossyLoadKeepsTheFileByteForByteBesideIt) {
   EXPECT_THAT(dir.Names(), ElementsAre("gridz.tlp", "gridz.tlp.bak"));
 }
 
+TEST(ListFileEndToEnd, AReadOnlyBackupMadeByHandIsNeverReplaced) {
+  // As an ordinary user: root's rename would not be refused either, but the
+  // point is that nothing here asks for a permission at all.
+  AsOrdinaryUser([] {
+    TempDir dir;
+    const std::string original = "Stock,,a.csv,b.pdb,S,1,\r\n"s + '\0' + "after the NUL\r\n";
+    const std::string path = dir.Write("gridz.tlp", original);
+    dir.Write("gridz.tlp.bak", "copied by hand before editing", 0444);
+    const std::unique_ptr<FileSystem> files = platform::MakeFileSystem();
+    FakeUserInterface ui;
+    ProjectTable table;
+    ProjectList list(*files, ui, table, path);
+    list.LoadProjectList();
+    table.AppendProject(kAdded);
+
+    EXPECT_EQ(SaveError(list), "");
+
+    EXPECT_EQ(ReadFileText(path + ".bak"), "copied by hand before editing");
+    EXPECT_EQ(ReadFileText(path + ".bak.1"), original);
+    EXPECT_THAT(ui.events, ElementsAre("message: The project list " + path +
+                                       " held text that Tallyo cannot keep (after a NUL byte, or "
+                                       "past 4096 characters in a cell); the file as it was is "
+                                       "kept as " +
+                                       path + ".bak.1"));
+    EXPECT_THAT(dir.Names(), ElementsAre("gridz.tlp", "gridz.tlp.bak", "gridz.tlp.bak.1"));
+  });
+}
+
 }  // namespace
 }  // namespace tallyo::testing
