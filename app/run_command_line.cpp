@@ -14,7 +14,6 @@
 #include "core/fixed_names.h"
 #include "core/program_place.h"
 #include "platform/platform.h"
-#include "ui/message_boxes.h"
 
 namespace tallyo {
 

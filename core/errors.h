@@ -30,10 +30,6 @@ class FileOpenError : public TallyoError {
   explicit FileOpenError(const std::string& path) : TallyoError("Cannot open file " + path) {}
 };
 
-}  // namespace tallyo
-
-namespace tallyo {
-
 // A path longer than the path operations handle.
 class PathTooLongError : public TallyoError {
  public:

@@ -7,6 +7,11 @@ namespace tallyo {
 
 // The names of the files the program forms itself, and its fixed limits.
 
+// The application title: the name the desktop lists the program under, the
+// caption of the plain message box and of the error box, and the name the
+// command line gives itself.
+inline constexpr char kApplicationTitle[] = "Tallyo";
+
 // The project list, in the program's working folder.
 inline constexpr std::string_view kListFileName = "gridz.tlp";
 // Appended to the list's name: the copy of a list whose load dropped text,

@@ -40,9 +40,6 @@ class FormDialog : public QDialog {
   void FinishForm();
   // The answer buttons: OK ends the dialog with Accepted, Cancel with Rejected.
   void AnswerWith(QAbstractButton* ok, QAbstractButton* cancel = nullptr);
-  // Puts a stored text into a field for editing. A text longer than the
-  // field's typing limit stays whole: the limit grows to it, so that
-  // confirming the dialog unchanged never cuts what was stored.
   // Ties `label` to `buddy`, the control its mnemonic focuses, and names
   // `field`, the control it describes (the buddy when none is given), after
   // it for assistive technology.
@@ -50,6 +47,9 @@ class FormDialog : public QDialog {
   // Captions the dialog for editing, puts `controls` in this Tab order and
   // gives the first the focus: the fields first, OK last.
   void BecomeEditor(std::initializer_list<QWidget*> controls);
+  // Puts a stored text into a field for editing. A text longer than the
+  // field's typing limit stays whole: the limit grows to it, so that
+  // confirming the dialog unchanged never cuts what was stored.
   static void FillWhole(QLineEdit* field, const QString& text);
 
   void showEvent(QShowEvent* event) override;

@@ -6,15 +6,12 @@
 #include <functional>
 #include <string>
 
+#include "core/fixed_names.h"
 #include "core/ports/user_interface.h"
 
 class QWidget;
 
 namespace tallyo {
-
-// The application title: the name the desktop lists the program under and
-// the caption of the plain message box and of the error box.
-inline constexpr char kApplicationTitle[] = "Tallyo";
 
 // One modal box with a single OK button.
 struct MessageBoxContent {
