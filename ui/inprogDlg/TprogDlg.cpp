@@ -1,6 +1,7 @@
 #include "ui/inprogDlg/TprogDlg.h"
 
 #include <QCloseEvent>
+#include <QShowEvent>
 
 #include "ui/dialog_look.h"
 #include "ui/inprogDlg/progress_pictures.h"
@@ -63,6 +64,18 @@ void TprogDlg::reject() {
 
 void TprogDlg::closeEvent(QCloseEvent* event) {
   event->ignore();
+}
+
+void TprogDlg::showEvent(QShowEvent* event) {
+  // The flags already say "a title and no buttons" in the Motif hints, which
+  // most window managers follow. Some (Openbox, for one) take the buttons
+  // from the window's type alone and give every dialog minimise and
+  // maximise; a toolbar-like window gets neither there. The type is set
+  // once the window exists and before it is mapped, when it is still read.
+  setAttribute(Qt::WA_X11NetWmWindowTypeToolBar);
+  FormDialog::showEvent(event);
+  // Such a window is not given the focus on its own.
+  activateWindow();
 }
 
 }  // namespace tallyo

@@ -8,6 +8,7 @@
 #include "ui/form_dialog.h"
 
 class QCloseEvent;
+class QShowEvent;
 namespace Ui {
 class TprogDlg;
 }
@@ -45,6 +46,9 @@ class TprogDlg : public FormDialog {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Asks the window manager for a title bar without buttons, and takes the
+  // focus, so that Escape reaches Cancel.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void RequestCancel();

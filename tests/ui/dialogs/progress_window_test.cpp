@@ -123,6 +123,21 @@ TEST_F(ProgressWindowTest, TheUserCannotCloseIt) {
   EXPECT_FALSE(window.isVisible());
 }
 
+// A window manager that takes the title bar's buttons from the window's type
+// (Openbox) draws minimise and maximise on a dialog; on a toolbar-like window
+// it draws neither, and the flags ask every other one for none at all.
+TEST_F(ProgressWindowTest, AsksTheWindowManagerForATitleBarWithoutButtons) {
+  EXPECT_FALSE(window.testAttribute(Qt::WA_X11NetWmWindowTypeToolBar));
+  window.show();
+  EXPECT_TRUE(window.testAttribute(Qt::WA_X11NetWmWindowTypeToolBar));
+  const Qt::WindowFlags flags = window.windowFlags();
+  EXPECT_TRUE(flags & Qt::WindowTitleHint);
+  EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+  EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                        Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint));
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
 TEST_F(ProgressWindowTest, CancelBelowThePanelsIsTheOnlyAddition) {
   window.show();
   auto* cancel = ControlOf<QPushButton>(window, "CancelBtn");
