@@ -3,7 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "ui/comma1/growing_layout.h"
 #include "ui/form_dialog.h"
+
+class QResizeEvent;
 
 namespace Ui {
 class TConvErrorDialog;
@@ -11,7 +14,9 @@ class TConvErrorDialog;
 
 namespace tallyo {
 
-// "Error Report": shows the convertor's error log after a run.
+// "Error Report": shows the convertor's error log after a run. A long log
+// needs room: the dialog may be resized and maximised, never below its
+// form's size, and the log's field and its frame grow with it.
 class TConvErrorDialog : public FormDialog {
   Q_OBJECT
 
@@ -24,8 +29,12 @@ class TConvErrorDialog : public FormDialog {
   // code page.
   void LoadLog(const std::string& logText);
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   std::unique_ptr<Ui::TConvErrorDialog> ui_;
+  GrowingLayout growing_;
 };
 
 }  // namespace tallyo

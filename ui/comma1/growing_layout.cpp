@@ -18,6 +18,9 @@ void GrowingLayout::Fit(QSize size) const {
     if ((placed.anchors & kFollowBottom) != 0) {
       position.ry() += dy;
     }
+    if ((placed.anchors & kKeepCentred) != 0) {
+      position.rx() += dx / 2;
+    }
     placed.control->move(position);
     const bool stretches = (placed.anchors & (kStretchWidth | kStretchHeight)) != 0;
     // Labels size themselves to their text, so only what stretches is resized.

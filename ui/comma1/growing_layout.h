@@ -19,6 +19,7 @@ class GrowingLayout {
     kStretchWidth = 1,   // keeps its distance to the right edge by growing
     kStretchHeight = 2,  // keeps its distance to the bottom edge by growing
     kFollowBottom = 4,   // keeps its distance to the bottom edge by moving
+    kKeepCentred = 8,    // moves right by half the growth, as the middle does
   };
 
   explicit GrowingLayout(QSize formSize) : formSize_(formSize) {}

@@ -37,6 +37,34 @@ TEST(ErrorReportTest, ExplainsWhereTheTextComesFrom) {
   EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 }
 
+// A log of hundreds of lines needs more than the form's four: the dialog may
+// be resized and maximised, the log's field and its frame take the growth,
+// the buttons stay below them in the middle, and the form's size is the least.
+TEST(ErrorReportTest, GrowsFromItsFormSizeWithTheLogsField) {
+  TConvErrorDialog dialog;
+  EXPECT_TRUE(dialog.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_EQ(dialog.minimumSize(), QSize(313, 242));
+  EXPECT_GT(dialog.maximumSize().width(), 2000);
+  EXPECT_GT(dialog.maximumSize().height(), 2000);
+  dialog.show();
+  auto geometry = [&](const char* name) { return ControlOf<QWidget>(dialog, name)->geometry(); };
+  dialog.resize(613, 542);
+  QApplication::processEvents();
+  EXPECT_EQ(geometry("Memo1"), QRect(16, 96, 281 + 300, 101 + 300));
+  EXPECT_EQ(geometry("Bevel1"), QRect(8, 8, 297 + 300, 193 + 300));
+  EXPECT_EQ(geometry("OKBtn"), QRect(79 + 150, 204 + 300, 75, 25));
+  EXPECT_EQ(geometry("CancelBtn"), QRect(159 + 150, 204 + 300, 75, 25));
+  EXPECT_EQ(geometry("Label1").topLeft(), QPoint(16, 28));
+  // Back at the least size every control is where the form put it.
+  dialog.resize(100, 100);
+  QApplication::processEvents();
+  EXPECT_EQ(dialog.size(), QSize(313, 242));
+  EXPECT_EQ(geometry("Memo1"), QRect(16, 96, 281, 101));
+  EXPECT_EQ(geometry("OKBtn"), QRect(79, 204, 75, 25));
+}
+
 TEST(ErrorReportTest, ASecondLogReplacesTheFirstAndWhatWasTyped) {
   TConvErrorDialog dialog;
   dialog.LoadLog("first log\r\nline two\r\n");
