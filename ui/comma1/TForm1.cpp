@@ -157,6 +157,13 @@ TForm1::TForm1(WindowReferences& windows, FileSystem& files, ProgramLauncher& la
   centralWidget()->installEventFilter(this);
   resize(layout()->minimumSize());
   setAcceptDrops(true);
+  // The text fields take drops of their own, and would insert a file as its
+  // file:/// text; a file goes to the window's drop handler instead.
+  for (QWidget* child : findChildren<QWidget*>()) {
+    if (child->acceptDrops()) {
+      child->installEventFilter(this);
+    }
+  }
   ui_->Panel2->installEventFilter(this);
   connect(ui_->MemoProjectDescription, &QPlainTextEdit::textChanged, this,
           &TForm1::LimitTypedDescription);
@@ -431,6 +438,17 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == centralWidget() && event->type() == QEvent::Resize) {
     growing_.Fit(centralWidget()->size());
   }
+  switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+      if (watched != this && TakeFileDrag(static_cast<QDropEvent*>(event))) {
+        return true;
+      }
+      break;
+    default:
+      break;
+  }
   return QMainWindow::eventFilter(watched, event);
 }
 
@@ -498,32 +516,36 @@ void TForm1::ShowOutputFolderClick() {
   }
 }
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-  if (DroppableFile(event->mimeData()).isEmpty()) {
-    event->ignore();
-    return;
+bool TForm1::TakeFileDrag(QDropEvent* event) {
+  const QString path = DroppableFile(event->mimeData());
+  if (path.isEmpty()) {
+    return false;
   }
   event->acceptProposedAction();
+  if (event->type() == QEvent::Drop) {
+    // The dialog is modal; it opens once the drag source has been told the
+    // drop is done.
+    QTimer::singleShot(0, this, [this, path] { RunHandler(this, [&] { OpenDroppedFile(path); }); });
+  }
+  return true;
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (!TakeFileDrag(event)) {
+    event->ignore();
+  }
 }
 
 void TForm1::dragMoveEvent(QDragMoveEvent* event) {
-  if (DroppableFile(event->mimeData()).isEmpty()) {
+  if (!TakeFileDrag(event)) {
     event->ignore();
-    return;
   }
-  event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-  const QString path = DroppableFile(event->mimeData());
-  if (path.isEmpty()) {
+  if (!TakeFileDrag(event)) {
     event->ignore();
-    return;
   }
-  event->acceptProposedAction();
-  // The dialog is modal; it opens once the drag source has been told the
-  // drop is done.
-  QTimer::singleShot(0, this, [this, path] { RunHandler(this, [&] { OpenDroppedFile(path); }); });
 }
 
 void TForm1::OpenDroppedFile(const QString& path) {

@@ -110,12 +110,16 @@ class TForm1 : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   // A CSV or PDB file dropped on the window opens the new project dialog of
-  // its kind, filled from it; anything else is refused.
+  // its kind, filled from it; anything else is refused. The same holds over
+  // the window's text fields, which take other drags (text) themselves.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // Takes a drag or drop of a CSV or PDB file, wherever on the window it
+  // arrives; false when the drag carries anything else.
+  bool TakeFileDrag(QDropEvent* event);
   // Memo1 and Memo2 show LineList and ItemList as they are now.
   void ShowScratchLists();
   void FillScratchMemos();

@@ -104,6 +104,99 @@ TEST_F(FileDropTest, APdbFileOpensNewPdbToCsvFilledFromIt) {
   EXPECT_EQ(form->Table().Cells(colKind, 1), "2");
 }
 
+struct PlaceCase : NamedCase {
+  const char* control;  // where the file is let go
+};
+
+class DropPlaceTest : public FileDropTest, public ::testing::WithParamInterface<PlaceCase> {
+ protected:
+  // The widget a drag over the middle of `control` reaches, as the window
+  // system hands it on: the first one from the widget under the pointer up
+  // to the window that takes drops and is enabled.
+  QWidget* DropTarget(QWidget* control, QPoint& at) {
+    const QPoint inForm = control->mapTo(form, control->rect().center());
+    QWidget* target = form->childAt(inForm);
+    while (target != nullptr && target != form && !(target->acceptDrops() && target->isEnabled())) {
+      target = target->parentWidget();
+    }
+    if (target == nullptr) {
+      target = form;
+    }
+    at = target->mapFrom(form, inForm);
+    return target;
+  }
+};
+
+TEST_P(DropPlaceTest, ACsvFileLetGoThereOpensTheNewProjectDialog) {
+  Start({"A,Typed here,/s.csv,/d.pdb,P,1,conv"});
+  QWidget* control = ControlOf<QWidget>(*form, GetParam().control);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+  const QString description =
+      ControlOf<QPlainTextEdit>(*form, "MemoProjectDescription")->toPlainText();
+  const QString convertor = ControlOf<QLineEdit>(*form, "EditConvertor")->text();
+  QDialog* dialog = windows.DlgNewCsvToPdb;
+  QString shownCsv;
+  WhenShown(dialog, [&] {
+    shownCsv = DialogField(dialog, "EditCSV")->text();
+    dialog->reject();
+  });
+  // As a file manager offers a file: its address, also as text.
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile("/home/ann/stock.csv")});
+  data.setText(QStringLiteral("file:///home/ann/stock.csv"));
+  QPoint at;
+  QWidget* target = DropTarget(control, at);
+
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &move);
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  QApplication::processEvents();
+
+  EXPECT_TRUE(enter.isAccepted());
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_EQ(shownCsv, "/home/ann/stock.csv");
+  // Nothing of the file went into the fields as text.
+  EXPECT_EQ(ControlOf<QPlainTextEdit>(*form, "MemoProjectDescription")->toPlainText(), description);
+  EXPECT_EQ(ControlOf<QLineEdit>(*form, "EditConvertor")->text(), convertor);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Drops, DropPlaceTest, ::testing::Values(
+    PlaceCase{{"Description"}, "MemoProjectDescription"},
+    PlaceCase{{"Convertor"}, "EditConvertor"},
+    PlaceCase{{"Source"}, "EditSrc"},
+    PlaceCase{{"PalmName"}, "EditPalmName"},
+    PlaceCase{{"Grid"}, "SGStrat"},
+    PlaceCase{{"ConvertFile"}, "Button4"},
+    PlaceCase{{"Label"}, "LabelP"}),
+    CaseName());
+// clang-format on
+
+TEST_F(FileDropTest, TextDroppedOnATextFieldStillGoesIntoIt) {
+  Start({"A,,/s.csv,/d.pdb,P,1,conv"});
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+  auto* convertor = ControlOf<QLineEdit>(*form, "EditConvertor");
+  convertor->clear();
+  QMimeData data;
+  data.setText("jconv5.exe");
+  const QPoint at = convertor->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(convertor, &enter);
+  QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(convertor, &move);
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(convertor, &drop);
+  QApplication::processEvents();
+
+  EXPECT_EQ(convertor->text(), "jconv5.exe");
+  EXPECT_EQ(form->Table().RowCount(), 2);
+}
+
 struct RefusedCase : NamedCase {
   std::vector<QUrl> urls;
   const char* text;  // nullptr: no text
