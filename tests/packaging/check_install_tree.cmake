@@ -20,7 +20,10 @@ foreach(file
     share/man/man1/jconv5.exe.1.gz
     share/doc/tallyo/README.md
     share/doc/tallyo/copyright
-    share/doc/tallyo/changelog.gz)
+    share/doc/tallyo/changelog.gz
+    share/doc/tallyo/examples/stock.csv
+    share/doc/tallyo/examples/stock.ifo
+    share/doc/tallyo/examples/stock.pdb)
   if(NOT EXISTS ${PREFIX}/${file})
     message(SEND_ERROR "the installed tree has no ${file}")
   endif()
