@@ -43,6 +43,9 @@ int RunCommandLine(const CommandLineRequest& request, int& argc, char** argv) {
       return kExitUsage;
     case ListLock::State::Held:
       RemoveSaveLeftovers(place.workingFolder);
+      if (const std::string notice = AdoptListBesideProgram(*files, place); !notice.empty()) {
+        std::cerr << notice << '\n' << std::flush;
+      }
       break;
     case ListLock::State::Unavailable:
       // A list that can be read can still be listed and converted.

@@ -3,6 +3,7 @@
 #include "app/list_lock.h"
 #include "app/save_leftovers.h"
 #include "app/window_set.h"
+#include "app/working_folder.h"
 #include "core/fixed_names.h"
 #include "ui/comma1/TForm1.h"
 #include "ui/message_boxes.h"
@@ -21,6 +22,9 @@ int RunTallyo(TallyoApplication& application, FileSystem& files, ProgramLauncher
       return 0;
     case ListLock::State::Held:
       RemoveSaveLeftovers(place.workingFolder);
+      if (const std::string notice = AdoptListBesideProgram(files, place); !notice.empty()) {
+        ShowPlainMessage(nullptr, notice);
+      }
       break;
     case ListLock::State::Unavailable:
       // Where no lock can be made, no list can be saved either; the saves

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QLockFile>
 #include <QProcess>
@@ -14,6 +16,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/command_line.h"
@@ -32,6 +35,13 @@ struct Result {
   int exitCode = -1;
   std::string out;
   std::string err;
+};
+
+// How a run is started beyond its arguments.
+struct RunAs {
+  bool ordinaryUser = false;  // as nobody, through setpriv, when the tests run as root
+  std::vector<std::pair<QString, QString>> environment;  // set for the run
+  std::string folder;                                    // its current folder, if any
 };
 
 const std::string kIfo = "Item,string\nQty,integer\n";
@@ -59,14 +69,27 @@ class CommandLineTest : public ::testing::Test {
 
   // Runs the copied program with `arguments` where no display exists: a
   // program that made a window, or only its application object, would fail.
-  Result Run(const QStringList& arguments) const {
+  Result Run(const QStringList& arguments, const RunAs& as = {}) const {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
       environment.remove(QString::fromLatin1(name));
     }
+    for (const auto& [name, value] : as.environment) {
+      environment.insert(name, value);
+    }
     process.setProcessEnvironment(environment);
-    process.start(QString::fromStdString(programDir + "/tallyo"), arguments);
+    if (!as.folder.empty()) {
+      process.setWorkingDirectory(QString::fromStdString(as.folder));
+    }
+    const QString program = QString::fromStdString(programDir + "/tallyo");
+    if (as.ordinaryUser && ::geteuid() == 0) {
+      process.start(
+          QStringLiteral("setpriv"),
+          QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", program} + arguments);
+    } else {
+      process.start(program, arguments);
+    }
     Result result;
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
       process.kill();
@@ -221,6 +244,60 @@ TEST_F(CommandLineTest, CtrlCStopsTheRunningConvertorAndClearsUp) {
     EXPECT_FALSE(fs::exists(programDir + staging)) << staging;
   }
   EXPECT_FALSE(fs::exists(dataDir + "/good.pdb"));
+}
+
+// A program folder the user may not write: the list lives in the user's own
+// data folder, which starts as a copy of a list found beside the program.
+class ReadOnlyProgramFolderTest : public CommandLineTest {
+ protected:
+  ReadOnlyProgramFolderTest() {
+    // Root's folders, open to read; nobody's home beside them.
+    ::chmod(root.Path().c_str(), 0755);
+    ::chmod(programDir.c_str(), 0755);
+    ::chmod(list.c_str(), 0444);
+    ::chown(home.c_str(), 65534, 65534);
+    ::chown(elsewhere.c_str(), 65534, 65534);
+  }
+
+  Result RunAsUser(const QStringList& arguments, const char* dataHome = nullptr) const {
+    RunAs as{true, {{"HOME", QString::fromStdString(home)}}, elsewhere};
+    as.environment.emplace_back(QStringLiteral("XDG_DATA_HOME"),
+                                dataHome ? QString::fromUtf8(dataHome) : QString());
+    return Run(arguments, as);
+  }
+
+  const std::string home = root.MakeDir("home");
+  const std::string elsewhere = root.MakeDir("started here");
+  const std::string ownList = home + "/.local/share/Tallyo/gridz.tlp";
+};
+
+TEST_F(ReadOnlyProgramFolderTest, TheUsersListStartsAsACopyOfTheOneBesideTheProgram) {
+  const std::string beside = ReadFileText(list);
+
+  const Result first = RunAsUser({"--list"});
+  EXPECT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_EQ(first.err, "Tallyo keeps your project list in " + ownList +
+                           "; it starts as a copy of " + list + ", which stays as it was\n");
+  EXPECT_THAT(first.out, StartsWith("Good\tCSV to PDB\t"));
+  EXPECT_EQ(ReadFileText(ownList), beside);
+  struct stat status;
+  ASSERT_EQ(::stat(ownList.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0200, 0200u) << "the user's copy takes saves";
+
+  // Said once: the next run finds the user's own list, which is then the one used.
+  const Result second = RunAsUser({"--list"});
+  EXPECT_EQ(second.exitCode, 0);
+  EXPECT_EQ(second.err, "");
+  EXPECT_EQ(second.out, first.out);
+  EXPECT_EQ(ReadFileText(list), beside);
+  EXPECT_FALSE(fs::exists(list + ".lock"));
+}
+
+TEST_F(ReadOnlyProgramFolderTest, ARelativeDataHomeIsIgnored) {
+  const Result result = RunAsUser({"--list"}, "relative/data");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(fs::is_regular_file(ownList));
+  EXPECT_FALSE(fs::exists(elsewhere + "/relative"));
 }
 
 struct OptionCase : NamedCase {

@@ -1,6 +1,7 @@
 // Where the list lives: the program's directory when the user may write
 // there, otherwise the user's data folder. The list is read at start-up and
 // saved by the first change, on the real file system.
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -40,6 +41,7 @@ struct FolderCase : NamedCase {
   bool firstRunMessage;       // the list file is not there yet
   std::vector<std::string> projects;
   std::string listAfterDelete;  // after Delete Current Project
+  bool installed = false;       // the program is the installed one
 };
 
 const FolderCase kFolderCases[] = {
@@ -60,6 +62,18 @@ const FolderCase kFolderCases[] = {
      false,
      {"Addresses", "Stock"},
      kStock},
+    // Root may write /usr/bin, but an installed program never keeps its
+    // list there.
+    {"InstalledProgramInAFolderTheUserMayWrite",
+     true,
+     kStock,
+     kAddresses,
+     true,
+     false,
+     {"Addresses"},
+     "",
+     true},
+    {"InstalledProgramInAFolderTheUserMayNotWrite", false, "", "", true, true, {}, "", true},
 };
 
 class WorkingFolderTest : public ::testing::TestWithParam<FolderCase> {};
@@ -79,12 +93,15 @@ TEST_P(WorkingFolderTest, TheListIsReadAndSavedThereAndNothingElseIsTouched) {
   const std::map<std::string, std::string> appDirBefore = FilesIn(appDir);
 
   std::vector<std::string> asked;
-  const std::string folder = ChooseWorkingFolder(appDir, dataDir, [&](const std::string& dir) {
-    asked.push_back(dir);
-    return c.userMayWriteAppDir;
-  });
+  const std::string folder = ChooseWorkingFolder(
+      appDir, dataDir,
+      [&](const std::string& dir) {
+        asked.push_back(dir);
+        return c.userMayWriteAppDir;
+      },
+      [&](const std::string& dir) { return dir == appDir && c.installed; });
 
-  EXPECT_EQ(asked, std::vector<std::string>{appDir});
+  EXPECT_EQ(asked, c.installed ? std::vector<std::string>{} : std::vector<std::string>{appDir});
   const std::string expectedFolder = c.listInDataFolder ? dataDir : appDir;
   EXPECT_EQ(folder, expectedFolder);
   // The data folder is made only when it is the working folder.
@@ -121,6 +138,31 @@ TEST_P(WorkingFolderTest, TheListIsReadAndSavedThereAndNothingElseIsTouched) {
 
 INSTANTIATE_TEST_SUITE_P(Folders, WorkingFolderTest, ::testing::ValuesIn(kFolderCases), CaseName());
 
+// Whether a program folder is an installed program's, links resolved.
+TEST(InstalledProgramFolderTest, IsOneOfTheInstalledFoldersAfterLinksAreResolved) {
+  TempDir root("tallyo installed ");
+  const std::string bin = root.MakeDir("usr/bin");
+  const std::string local = root.MakeDir("usr/local/bin");
+  const std::string build = root.MakeDir("build/bin");
+  fs::create_symlink(root / "usr/bin", root / "bin");
+  const std::vector<std::string> installed = {bin, local};
+
+  EXPECT_TRUE(IsInstalledProgramFolder(bin, installed));
+  EXPECT_TRUE(IsInstalledProgramFolder(bin + "/", installed));
+  EXPECT_TRUE(IsInstalledProgramFolder(local, installed));
+  EXPECT_TRUE(IsInstalledProgramFolder(root / "bin", installed)) << "a merged /usr";
+  EXPECT_FALSE(IsInstalledProgramFolder(build, installed));
+  EXPECT_FALSE(IsInstalledProgramFolder(bin, {}));
+  EXPECT_FALSE(IsInstalledProgramFolder("", installed));
+}
+
+TEST(InstalledProgramFolderTest, ThePackagesBinaryDirectoryIsKnown) {
+  const std::vector<std::string> folders = InstalledProgramFolders();
+  EXPECT_NE(std::find(folders.begin(), folders.end(), "/usr/bin"), folders.end());
+  // The build tree's program is not an installed one.
+  EXPECT_FALSE(IsInstalledProgramFolder(fs::path(TALLYO_EXE).parent_path().string()));
+}
+
 TEST(UserDataFolderTest, IsTheProgramsFolderInTheUsersDataHome) {
   TempDir home("tallyo data home ");
   const QByteArray before = qgetenv("XDG_DATA_HOME");
@@ -131,6 +173,19 @@ TEST(UserDataFolderTest, IsTheProgramsFolderInTheUsersDataHome) {
   EXPECT_EQ(folder, home / "Tallyo");
   // Asking makes nothing.
   EXPECT_FALSE(fs::exists(home / "Tallyo"));
+}
+
+TEST(UserDataFolderTest, ARelativeDataHomeIsIgnored) {
+  TempDir home("tallyo home ");
+  const QByteArray homeBefore = qgetenv("HOME");
+  const QByteArray dataBefore = qgetenv("XDG_DATA_HOME");
+  qputenv("HOME", QByteArray::fromStdString(home.Path()));
+  qputenv("XDG_DATA_HOME", "relative/data");
+  const std::string folder = UserDataFolder();
+  qputenv("XDG_DATA_HOME", dataBefore);
+  qputenv("HOME", homeBefore);
+
+  EXPECT_EQ(folder, home / ".local/share/Tallyo");
 }
 
 }  // namespace
