@@ -110,10 +110,15 @@ bool Conversion::Transfer(std::string_view mode, const std::string& source,
     ui_->ShowMessage("Jconv5.exe not found!");
     return false;
   }
-  // The destination is deleted before the run; when it is the source under
-  // any name, that would delete the user's only copy.
+  // The run replaces the destination; when it is the source under any name,
+  // that would replace the user's only copy.
   if (files_.SameFile(source, destination)) {
     ui_->ShowMessage("The source and the destination are the same file");
+    return false;
+  }
+  if (const std::string refusal = OwnFileRefusal(mode, source, destination, ifoPath);
+      !refusal.empty()) {
+    ui_->ShowMessage(refusal);
     return false;
   }
   if (!files_.IsDirectory(directory)) {
@@ -127,10 +132,12 @@ bool Conversion::Transfer(std::string_view mode, const std::string& source,
     // the verdict below says so.
     files_.CreateDirectories(directory);
   }
-  files_.Remove(destination);
+  // The destination stays as it is until a complete new output replaces it:
+  // a run that fails, is cancelled or ends in a log leaves the last good
+  // output where it was.
   ClearErrorLog(directory);
 
-  RunConvertorIn(directory, std::string(mode), source, destination, ifoPath, palmName);
+  bool made = RunConvertorIn(directory, std::string(mode), source, destination, ifoPath, palmName);
   if (cancelled_) {
     // What the stopped convertor left is gone; its log is no verdict.
     files_.Remove(directory + std::string(kErrorLogName));
@@ -138,17 +145,19 @@ bool Conversion::Transfer(std::string_view mode, const std::string& source,
     return false;
   }
 
+  // A log means the conversion failed: its output was not taken.
   if (ReportErrorLog(directory)) {
-    files_.Remove(destination);
+    made = false;
   }
   // A PDB to CSV run also gives the database's field description, staged
   // like the output; it goes beside the CSV unless one is there already.
   const std::string stagedIfo = StagedName(kIfoTmpName);
-  if (mode == kToCsv.mode && files_.IsFile(destination) && !files_.Exists(ifoPath) &&
-      files_.IsFile(stagedIfo)) {
+  if (mode == kToCsv.mode && made && !files_.Exists(ifoPath) && files_.IsFile(stagedIfo)) {
     files_.Copy(stagedIfo, ifoPath);
   }
-  if (files_.IsFile(destination)) {
+  // The verdict is about this run: whether it made a new output, not
+  // whether an older one is still there.
+  if (made) {
     ui_->ShowResult(UserInterface::ResultType::Information, std::string(texts.success));
     return true;
   }
@@ -176,14 +185,42 @@ std::string Conversion::StagedName(std::string_view name) const {
   return NameInDir(shortDir, place_.style, name);
 }
 
-void Conversion::RunConvertor(const std::string& mode, const std::string& source,
-                              const std::string& destination, const std::string& ifoPath,
-                              const std::string& palmName) {
-  RunConvertorIn(SplitPath(destination, place_.style).directoryPart, mode, source, destination,
-                 ifoPath, palmName);
+std::string Conversion::OwnFileRefusal(std::string_view mode, const std::string& source,
+                                       const std::string& destination, const std::string& ifoPath) {
+  // The staging files are cleared before every run: a source, destination or
+  // field description that is one of them would be gone before it is read.
+  const std::pair<std::string_view, const std::string*> named[] = {
+      {"The source ", &source},
+      {"The destination ", &destination},
+      {"The field description ", &ifoPath}};
+  for (std::string_view staging : {kInputTmpName, kOutTmpName, kIfoTmpName}) {
+    const std::string staged = StagedName(staging);
+    for (const auto& [role, path] : named) {
+      if (!path->empty() && files_.SameFile(*path, staged)) {
+        return std::string(role) + *path + " is one of Tallyo's staging files";
+      }
+    }
+  }
+  // The field description of the CSV file is an input of the run that its
+  // output must not replace, and in the other direction the description the
+  // run writes beside the CSV must not be the source.
+  if (mode == kToPdb.mode && !ifoPath.empty() && files_.SameFile(destination, ifoPath)) {
+    return "The destination " + destination + " is the field description of the source";
+  }
+  if (mode == kToCsv.mode && !ifoPath.empty() && files_.SameFile(ifoPath, source)) {
+    return "The field description of the destination, " + ifoPath + ", is the source";
+  }
+  return std::string();
 }
 
-void Conversion::RunConvertorIn(const std::string& directory, const std::string& mode,
+bool Conversion::RunConvertor(const std::string& mode, const std::string& source,
+                              const std::string& destination, const std::string& ifoPath,
+                              const std::string& palmName) {
+  return RunConvertorIn(SplitPath(destination, place_.style).directoryPart, mode, source,
+                        destination, ifoPath, palmName);
+}
+
+bool Conversion::RunConvertorIn(const std::string& directory, const std::string& mode,
                                 const std::string& source, const std::string& destination,
                                 const std::string& ifoPath, const std::string& palmName) {
   ui_->ShowProgress(mode == kToPdb.mode ? UserInterface::ProgressPanel::Exporting
@@ -238,15 +275,17 @@ void Conversion::RunConvertorIn(const std::string& directory, const std::string&
     files_.Remove(output);
     files_.Remove(output + std::string(kConvertorPartSuffix));
     files_.Remove(ifo);
-    return;
+    return false;
   }
-  // Only a run that started from fresh staging files has an output of its
-  // own; otherwise no destination is made and the verdict says so.
-  if (staged) {
-    files_.Copy(output, destination);
-  }
+  // Only a run that started from fresh staging files and left no log has an
+  // output of its own. It replaces the destination in one step, so that a
+  // copy that fails half-way leaves the previous destination whole.
+  const bool made = staged && files_.IsFile(output) &&
+                    !files_.IsFile(directory + std::string(kErrorLogName)) &&
+                    files_.ReplaceWithCopy(output, destination);
   files_.Remove(input);
   files_.Remove(output);
+  return made;
 }
 
 bool Conversion::Stage(const std::string& source, const std::string& ifoPath,

@@ -60,7 +60,9 @@ class Conversion {
   // Deletes directory + "jconv5.err"; the directory ends in a separator or is empty.
   void ClearErrorLog(const std::string& directory);
   bool ConvertorPresent();
-  void RunConvertor(const std::string& mode, const std::string& source,
+  // True when the run put a new output at the destination: the convertor
+  // started from fresh staging files, wrote out.tmp and left no log.
+  bool RunConvertor(const std::string& mode, const std::string& source,
                     const std::string& destination, const std::string& ifoPath,
                     const std::string& palmName);
 
@@ -85,7 +87,7 @@ class Conversion {
   bool Stage(const std::string& source, const std::string& ifoPath, const std::string& input,
              const std::string& ifo, const std::string& output);
   // RunConvertor with the destination's directory already known.
-  void RunConvertorIn(const std::string& directory, const std::string& mode,
+  bool RunConvertorIn(const std::string& directory, const std::string& mode,
                       const std::string& source, const std::string& destination,
                       const std::string& ifoPath, const std::string& palmName);
   // Ends a program the user cancelled, with its children, and waits a while
@@ -93,6 +95,11 @@ class Conversion {
   void Stop(RunningProgram& program);
   // Deletes the file at `path` when something wrote it since `before`.
   void RemoveIfWritten(const std::string& path, const std::optional<FileSystem::FileStamp>& before);
+  // Why a transfer must not run with these files, or the empty text: one of
+  // them is a staging file, or the output would replace the field
+  // description the run reads or be written over the source.
+  std::string OwnFileRefusal(std::string_view mode, const std::string& source,
+                             const std::string& destination, const std::string& ifoPath);
   // The sequence both transfers share; mode "1" or "2" picks the texts.
   bool Transfer(std::string_view mode, const std::string& source, const std::string& destination,
                 const std::string& ifoPath, const std::string& palmName);

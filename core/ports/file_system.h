@@ -37,6 +37,11 @@ class FileSystem {
 
   // Copies a file, replacing the target when it exists. False on failure.
   virtual bool Copy(const std::string& from, const std::string& to) = 0;
+  // Puts a copy of `from` in the place of `to` in one step: the copy is
+  // written beside `to` and flushed, then renamed over it, so that `to` is
+  // at every moment either the file it was or the whole copy. False on
+  // failure, with `to` as it was.
+  virtual bool ReplaceWithCopy(const std::string& from, const std::string& to) = 0;
   // Deletes a file. False when nothing was deleted.
   virtual bool Remove(const std::string& path) = 0;
   // Creates a directory with all missing parents. False on failure.

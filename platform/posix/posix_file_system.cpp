@@ -235,10 +235,13 @@ bool PosixFileSystem::Exists(const std::string& path) {
   return ::lstat(path.c_str(), &status) == 0;
 }
 
-bool PosixFileSystem::Copy(const std::string& from, const std::string& to) {
-  // Written under a temporary name and renamed into place: a failed copy
-  // never leaves a half-written target, and copying a file onto itself
-  // cannot empty it before it is read.
+namespace {
+
+// Written under a temporary name and renamed into place: a failed copy
+// never leaves a half-written target, and copying a file onto itself
+// cannot empty it before it is read. `durable` also flushes the copy before
+// the rename and the rename after it.
+bool CopyInOneStep(const std::string& from, const std::string& to, bool durable) {
   struct stat status;
   Descriptor source = OpenRegularForReading(from, status);
   if (!source.Valid()) {
@@ -248,12 +251,27 @@ bool PosixFileSystem::Copy(const std::string& from, const std::string& to) {
   if (!CreateTempBeside(to, status.st_mode & 0777, temp)) {
     return false;
   }
-  const bool copied = CopyContents(source.Get(), temp.fd.Get()) && temp.fd.Close() &&
+  const bool copied = CopyContents(source.Get(), temp.fd.Get()) &&
+                      (!durable || SyncRetrying(temp.fd.Get())) && temp.fd.Close() &&
                       ::rename(temp.path.c_str(), to.c_str()) == 0;
   if (!copied) {
     ::unlink(temp.path.c_str());
+    return false;
   }
-  return copied;
+  if (durable) {
+    SyncDirectory(DirectoryOf(to));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool PosixFileSystem::Copy(const std::string& from, const std::string& to) {
+  return CopyInOneStep(from, to, false);
+}
+
+bool PosixFileSystem::ReplaceWithCopy(const std::string& from, const std::string& to) {
+  return CopyInOneStep(from, to, true);
 }
 
 bool PosixFileSystem::Remove(const std::string& path) {

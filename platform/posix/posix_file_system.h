@@ -17,6 +17,7 @@ class PosixFileSystem : public FileSystem {
   bool Exists(const std::string& path) override;
 
   bool Copy(const std::string& from, const std::string& to) override;
+  bool ReplaceWithCopy(const std::string& from, const std::string& to) override;
   bool Remove(const std::string& path) override;
   bool CreateDirectories(const std::string& path) override;
   std::string ShortForm(const std::string& path) override;

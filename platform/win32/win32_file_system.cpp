@@ -119,6 +119,29 @@ bool Win32FileSystem::Copy(const std::string& from, const std::string& to) {
   return CopyFileA(from.c_str(), to.c_str(), FALSE) != 0;
 }
 
+bool Win32FileSystem::ReplaceWithCopy(const std::string& from, const std::string& to) {
+  // The copy is made under a new name beside the target and then moved over
+  // it: a copy that fails half-way never leaves half a file in its place.
+  std::string temporary;
+  bool copied = false;
+  for (int attempt = 0; attempt < 8 && !copied; ++attempt) {
+    temporary = TemporaryNameBeside(to);
+    copied = CopyFileA(from.c_str(), temporary.c_str(), TRUE) != 0;
+    if (!copied && GetLastError() != ERROR_FILE_EXISTS) {
+      return false;
+    }
+  }
+  if (!copied) {
+    return false;
+  }
+  if (!MoveFileExA(temporary.c_str(), to.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    DeleteFileA(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
 bool Win32FileSystem::Remove(const std::string& path) {
   return DeleteFileA(path.c_str()) != 0;
 }

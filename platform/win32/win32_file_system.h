@@ -16,6 +16,7 @@ class Win32FileSystem : public FileSystem {
   bool IsDirectory(const std::string& path) override;
   bool Exists(const std::string& path) override;
   bool Copy(const std::string& from, const std::string& to) override;
+  bool ReplaceWithCopy(const std::string& from, const std::string& to) override;
   bool Remove(const std::string& path) override;
   bool CreateDirectories(const std::string& path) override;
   std::string ShortForm(const std::string& path) override;

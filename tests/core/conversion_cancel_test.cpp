@@ -34,7 +34,7 @@ class CancelTest : public ConversionTest {
   int waitsSeen = 0;
 };
 
-TEST_F(CancelTest, EndsTheConvertorAndLeavesNoOutputAndNoStagingFile) {
+TEST_F(CancelTest, EndsTheConvertorAndLeavesNoNewOutputAndNoStagingFile) {
   files.files[kDestination] = "from an earlier run";
   launcher.onStart = [this](const Command&) {
     files.files[Own("out.tmp")] = "half written";
@@ -53,7 +53,8 @@ TEST_F(CancelTest, EndsTheConvertorAndLeavesNoOutputAndNoStagingFile) {
   for (const char* gone : {"input.tmp", "out.tmp", "out.tmp.jconv5-part", "ifo.tmp"}) {
     EXPECT_FALSE(files.Exists(Own(gone))) << gone;
   }
-  EXPECT_FALSE(files.Exists(kDestination));
+  // The output of the earlier run was never replaced.
+  EXPECT_EQ(files.files[kDestination], "from an earlier run");
   EXPECT_FALSE(files.Exists(kLog));
   // The source and its field description are the user's, and stay.
   EXPECT_TRUE(files.IsFile(kSource));

@@ -180,7 +180,7 @@ TEST_F(ConversionTest, AConvertorThatCannotStartEndsInTheFailureBox) {
   EXPECT_THAT(ui.events, ElementsAre("progress: Exporting", "progress hidden",
                                      "error: Output file not created"));
   EXPECT_EQ(ui.waits, 0);
-  EXPECT_FALSE(files.IsFile(kDestination));
+  EXPECT_EQ(files.files[kDestination], "from before");
   EXPECT_FALSE(files.IsFile(Own("input.tmp")));
 }
 

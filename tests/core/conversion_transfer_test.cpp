@@ -30,7 +30,9 @@ class TransferVerdict : public ConversionTest, public ::testing::WithParamInterf
   }
 };
 
-TEST_P(TransferVerdict, JudgesByTheDestinationFile) {
+// The verdict is about this run's output; a failed run leaves the output of
+// an earlier one where it was.
+TEST_P(TransferVerdict, JudgesByThisRunsOutputAndKeepsTheEarlierOne) {
   const VerdictCase& c = GetParam();
   files.files[kDestination] = "from an earlier run";
   if (c.delivers) {
@@ -41,7 +43,7 @@ TEST_P(TransferVerdict, JudgesByTheDestinationFile) {
 
   EXPECT_THAT(ui.events, ElementsAre(c.toPdb ? "progress: Exporting" : "progress: Importing",
                                      "progress hidden", c.verdict));
-  EXPECT_EQ(files.IsFile(kDestination), c.result);
+  EXPECT_EQ(files.files[kDestination], c.result ? "converted a,b\n" : "from an earlier run");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,6 +133,49 @@ INSTANTIATE_TEST_SUITE_P(
                       SameFileCase{"ToPdbAnotherName", true, "/out/stock.pdb", true},
                       SameFileCase{"ToCsvSpelledAnotherWay", false, "/new/../data/stock.csv",
                                    true}),
+    CaseName());
+
+// Files the run reads or clears are never its output: refused before
+// anything is deleted, created or run, with a sentence that names the file.
+struct OwnFileCase : NamedCase {
+  bool toPdb;
+  const char* source;
+  const char* destination;
+  const char* ifo;
+  const char* message;
+};
+
+class OwnFileTransfer : public ConversionTest, public ::testing::WithParamInterface<OwnFileCase> {};
+
+TEST_P(OwnFileTransfer, IsRefusedBeforeAnythingIsTouched) {
+  const OwnFileCase& c = GetParam();
+  files.files[c.source] = "the user's file";
+  files.files[c.ifo] = "fields";
+  ConvertorDelivers();
+
+  EXPECT_FALSE(c.toPdb ? conversion.ConvertCsvToPdb(c.source, c.destination, c.ifo, "Stock")
+                       : conversion.ConvertPdbToCsv(c.source, c.destination, c.ifo));
+
+  EXPECT_THAT(ui.events, ElementsAre(std::string("message: ") + c.message));
+  EXPECT_THAT(files.log, IsEmpty());
+  EXPECT_THAT(launcher.started, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OwnFileTransfer,
+    ::testing::Values(
+        OwnFileCase{"DestinationIsTheSourcesIfo", true, "/data/stock.csv", "/data/stock.ifo",
+                    "/data/stock.ifo",
+                    "The destination /data/stock.ifo is the field description of the source"},
+        OwnFileCase{"DestinationsIfoIsTheSource", false, "/data/stock.ifo", "/data/stock.csv",
+                    "/data/stock.ifo",
+                    "The field description of the destination, /data/stock.ifo, is the source"},
+        OwnFileCase{"SourceIsAStagingFile", true, "/opt/tallyo app/ifo.tmp", "/out/stock.pdb",
+                    "/opt/tallyo app/ifo.ifo",
+                    "The source /opt/tallyo app/ifo.tmp is one of Tallyo's staging files"},
+        OwnFileCase{"DestinationIsAStagingFile", false, "/data/stock.csv",
+                    "/opt/tallyo app/input.tmp", "/opt/tallyo app/input.ifo",
+                    "The destination /opt/tallyo app/input.tmp is one of Tallyo's staging files"}),
     CaseName());
 
 TEST_F(ConversionTest, CreatesAMissingDestinationDirectoryAfterSayingSo) {

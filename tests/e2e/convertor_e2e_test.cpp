@@ -168,7 +168,7 @@ TEST_F(ConvertorEndToEnd, ABackslashNameIsDeliveredBesideTheOthers) {
   EXPECT_EQ(ReadFileText(destination), "Name,Count\nPens,4\n");
 }
 
-TEST_F(ConvertorEndToEnd, AConvertorThatCannotStartMakesNoOutput) {
+TEST_F(ConvertorEndToEnd, AConvertorThatCannotStartMakesNoOutputAndKeepsTheEarlierOne) {
   InstallConvertor(kDelivers, 0644);
   const std::string destination = outDir + "/stock.pdb";
   root.Write("out dir/stock.pdb", "from an earlier run");
@@ -177,7 +177,7 @@ TEST_F(ConvertorEndToEnd, AConvertorThatCannotStartMakesNoOutput) {
 
   EXPECT_THAT(ui.events, ElementsAre("progress: Exporting", "progress hidden",
                                      "error: Output file not created"));
-  EXPECT_FALSE(std::filesystem::exists(destination));
+  EXPECT_EQ(ReadFileText(destination), "from an earlier run");
   EXPECT_FALSE(std::filesystem::exists(InApp("args.txt")));
   EXPECT_FALSE(InAppDir("input.tmp"));
 }

@@ -132,6 +132,50 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedCopyCase{"TargetIsADirectory", "source", "target-dir"}),
     CaseName());
 
+// --- ReplaceWithCopy ----------------------------------------------------
+
+TEST_F(FileSystemTest, ReplaceWithCopyPutsTheWholeCopyInTheTargetsPlace) {
+  const std::string from = dir.Write("from", "new output");
+  const std::string to = dir.Write("to", "the last good output, longer");
+  ASSERT_TRUE(files->ReplaceWithCopy(from, to));
+  EXPECT_EQ(ReadFileText(to), "new output");
+  EXPECT_EQ(ReadFileText(from), "new output");
+  EXPECT_THAT(dir.Names(), ElementsAre("from", "to"));
+}
+
+// A copy that cannot be made leaves the target as it was, and nothing beside it.
+struct FailedReplaceCase : NamedCase {
+  const char* from;
+  bool readOnlyFolder;
+};
+
+class FailedReplaceTest : public FileSystemTest,
+                          public ::testing::WithParamInterface<FailedReplaceCase> {};
+
+TEST_P(FailedReplaceTest, LeavesTheTargetAsItWas) {
+  testing::AsOrdinaryUser([this] {
+    TempDir own;
+    own.Write("source", "new output");
+    own.MakeDir("a directory");
+    const std::string to = own.Write("to", "the last good output");
+    if (GetParam().readOnlyFolder) {
+      ASSERT_EQ(::chmod(own.Path().c_str(), 0555), 0);
+    }
+    const auto before = own.Names();
+    EXPECT_FALSE(files->ReplaceWithCopy(own / GetParam().from, to));
+    EXPECT_EQ(ReadFileText(to), "the last good output");
+    EXPECT_EQ(own.Names(), before);
+    ::chmod(own.Path().c_str(), 0755);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailedReplaceTest,
+                         ::testing::Values(FailedReplaceCase{"MissingSource", "missing", false},
+                                           FailedReplaceCase{"SourceIsADirectory", "a directory",
+                                                             false},
+                                           FailedReplaceCase{"FolderNotWritable", "source", true}),
+                         CaseName());
+
 // --- Remove -------------------------------------------------------------
 
 TEST_F(FileSystemTest, RemoveDeletesAFile) {

@@ -58,6 +58,17 @@ TEST_F(Win32FileSystemTest, CopyOfAMissingFileFailsAndLeavesTheTarget) {
   EXPECT_EQ(ReadFileText(temp / "to"), "old");
 }
 
+TEST_F(Win32FileSystemTest, ReplaceWithCopyPutsTheCopyInPlaceAndLeavesNothingBeside) {
+  WriteFileAt(temp / "from", "new");
+  WriteFileAt(temp / "to", "old and longer");
+  EXPECT_TRUE(files->ReplaceWithCopy(temp / "from", temp / "to"));
+  EXPECT_EQ(ReadFileText(temp / "to"), "new");
+  EXPECT_EQ(ReadFileText(temp / "from"), "new");
+  EXPECT_FALSE(files->ReplaceWithCopy(temp / "missing", temp / "to"));
+  EXPECT_EQ(ReadFileText(temp / "to"), "new");
+  EXPECT_EQ(NamesIn(temp.Path()).size(), 2u);
+}
+
 TEST_F(Win32FileSystemTest, RemoveDeletesFilesOnly) {
   WriteFileAt(temp / "file", "x");
   CreateDirectoryA((temp / "folder").c_str(), nullptr);

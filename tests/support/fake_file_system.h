@@ -46,6 +46,17 @@ class FakeFileSystem : public FileSystem {
     return true;
   }
 
+  bool ReplaceWithCopy(const std::string& from, const std::string& to) override {
+    log.push_back("place " + from + " -> " + to);
+    auto it = files.find(from);
+    if (it == files.end() || unreadable.count(from) > 0 || failingCopies.count(to) > 0) {
+      return false;
+    }
+    files[to] = it->second;
+    ++writes[to];
+    return true;
+  }
+
   bool Remove(const std::string& path) override {
     log.push_back("remove " + path);
     if (undeletable.count(path) > 0) {

@@ -119,7 +119,7 @@ TEST_F(ConvertorEndToEnd, AMissingDestinationDirectoryIsCreatedAndRunIn) {
   EXPECT_EQ(ReadFileText(destination), "Name,Count\r\nPens,4\r\n");
 }
 
-TEST_F(ConvertorEndToEnd, AConvertorThatCannotStartMakesNoOutput) {
+TEST_F(ConvertorEndToEnd, AConvertorThatCannotStartMakesNoOutputAndKeepsTheEarlierOne) {
   root.Write("app dir\\jconv5.exe", "not a program");
   const std::string destination = outDir + "\\stock.pdb";
   root.Write("out dir\\stock.pdb", "from an earlier run");
@@ -128,7 +128,7 @@ TEST_F(ConvertorEndToEnd, AConvertorThatCannotStartMakesNoOutput) {
 
   EXPECT_THAT(ui.events, ElementsAre("progress: Exporting", "progress hidden",
                                      "error: Output file not created"));
-  EXPECT_FALSE(PathExists(destination));
+  EXPECT_EQ(ReadFileText(destination), "from an earlier run");
   EXPECT_FALSE(PathExists(InApp("input.tmp")));
 }
 

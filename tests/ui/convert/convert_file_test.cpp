@@ -235,7 +235,7 @@ TEST_F(ConvertFileTest, PdbToCsvIntoAMissingDirectoryCreatesItAndGivesBackTheCan
   EXPECT_EQ(ReadFileBytes(backDir + "/stock again.ifo"), written);
 }
 
-TEST_F(ConvertFileTest, ABadCsvShowsTheConvertorsLogThenTheFailureAndLeavesNoDatabase) {
+TEST_F(ConvertFileTest, ABadCsvShowsTheConvertorsLogThenTheFailureAndKeepsTheOldDatabase) {
   Start(
       {StockToPdb("Item,Qty,Price,InStock,Added,At,Note\r\n"
                   "Bolt,120,0.25,1,2024-02-29,08:30,ok\r\n"
@@ -255,7 +255,7 @@ TEST_F(ConvertFileTest, ABadCsvShowsTheConvertorsLogThenTheFailureAndLeavesNoDat
   EXPECT_EQ(reports[0].boxesBefore, 0u);
   EXPECT_FALSE(windows.ConvErrorDialog->isVisible());
   EXPECT_EQ(boxes, (std::vector<Box>{{"Error", "Output file not created", QMessageBox::Critical}}));
-  EXPECT_FALSE(fs::exists(InData("stock list.pdb")));
+  EXPECT_EQ(ReadFileBytes(InData("stock list.pdb")), "old database");
   // The log stays where the convertor wrote it, in the destination's directory.
   EXPECT_EQ(LinesOf(ReadFileBytes(InData("jconv5.err"))), expectedLog);
   EXPECT_FALSE(fs::exists(InApp("input.tmp")));

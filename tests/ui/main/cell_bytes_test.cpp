@@ -57,7 +57,8 @@ TEST_P(CellBytesTest, ConvertFileHandsTheCurrentRowsBytesOnUnchanged) {
   files.files[project[colSource]] = "source";
   files.files[project[colConvertor]] = "";
   files.directories = {"/out"};
-  // The convertor writes its output; the run then copies it to the destination.
+  // The convertor writes its output; the run then puts a copy of it in the
+  // destination's place.
   launcher.onStart = [&](const Command& command) {
     if (command.program == kConvertor) {
       files.files[kOutput] = "output";
@@ -72,10 +73,12 @@ TEST_P(CellBytesTest, ConvertFileHandsTheCurrentRowsBytesOnUnchanged) {
   ASSERT_EQ(launcher.started.size(), 1u);
   EXPECT_EQ(launcher.started[0].program, GetParam().program);
   EXPECT_EQ(launcher.started[0].arguments, GetParam().arguments);
+  // The staging copies, and the copy of the output that takes the
+  // destination's place.
   std::vector<std::string> copies;
   for (const std::string& entry : files.log) {
-    if (entry.rfind("copy ", 0) == 0) {
-      copies.push_back(entry.substr(5));
+    if (entry.rfind("copy ", 0) == 0 || entry.rfind("place ", 0) == 0) {
+      copies.push_back(entry.substr(entry.find(' ') + 1));
     }
   }
   EXPECT_EQ(copies, GetParam().copies);
