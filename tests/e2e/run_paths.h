@@ -87,7 +87,8 @@ class PathRunner {
         break;
       }
       case RunPath::ConvertAll: {
-        BatchConversion batch(*files_, *launcher_, ui, place);
+        Conversion conversion(*files_, *launcher_, ui, place);
+        BatchConversion batch(conversion);
         const std::vector<ProjectOutcome> outcomes = batch.Run(list);
         const ProjectOutcome& outcome = outcomes.at(index);
         for (const CollectedNote& note : outcome.notes) {
