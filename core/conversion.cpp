@@ -248,6 +248,10 @@ bool Conversion::RunConvertorIn(const std::string& directory, const std::string&
   command.terminateWithChildren = true;
 
   bool cancelled = false;
+  // Whether the convertor came to its own end: only then is out.tmp its
+  // output. One that crashed or was killed left part of it at most, and
+  // one that never started none at all.
+  bool finished = false;
   if (staged) {
     if (std::unique_ptr<RunningProgram> program = launcher_.Start(command)) {
       // No time limit: the convertor ends by itself, unless the user
@@ -264,6 +268,12 @@ bool Conversion::RunConvertorIn(const std::string& directory, const std::string&
       // A press that came after the last look at the events would otherwise
       // reach the result box, or start another run, once this one has ended.
       ui_->DropPendingInput();
+      if (!cancelled) {
+        finished = program->HowEnded().way != ProgramEnd::Way::Killed;
+        // What the convertor left running would go on writing beside the
+        // destination; it ends with the convertor.
+        program->Terminate();
+      }
     }
   }
   ui_->HideProgress();
@@ -277,10 +287,11 @@ bool Conversion::RunConvertorIn(const std::string& directory, const std::string&
     files_.Remove(ifo);
     return false;
   }
-  // Only a run that started from fresh staging files and left no log has an
-  // output of its own. It replaces the destination in one step, so that a
-  // copy that fails half-way leaves the previous destination whole.
-  const bool made = staged && files_.IsFile(output) &&
+  // Only a convertor that started from fresh staging files, ended by itself
+  // and left no log has an output of its own. It replaces the destination in
+  // one step, so that a copy that fails half-way leaves the previous
+  // destination whole.
+  const bool made = staged && finished && files_.IsFile(output) &&
                     !files_.IsFile(directory + std::string(kErrorLogName)) &&
                     files_.ReplaceWithCopy(output, destination);
   files_.Remove(input);

@@ -52,6 +52,8 @@ class RunningProgram {
   // Waits at most `limit` (zero: just asks). True once the program has ended.
   virtual bool WaitFor(std::chrono::milliseconds limit) = 0;
   // Ends the program with exit code 1, and its children when so started.
+  // Once the program has ended, it still ends what the program left
+  // running, when so started; how the program ended stays as it was.
   virtual void Terminate() = 0;
   // How the program ended, once a WaitFor has said that it has; Running
   // before.

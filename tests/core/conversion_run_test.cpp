@@ -271,5 +271,67 @@ INSTANTIATE_TEST_SUITE_P(Places, ConvertorPresence,
                                            PresenceCase{"Directory", false, true, false}),
                          CaseName());
 
+// How the convertor ended decides whether out.tmp is its output: one that
+// was killed or crashed, after writing part of it and no log, has failed;
+// an exit code of its own means nothing either way.
+struct ConvertorEndCase : NamedCase {
+  const char* kind;
+  ProgramEnd end;
+  const char* verdict;
+};
+
+const ConvertorEndCase kConvertorEndCases[] = {
+    {"Success", "1", {ProgramEnd::Way::Exited, 0}, "information: Transfer completed to PDB"},
+    {"ExitCodeOne", "1", {ProgramEnd::Way::Exited, 1}, "information: Transfer completed to PDB"},
+    {"EndedUnseen", "1", {ProgramEnd::Way::Unknown, 0}, "information: Transfer completed to PDB"},
+    {"Segfault", "1", {ProgramEnd::Way::Killed, 11}, "error: Output file not created"},
+    {"KilledToCsv", "2", {ProgramEnd::Way::Killed, 9}, "error: CSV Output file not created"},
+    {"AccessViolation",
+     "1",
+     {ProgramEnd::Way::Killed, 0xC0000005},
+     "error: Output file not created"},
+};
+
+class ConvertorEnd : public ConversionTest,
+                     public ::testing::WithParamInterface<ConvertorEndCase> {};
+
+TEST_P(ConvertorEnd, DecidesWhetherItsOutputIsTaken) {
+  const std::string destination = GetParam().kind == std::string("1") ? kDestination : "/out/x.csv";
+  if (GetParam().kind == std::string("2")) {
+    files.files["/data/stock.pdb"] = "database";
+  }
+  launcher.onStart = [this](const Command&) { files.files[Own("out.tmp")] = "half of it"; };
+  launcher.endsAs = GetParam().end;
+
+  conversion.ConvertProject(
+      Project(GetParam().kind, GetParam().kind == std::string("1") ? kSource : "/data/stock.pdb",
+              destination),
+      "Stock");
+
+  EXPECT_THAT(ui.events, ElementsAre(::testing::_, "progress hidden", GetParam().verdict));
+  const bool taken = GetParam().end.way != ProgramEnd::Way::Killed;
+  EXPECT_EQ(files.IsFile(destination), taken);
+  EXPECT_FALSE(files.Exists(Own("out.tmp")));
+  EXPECT_FALSE(files.Exists("/out/x.ifo"));
+  // Whatever it left running ends with it, also after a run that went well.
+  EXPECT_TRUE(launcher.last->leftoversEnded);
+  EXPECT_FALSE(conversion.Cancelled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, ConvertorEnd, ::testing::ValuesIn(kConvertorEndCases),
+                         CaseName());
+
+// An external program's children are its own business: nothing ends them
+// once the program has ended by itself.
+TEST_F(ConversionTest, AnExternalProgramThatEndsLeavesItsChildrenAlone) {
+  files.files["/tools/conv.sh"] = "#!/bin/sh";
+  launcher.endsAs = {ProgramEnd::Way::Killed, 11};
+
+  conversion.ConvertProject(Project("3", "/in.csv", "/out/x.csv", "/tools/conv.sh"), "");
+
+  EXPECT_FALSE(launcher.last->leftoversEnded);
+  EXPECT_FALSE(launcher.last->terminated);
+}
+
 }  // namespace
 }  // namespace tallyo::testing

@@ -14,11 +14,14 @@ class FakeProgramLauncher : public ProgramLauncher {
   struct Program {
     // Calls of WaitFor before the program has ended; negative: it never ends.
     int waitsUntilEnd = 0;
+    // Terminate came while the program ran.
     bool terminated = false;
     std::vector<std::chrono::milliseconds> waitLimits;
     // How it ends; a terminated program was killed.
     ProgramEnd end{ProgramEnd::Way::Exited, 0};
     bool ended = false;
+    // Terminate came after the program had ended (for what it left running).
+    bool leftoversEnded = false;
   };
 
   std::vector<Command> started;
@@ -61,7 +64,11 @@ class FakeProgramLauncher : public ProgramLauncher {
       return false;
     }
     void Terminate() override {
-      if (!program_->ended && !program_->terminated) {
+      if (program_->ended) {
+        program_->leftoversEnded = true;
+        return;
+      }
+      if (!program_->terminated) {
         program_->end = {ProgramEnd::Way::Killed, 9};
       }
       program_->terminated = true;
