@@ -54,6 +54,46 @@ std::string ProposedCsvFor(std::string_view pdbPath, PathStyle style) {
   return WithExtension(pdbPath, style, ".csv");
 }
 
+std::string FirstFreeName(std::string_view path, PathStyle style, const NameTaken& taken) {
+  const PathParts parts = CutPath(path, style);
+  const bool isCsv = KindOfSourceFile(path, style) == SourceFileKind::Csv;
+  const auto free = [&](const std::string& candidate) {
+    return !taken(candidate) && !(isCsv && taken(WithExtension(candidate, style, ".ifo")));
+  };
+  std::string candidate(path);
+  for (int number = 2; !free(candidate); ++number) {
+    if (number > kMaxFreeNameTries) {
+      return std::string();
+    }
+    candidate = parts.drive + parts.directory + parts.baseName + " (" + std::to_string(number) +
+                ")" + parts.extension;
+  }
+  return candidate;
+}
+
+std::optional<std::string> CopyDestination(const ProjectTable& table, int row, PathStyle style,
+                                           const NameTaken& taken) {
+  if (row < 1 || row >= table.RowCount()) {
+    return std::nullopt;
+  }
+  const std::string_view kind = table.Cells(colKind, row);
+  const std::string_view destination = table.Cells(colDest, row);
+  const bool namesNoFile = destination.find_first_not_of(' ') == std::string_view::npos ||
+                           CutPath(destination, style).baseName.empty();
+  if ((kind != pkCsvToPdb && kind != pkPdbToCsv) || namesNoFile) {
+    return std::nullopt;
+  }
+  const auto inUse = [&](const std::string& path) {
+    for (int r = 1; r < table.RowCount(); ++r) {
+      if (table.Cells(colDest, r) == path) {
+        return true;
+      }
+    }
+    return taken(path);
+  };
+  return FirstFreeName(destination, style, inUse);
+}
+
 std::string ProposedPalmName(std::string_view path, PathStyle style, std::size_t limit) {
   const std::string baseName = CutPath(path, style).baseName;
   std::size_t characters = 0;

@@ -101,12 +101,15 @@ void ProjectTable::ReplaceProject(int row, const TProjectRow& project) {
   }
 }
 
-void ProjectTable::DuplicateProject(int row) {
+void ProjectTable::DuplicateProject(int row, std::optional<std::string> destination) {
   if (row < 1 || row >= RowCount()) {
     return;
   }
   TProjectRow copy = Project(row);
   copy[colName] = CopyName(copy[colName]);
+  if (destination) {
+    copy[colDest] = std::move(*destination);
+  }
   AppendProject(copy);
   SetRow(RowCount() - 1);
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,8 +111,9 @@ class ProjectTable {
   // outside the table, changes nothing.
   void ReplaceProject(int row, const TProjectRow& project);
   // A copy of the project in `row`, named by CopyName, goes at the end and
-  // becomes current. Row 0, or a row outside the table, adds nothing.
-  void DuplicateProject(int row);
+  // becomes current; with a `destination`, that is the copy's destination.
+  // Row 0, or a row outside the table, adds nothing.
+  void DuplicateProject(int row, std::optional<std::string> destination = std::nullopt);
   // Rule 3 for a rebuild: the project rows become exactly `projects`.
   void ReplaceProjects(const std::vector<TProjectRow>& projects);
   // The same for rows built in bulk, as a load builds them.

@@ -1,6 +1,7 @@
 #include "ui/proposed_files.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <string>
 
@@ -19,6 +20,13 @@ QString FromUtf8(const std::string& text) {
   return QString::fromStdString(text);
 }
 
+// Something of that name is there: a file, a folder, a link (also one that
+// leads nowhere, which a write would follow).
+bool TakenOnDisk(const std::string& path) {
+  const QFileInfo file(FromUtf8(path));
+  return file.exists() || file.isSymLink();
+}
+
 }  // namespace
 
 PathStyle ShownPathStyle() {
@@ -30,11 +38,13 @@ SourceFileKind KindOfSourceFile(const QString& path) {
 }
 
 QString ProposedPdbFor(const QString& csvPath) {
-  return FromUtf8(ProposedPdbFor(Utf8(csvPath), ShownPathStyle()));
+  const PathStyle style = ShownPathStyle();
+  return FromUtf8(FirstFreeName(ProposedPdbFor(Utf8(csvPath), style), style, TakenOnDisk));
 }
 
 QString ProposedCsvFor(const QString& pdbPath) {
-  return FromUtf8(ProposedCsvFor(Utf8(pdbPath), ShownPathStyle()));
+  const PathStyle style = ShownPathStyle();
+  return FromUtf8(FirstFreeName(ProposedCsvFor(Utf8(pdbPath), style), style, TakenOnDisk));
 }
 
 QString ProposedPalmName(const QString& path) {

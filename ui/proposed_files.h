@@ -7,7 +7,8 @@
 namespace tallyo {
 
 // The file rules of the program for paths as the windows hold them: text in
-// the platform's own separators.
+// the platform's own separators. The proposed PDB and CSV files are never
+// files that exist: the first free name beside the source (see FirstFreeName).
 PathStyle ShownPathStyle();
 SourceFileKind KindOfSourceFile(const QString& path);
 QString ProposedPdbFor(const QString& csvPath);

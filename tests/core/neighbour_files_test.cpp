@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <set>
 #include <string>
 
 #include "support/named_cases.h"
@@ -91,6 +93,73 @@ TEST(ProposedPalmNameTest, CountsCharactersNotBytes) {
   EXPECT_EQ(ProposedPalmName("/a/\xC3\xA9t\xC3\xA9.csv", kPosixPaths, 20), "\xC3\xA9t\xC3\xA9");
   EXPECT_EQ(ProposedPalmName("/a/people.csv", kPosixPaths, 3), "peo");
 }
+
+struct FreeNameCase : NamedCase {
+  const char* proposal;
+  PathStyle style;
+  std::set<std::string> taken;
+  const char* free;
+};
+
+class FreeNameTest : public ::testing::TestWithParam<FreeNameCase> {};
+
+TEST_P(FreeNameTest, IsTheFirstNameNothingUsesInTheSameFolder) {
+  const FreeNameCase& c = GetParam();
+  const NameTaken taken = [&](const std::string& path) { return c.taken.count(path) > 0; };
+  EXPECT_EQ(FirstFreeName(c.proposal, c.style, taken), c.free);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Names, FreeNameTest, ::testing::Values(
+    FreeNameCase{{"FreeAsItIs"}, "/b/novels.csv", kPosixPaths, {"/b/novels.pdb"}, "/b/novels.csv"},
+    FreeNameCase{{"CsvTaken"}, "/b/novels.csv", kPosixPaths, {"/b/novels.csv"}, "/b/novels (2).csv"},
+    FreeNameCase{{"IfoOfTheCsvTaken"}, "/b/novels.csv", kPosixPaths, {"/b/novels.ifo"},
+                 "/b/novels (2).csv"},
+    FreeNameCase{{"IfoOfASecondCsvTaken"}, "/b/novels.CSV", kPosixPaths,
+                 {"/b/novels.CSV", "/b/novels (2).ifo"}, "/b/novels (3).CSV"},
+    FreeNameCase{{"PdbNeedsNoFreeIfo"}, "/b/novels.pdb", kPosixPaths,
+                 {"/b/novels.pdb", "/b/novels (2).ifo"}, "/b/novels (2).pdb"},
+    FreeNameCase{{"SeveralTaken"}, "/b/s.pdb", kPosixPaths,
+                 {"/b/s.pdb", "/b/s (2).pdb", "/b/s (3).pdb"}, "/b/s (4).pdb"},
+    FreeNameCase{{"DotsInTheFolder"}, "/b.d/list", kPosixPaths, {"/b.d/list"}, "/b.d/list (2)"},
+    FreeNameCase{{"WindowsPath"}, "C:\\b\\novels.csv", kWindowsPaths, {"C:\\b\\novels.csv"},
+                 "C:\\b\\novels (2).csv"}),
+    CaseName());
+// clang-format on
+
+TEST(FreeNameLimitTest, IsEmptyWhenEveryNameIsTaken) {
+  EXPECT_EQ(FirstFreeName("/b/s.pdb", kPosixPaths, [](const std::string&) { return true; }), "");
+}
+
+struct CopyDestinationCase : NamedCase {
+  TProjectRow original;
+  std::set<std::string> onDisk;
+  std::optional<std::string> destination;
+};
+
+class CopyDestinationTest : public ::testing::TestWithParam<CopyDestinationCase> {};
+
+TEST_P(CopyDestinationTest, IsAFreeNameForAConvertorProject) {
+  const CopyDestinationCase& c = GetParam();
+  ProjectTable table;
+  // Another project already writes "/out/s (2).pdb", not made yet.
+  table.ReplaceProjects({c.original, {"Other", "", "/in/t.csv", "/out/s (2).pdb", "", "1", ""}});
+  const NameTaken onDisk = [&](const std::string& path) { return c.onDisk.count(path) > 0; };
+  EXPECT_EQ(CopyDestination(table, 1, kPosixPaths, onDisk), c.destination);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Projects, CopyDestinationTest, ::testing::Values(
+    CopyDestinationCase{{"OutputNotMadeYet"}, {"S", "", "/in/s.csv", "/out/s.pdb", "S", "1", ""},
+                        {}, "/out/s (3).pdb"},
+    CopyDestinationCase{{"OutputOnDisk"}, {"S", "", "/in/s.pdb", "/out/s.csv", "", "2", ""},
+                        {"/out/s.csv", "/out/s (2).ifo"}, "/out/s (3).csv"},
+    CopyDestinationCase{{"External"}, {"S", "", "/in/a", "/out/s.pdb", "", "3", "/bin/p"},
+                        {"/out/s.pdb"}, std::nullopt},
+    CopyDestinationCase{{"NoDestination"}, {"S", "", "/in/s.csv", " ", "S", "1", ""}, {},
+                        std::nullopt}),
+    CaseName());
+// clang-format on
 
 }  // namespace
 }  // namespace tallyo

@@ -393,7 +393,9 @@ QString TForm1::StartingConvertor(const TProjectRow& row) const {
 }
 
 void TForm1::DuplicateCurrentProject() {
-  table_.DuplicateProject(CurrentRow);
+  table_.DuplicateProject(
+      CurrentRow, CopyDestination(table_, CurrentRow, pathStyle_,
+                                  [this](const std::string& path) { return files_.Exists(path); }));
   SaveProjectList();
 }
 

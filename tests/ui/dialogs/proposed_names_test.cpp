@@ -3,12 +3,15 @@
 // source.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/named_cases.h"
 #include "support/qt_controls.h"
@@ -107,6 +110,53 @@ TEST_P(ProposedNamesTest, TheDestinationChooserStartsInTheSourcesFolder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, ProposedNamesTest, ::testing::ValuesIn(kCases), CaseName());
+
+struct ExistingFilesCase : NamedCase {
+  bool csvToPdb;
+  const char* source;                 // in the folder
+  std::vector<const char*> existing;  // files in the folder
+  const char* proposed;
+};
+
+class ProposalBesideExistingFiles : public ::testing::TestWithParam<ExistingFilesCase> {};
+
+TEST_P(ProposalBesideExistingFiles, NamesTheFirstFreeFile) {
+  const ExistingFilesCase& c = GetParam();
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  for (const char* name : c.existing) {
+    QFile file(folder.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  std::unique_ptr<FormDialog> dialog;
+  if (c.csvToPdb) {
+    dialog = std::make_unique<TDlgNewCsvToPdb>();
+  } else {
+    dialog = std::make_unique<TDlgNewPdbToCsv>();
+  }
+  ChooserScript script;
+  script.answers.push_back(FileChooser::Choice{folder.filePath(c.source), QString()});
+  QTest::mouseClick(ControlOf<QPushButton>(*dialog, c.csvToPdb ? "BtnChooseCSV" : "BtnChoosePDB"),
+                    Qt::LeftButton);
+  EXPECT_EQ(ControlOf<QLineEdit>(*dialog, c.csvToPdb ? "EditPDB" : "EditCSV")->text(),
+            folder.filePath(c.proposed));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Dialogs, ProposalBesideExistingFiles, ::testing::Values(
+    ExistingFilesCase{{"TheSourcesOwnCsv"}, false, "novels.pdb", {"novels.pdb", "novels.csv"},
+                      "novels (2).csv"},
+    ExistingFilesCase{{"AFieldDescriptionOfThatName"}, false, "novels.pdb",
+                      {"novels.pdb", "novels.ifo"}, "novels (2).csv"},
+    ExistingFilesCase{{"EarlierCopies"}, false, "novels.pdb",
+                      {"novels.pdb", "novels.csv", "novels (2).csv", "novels (3).ifo"},
+                      "novels (4).csv"},
+    ExistingFilesCase{{"AnEarlierDatabase"}, true, "stock.csv", {"stock.csv", "stock.pdb"},
+                      "stock (2).pdb"},
+    ExistingFilesCase{{"NothingInTheWay"}, true, "stock.csv", {"stock.csv", "stock.ifo"},
+                      "stock.pdb"}),
+    CaseName());
+// clang-format on
 
 TEST(ProposedPalmNameTest, AnEmptyPalmNameGetsTheCutBaseName) {
   ChooserScript script;

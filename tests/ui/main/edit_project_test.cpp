@@ -271,10 +271,10 @@ TEST_F(EditProjectTest, DuplicateAppendsANamedCopyMakesItCurrentAndSaves) {
 
   PressKeys(SGStrat(), Qt::Key_D, Qt::ControlModifier);
 
-  EXPECT_EQ(
-      ListFile(),
-      FileOf({kCsvToPdb, kPdbToCsv, kExternal,
-              "\"Stock (copy)\",StockList,/in/stock.csv,/out/stock.pdb,StockDB,1,jconv5.exe"}));
+  // The copy writes beside the original's output, not over it.
+  EXPECT_EQ(ListFile(), FileOf({kCsvToPdb, kPdbToCsv, kExternal,
+                                "\"Stock (copy)\",StockList,/in/stock.csv,\"/out/stock "
+                                "(2).pdb\",StockDB,1,jconv5.exe"}));
   EXPECT_EQ(form->CurrentRow, 4);
   EXPECT_EQ(HighlightedRow(), 4);
   EXPECT_EQ(Bytes(Edit("EditPalmName")->text()), "StockDB");

@@ -4,7 +4,9 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <string>
@@ -102,6 +104,30 @@ TEST_F(FileDropTest, APdbFileOpensNewPdbToCsvFilledFromIt) {
   EXPECT_EQ(form->Table().Cells(colSource, 1), "/palm/backup/Stock.pdb");
   EXPECT_EQ(form->Table().Cells(colDest, 1), "/palm/backup/Stock.csv");
   EXPECT_EQ(form->Table().Cells(colKind, 1), "2");
+}
+
+TEST_F(FileDropTest, ADroppedDatabaseNeverProposesAnExistingCsvFile) {
+  // novels.pdb was made from the user's novels.csv, which lies beside it.
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  for (const char* name : {"novels.pdb", "novels.csv", "novels.ifo"}) {
+    QFile file(folder.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  Start({});
+  QDialog* dialog = windows.DlgNewPdbToCsv;
+  QString proposed;
+  WhenShown(dialog, [&] {
+    proposed = DialogField(dialog, "EditCSV")->text();
+    dialog->reject();
+  });
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(folder.filePath("novels.pdb"))});
+
+  ASSERT_TRUE(DragAndDrop(data));
+
+  EXPECT_EQ(proposed, folder.filePath("novels (2).csv"));
+  EXPECT_TRUE(boxes.boxes.empty());
 }
 
 struct PlaceCase : NamedCase {
