@@ -1,18 +1,24 @@
 #include "app/run_tallyo.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
 #include "app/list_lock.h"
 #include "app/save_leftovers.h"
 #include "app/window_set.h"
 #include "app/working_folder.h"
 #include "core/fixed_names.h"
 #include "ui/comma1/TForm1.h"
+#include "ui/connect_handler.h"
+#include "ui/local_text.h"
 #include "ui/message_boxes.h"
 #include "ui/qt_user_interface.h"
 
 namespace tallyo {
 
 int RunTallyo(TallyoApplication& application, FileSystem& files, ProgramLauncher& launcher,
-              const ProgramPlace& place) {
+              const ProgramPlace& place, const std::string& fileToOpen) {
   // Two processes on one list would each save over the other's projects.
   const std::string listFile = place.InWorkingFolder(kListFileName);
   ListLock lock(listFile);
@@ -38,6 +44,15 @@ int RunTallyo(TallyoApplication& application, FileSystem& files, ProgramLauncher
     return 0;
   }
   windows.Form1->show();
+  if (!fileToOpen.empty()) {
+    // A path as a drop gives it: whole, whatever the current folder of the
+    // runs to come.
+    const QString path =
+        QDir::toNativeSeparators(QFileInfo(LocalText(fileToOpen)).absoluteFilePath());
+    TForm1* form = windows.Form1;
+    QTimer::singleShot(0, form,
+                       [form, path] { RunHandler(form, [&] { form->OpenDroppedFile(path); }); });
+  }
   application.exec();
   return 0;
 }

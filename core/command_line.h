@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/path_style.h"
+
 namespace tallyo {
 
 // The version the About box and --version give.
@@ -12,23 +14,33 @@ inline constexpr std::string_view kVersionText = "Version 3.2";
 // What the arguments after the program's name ask for.
 struct CommandLineRequest {
   enum class Action {
-    Window,   // no arguments: the window program
-    List,     // --list
-    Convert,  // --convert NAME [NAME...]
-    Help,     // --help
-    Version,  // --version
-    Usage,    // anything else: a usage error
+    Window,    // no arguments: the window program
+    OpenFile,  // FILE: the window program, with the new project dialog for it
+    List,      // --list
+    Convert,   // --convert NAME [NAME...]
+    Help,      // --help
+    Version,   // --version
+    Usage,     // anything else: a usage error
   };
   Action action = Action::Window;
   // The project names of --convert, as given.
   std::vector<std::string> names;
+  // The CSV file or database of OpenFile, as given.
+  std::string file;
+  // The window toolkit's own options (-style fusion, -platform xcb, ...),
+  // each with its value, in their order, for the application object.
+  std::vector<std::string> toolkitOptions;
   // Why the arguments were refused, for a usage error.
   std::string problem;
 };
 
 // Every argument after --convert is a project name, also one that begins
-// with "-"; the other options stand alone.
-CommandLineRequest ParseCommandLine(const std::vector<std::string>& arguments);
+// with "-"; the other options stand alone. Before --convert, the window
+// toolkit's own options are set aside, wherever they stand. What remains
+// may also be one CSV file or database (by its extension, in any case,
+// written in `style`), which the window program opens as a drop does.
+CommandLineRequest ParseCommandLine(const std::vector<std::string>& arguments,
+                                    PathStyle style = kPosixPaths);
 
 // The text of --help, ending in a line break.
 std::string UsageText(std::string_view programName);

@@ -187,6 +187,7 @@ int RunConsoleRequest(const CommandLineRequest& request, std::string_view progra
       case Action::Convert:
         return ConvertProjects(services, request.names, out, err);
       case Action::Window:
+      case Action::OpenFile:
       case Action::Usage:
         break;
     }

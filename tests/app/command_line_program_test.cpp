@@ -331,14 +331,26 @@ TEST_P(CommandLineOptions, AnswerWithTheirTextAndExitCode) {
 INSTANTIATE_TEST_SUITE_P(
     Options, CommandLineOptions,
     ::testing::Values(
-        OptionCase{{"Help"}, {"--help"}, 0, "Usage: tallyo [--list | --convert NAME...", ""},
+        OptionCase{{"Help"}, {"--help"}, 0, "Usage: tallyo [FILE | --list | --convert NAME...", ""},
         OptionCase{{"Version"}, {"--version"}, 0, "Tallyo Version 3.2\n", ""},
         OptionCase{{"ConvertWithoutName"},
                    {"--convert"},
                    2,
                    "",
                    "tallyo: --convert needs at least one project name\nUsage: tallyo "},
-        OptionCase{{"UnknownOption"}, {"--lists"}, 2, "", "tallyo: unknown option --lists\n"}),
+        OptionCase{{"UnknownOption"}, {"--lists"}, 2, "", "tallyo: unknown option --lists\n"},
+        // A file to open is checked before any window is made.
+        OptionCase{{"FileOfAnotherKind"},
+                   {"notes.txt"},
+                   2,
+                   "",
+                   "tallyo: notes.txt is neither a CSV file (.csv) nor a Palm database "
+                   "(.pdb)\nUsage: tallyo "},
+        OptionCase{{"MissingFile"},
+                   {"-style", "fusion", "/nowhere/stock.csv"},
+                   2,
+                   "",
+                   "tallyo: /nowhere/stock.csv: no such file\n"}),
     CaseName());
 
 }  // namespace

@@ -17,6 +17,8 @@ struct ParseCase : NamedCase {
   Action action;
   std::vector<std::string> names;
   const char* problem;
+  std::string file = "";
+  std::vector<std::string> toolkitOptions = {};
 };
 
 class ParseCommandLineTest : public ::testing::TestWithParam<ParseCase> {};
@@ -27,6 +29,8 @@ TEST_P(ParseCommandLineTest, TellsWhatIsAskedFor) {
   EXPECT_EQ(static_cast<int>(request.action), static_cast<int>(c.action));
   EXPECT_EQ(request.names, c.names);
   EXPECT_EQ(request.problem, c.problem);
+  EXPECT_EQ(request.file, c.file);
+  EXPECT_EQ(request.toolkitOptions, c.toolkitOptions);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,13 +60,66 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   "--version takes no arguments"},
         ParseCase{"UnknownOption", {"-l"}, Action::Usage, {}, "unknown option -l"},
-        ParseCase{"BareName", {"Stock"}, Action::Usage, {}, "unknown option Stock"}),
+        ParseCase{"BareName",
+                  {"Stock"},
+                  Action::Usage,
+                  {},
+                  "Stock is neither a CSV file (.csv) nor a Palm database (.pdb)"},
+        // A file to open, as "Open with Tallyo" hands it over.
+        ParseCase{"CsvFile", {"stock.csv"}, Action::OpenFile, {}, "", "stock.csv"},
+        ParseCase{"DatabaseInCapitals",
+                  {"/home/anna/My Stock.PDB"},
+                  Action::OpenFile,
+                  {},
+                  "",
+                  "/home/anna/My Stock.PDB"},
+        ParseCase{"OtherFile",
+                  {"notes.txt"},
+                  Action::Usage,
+                  {},
+                  "notes.txt is neither a CSV file (.csv) nor a Palm database (.pdb)"},
+        ParseCase{"TwoFiles",
+                  {"a.csv", "b.pdb"},
+                  Action::Usage,
+                  {},
+                  "one file at a time: a.csv and b.pdb"},
+        // Qt's own options go to Qt, wherever they stand, with one dash or two.
+        ParseCase{"ToolkitOptionsBesideAFile",
+                  {"-style", "fusion", "stock.csv", "--platform", "xcb", "-reverse",
+                   "-stylesheet=look.qss"},
+                  Action::OpenFile,
+                  {},
+                  "",
+                  "stock.csv",
+                  {"-style", "fusion", "--platform", "xcb", "-reverse", "-stylesheet=look.qss"}},
+        ParseCase{"ToolkitOptionsAlone",
+                  {"-platform", "offscreen"},
+                  Action::Window,
+                  {},
+                  "",
+                  "",
+                  {"-platform", "offscreen"}},
+        ParseCase{
+            "ToolkitOptionWithoutValue", {"-style"}, Action::Usage, {}, "-style needs a value"},
+        ParseCase{"ToolkitOptionsBeforeList",
+                  {"-style", "fusion", "--list"},
+                  Action::List,
+                  {},
+                  "",
+                  "",
+                  {"-style", "fusion"}},
+        // After --convert they are project names like any other.
+        ParseCase{"ProjectNamedLikeAToolkitOption",
+                  {"--convert", "-style", "-reverse"},
+                  Action::Convert,
+                  {"-style", "-reverse"},
+                  ""}),
     CaseName());
 
 TEST(UsageTextTest, NamesEveryOptionAndTheExitCodes) {
   const std::string text = UsageText("tallyo");
-  for (const char* part : {"Usage: tallyo ", "--list", "--convert NAME...", "--help", "--version",
-                           "Exit codes: 0 ", " 1 ", " 2 "}) {
+  for (const char* part : {"Usage: tallyo ", "FILE", "-style", "--list", "--convert NAME...",
+                           "--help", "--version", "Exit codes: 0 ", " 1 ", " 2 "}) {
     EXPECT_NE(text.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(text.back(), '\n');

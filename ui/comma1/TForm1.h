@@ -60,6 +60,11 @@ class TForm1 : public QMainWindow {
   // Appends a copy of the current project, makes it current and saves.
   void DuplicateCurrentProject();
 
+  // Opens the new project dialog for a CSV file or database, filled in from
+  // it, as a drop of the file does once the drop is over; also for a file
+  // named on the command line.
+  void OpenDroppedFile(const QString& path);
+
   // The list file, with the scratch lists shown in Memo1 and Memo2 afterwards.
   void LoadProjectList();
   void SaveProjectList();
@@ -138,8 +143,6 @@ class TForm1 : public QMainWindow {
   // is current or it names no existing folder.
   QString OutputFolder() const;
   void UpdateShowOutputFolder();
-  // Opens the new project dialog for a dropped file, once the drop is over.
-  void OpenDroppedFile(const QString& path);
 
   std::unique_ptr<Ui::TForm1> ui_;
   WindowReferences& windows_;

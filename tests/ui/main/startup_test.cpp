@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <stdexcept>
@@ -185,6 +187,57 @@ TEST(RunTallyoTest, ShowsTheMainWindowCentredAndAnswersZeroWhenItIsClosed) {
   EXPECT_LE(centreOffset.manhattanLength(), 2);
   EXPECT_TRUE(boxes.boxes.empty());
   EXPECT_EQ(QCoreApplication::applicationName(), "Tallyo");
+}
+
+// "tallyo stock.csv": once the main window shows, the new project dialog of
+// the file's kind opens filled in from it, as a drop of it does, with a path
+// given from the current folder made whole.
+TEST(RunTallyoTest, AFileToOpenOpensItsNewProjectDialogFilledInAsADropDoes) {
+  FakeFileSystem files;
+  files.files[kListFile] = kThreeProjects[0] + "\r\n";
+  FakeProgramLauncher launcher;
+  RecordedBoxes boxes;
+  auto* application = static_cast<TallyoApplication*>(QCoreApplication::instance());
+  std::vector<QString> shown;
+  bool mainWindowShown = false;
+  auto* poll = new QTimer(application);
+  QObject::connect(poll, &QTimer::timeout, [&] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<TDlgNewCsvToPdb*>(window);
+      if (dialog == nullptr || !dialog->isVisible()) {
+        continue;
+      }
+      poll->stop();
+      for (QWidget* other : QApplication::topLevelWidgets()) {
+        if (auto* form = qobject_cast<TForm1*>(other); form != nullptr) {
+          mainWindowShown = form->isVisible();
+        }
+      }
+      for (const char* field : {"EditCSV", "EditPDB", "EditPalmName"}) {
+        shown.push_back(ControlOf<QLineEdit>(*dialog, field)->text());
+      }
+      QTest::mouseClick(ControlOf<QPushButton>(*dialog, "OKBtn"), Qt::LeftButton);
+      QTimer::singleShot(0, [] {
+        for (QWidget* other : QApplication::topLevelWidgets()) {
+          if (auto* form = qobject_cast<TForm1*>(other); form != nullptr) {
+            form->close();
+          }
+        }
+      });
+    }
+  });
+  poll->start(1);
+
+  EXPECT_EQ(
+      RunTallyo(*application, files, launcher, {kAppDir, kPosixPaths, kAppDir}, "spring/Stock.csv"),
+      0);
+  delete poll;
+
+  const QString whole = QDir::currentPath() + "/spring/Stock";
+  EXPECT_TRUE(mainWindowShown);
+  EXPECT_EQ(shown, (std::vector<QString>{whole + ".csv", whole + ".pdb", "Stock"}));
+  EXPECT_NE(files.files[kListFile].find(Bytes(whole) + ".pdb"), std::string::npos);
+  EXPECT_TRUE(boxes.boxes.empty());
 }
 
 }  // namespace
