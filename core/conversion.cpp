@@ -350,13 +350,22 @@ void Conversion::CallExternal(const std::string& program, const std::string& arg
       logLookedFor ? files_.StampOf(argument2) : std::nullopt;
   RunExternalProgram(program, argument1, argument2);
   if (cancelled_) {
-    // The program's output is argument 2: what the stopped program wrote
-    // there goes, and so does a log it wrote. A file it did not touch stays.
+    // The program's output is argument 2: what the stopped program made
+    // there goes, and so does a log it made. A file that was there when the
+    // run started is the user's and stays, also when the program wrote to
+    // it; the user is told that it may be incomplete.
+    bool outputChanged = false;
     if (logLookedFor) {
-      RemoveIfWritten(argument2, outputBefore);
-      RemoveIfWritten(logPath, before);
+      outputChanged = RemoveIfCreated(argument2, outputBefore);
+      RemoveIfCreated(logPath, before);
     }
-    ui_->ShowMessage(std::string(kCancelledMessage));
+    std::string message(kCancelledMessage);
+    if (outputChanged) {
+      message += "; " + argument2 +
+                 " was there before the run and is kept, but the stopped program may have left it "
+                 "incomplete";
+    }
+    ui_->ShowMessage(message);
     return;
   }
   if (!logLookedFor) {
@@ -422,12 +431,16 @@ void Conversion::Stop(RunningProgram& program) {
   program.WaitFor(kStoppedProgramWait);
 }
 
-void Conversion::RemoveIfWritten(const std::string& path,
+bool Conversion::RemoveIfCreated(const std::string& path,
                                  const std::optional<FileSystem::FileStamp>& before) {
   const std::optional<FileSystem::FileStamp> after = files_.StampOf(path);
-  if (after && (!before || *before != *after) && files_.IsFile(path)) {
-    files_.Remove(path);
+  if (!before) {
+    if (after && files_.IsFile(path)) {
+      files_.Remove(path);
+    }
+    return false;
   }
+  return after != before;
 }
 
 bool Conversion::ReportErrorLog(const std::string& directory) {

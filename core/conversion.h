@@ -93,8 +93,10 @@ class Conversion {
   // Ends a program the user cancelled, with its children, and waits a while
   // for it to be gone.
   void Stop(RunningProgram& program);
-  // Deletes the file at `path` when something wrote it since `before`.
-  void RemoveIfWritten(const std::string& path, const std::optional<FileSystem::FileStamp>& before);
+  // Deletes the file at `path` when the stopped run made it: nothing stood
+  // under that name when the run started (`before`). A file that was there
+  // stays; answers whether it changed since, and so may be incomplete.
+  bool RemoveIfCreated(const std::string& path, const std::optional<FileSystem::FileStamp>& before);
   // Why a transfer must not run with these files, or the empty text: one of
   // them is a staging file, or the output would replace the field
   // description the run reads or be written over the source.

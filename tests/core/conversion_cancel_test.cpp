@@ -86,6 +86,24 @@ TEST_F(CancelTest, KeepsAnOutputTheStoppedProgramDidNotTouch) {
   EXPECT_FALSE(files.Exists("/out/jconv5.err"));
 }
 
+TEST_F(CancelTest, KeepsAnOutputThatWasThereAndSaysItMayBeIncomplete) {
+  files.files["/out/x.csv"] = "the user's file";
+  files.files["/out/jconv5.err"] = "log of an earlier run";
+  launcher.onStart = [this](const Command&) {
+    files.files["/out/x.csv"] += " and half a line";
+    files.files["/out/jconv5.err"] += " and half a log";
+  };
+
+  conversion.ConvertProject(Project("3", "/in.csv", "/out/x.csv", kProgram), "");
+
+  EXPECT_THAT(ui.events,
+              ElementsAre("progress: WaitingForExternal", "progress hidden",
+                          "message: Conversion cancelled; /out/x.csv was there before the run and "
+                          "is kept, but the stopped program may have left it incomplete"));
+  EXPECT_EQ(files.files["/out/x.csv"], "the user's file and half a line");
+  EXPECT_EQ(files.files["/out/jconv5.err"], "log of an earlier run and half a log");
+}
+
 TEST_F(CancelTest, ARunWithoutAPressIsNoCancel) {
   launcher.waitsUntilEnd = 3;
   ui.onWait = {};

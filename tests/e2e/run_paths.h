@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -71,11 +72,19 @@ class PathRunner {
   SleepingUserInterface ui;
   // Extra arguments of --convert before the project's name.
   std::vector<std::string> convertOptions;
+  // Asked while a program runs: true presses Cancel (Ctrl+C on the command
+  // line).
+  std::function<bool()> cancelWhen;
 
   PathResult Run(RunPath path, const std::vector<TProjectRow>& list, std::size_t index) {
     const ProgramPlace place{appDir_, kPosixPaths, appDir_};
     const TProjectRow& project = list.at(index);
     PathResult result;
+    ui.onWait = [this] {
+      if (cancelWhen && cancelWhen()) {
+        ui.cancelRequested = true;
+      }
+    };
     switch (path) {
       case RunPath::ConvertFile: {
         Conversion conversion(*files_, *launcher_, ui, place);
@@ -105,7 +114,7 @@ class PathRunner {
             out << ItemsToCommaText(TextList(row.begin(), row.end())) << "\r\n";
           }
         }
-        ConsoleServices services{*files_, *launcher_, place, listFile, {}};
+        ConsoleServices services{*files_, *launcher_, place, listFile, cancelWhen};
         std::vector<std::string> arguments = {"--convert"};
         arguments.insert(arguments.end(), convertOptions.begin(), convertOptions.end());
         arguments.push_back(project[colName]);
