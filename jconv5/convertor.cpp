@@ -4,6 +4,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "byte_buffer.h"
 #include "csv_to_pdb.h"
 #include "error_log.h"
 #include "field_description.h"
@@ -27,7 +28,8 @@ std::uint32_t PalmTime(std::time_t now) {
 
 // The files are named by what they are, not by their paths: Tallyo stages
 // them under names that would tell the user nothing.
-bool ReadInput(const std::string& path, std::string& bytes, ErrorLog& log) {
+template <class Bytes>
+bool ReadInput(const std::string& path, Bytes& bytes, ErrorLog& log) {
   return ReadWholeFile(PathFromUtf8(path), "the input file", bytes, log);
 }
 
@@ -39,7 +41,7 @@ bool WriteOutput(const std::string& path, std::initializer_list<std::string_view
 void CsvToPdb(const std::vector<std::string>& args, std::time_t now, ErrorLog& log) {
   const std::string& palmName = args[3];
   const std::string& ifoPath = args[4];
-  std::string csv;
+  ByteBuffer csv;
   if (!ReadInput(args[1], csv, log)) {
     return;
   }
@@ -69,7 +71,7 @@ void CsvToPdb(const std::vector<std::string>& args, std::time_t now, ErrorLog& l
 
 void PdbToCsv(const std::vector<std::string>& args, ErrorLog& log) {
   const std::string& ifoPath = args.back();
-  std::string pdb;
+  ByteBuffer pdb;
   if (!ReadInput(args[1], pdb, log)) {
     return;
   }
@@ -78,16 +80,18 @@ void PdbToCsv(const std::vector<std::string>& args, ErrorLog& log) {
   if (!ConvertPdbToCsv(pdb, csv, fields, log)) {
     return;
   }
-  // The field description goes first; it is taken back when the CSV cannot
-  // be written, so that a failure leaves neither.
-  const std::filesystem::path ifo = PathFromUtf8(ifoPath);
-  if (!ifoPath.empty() &&
-      !WriteWholeFile(ifo, "the field description", {FieldDescriptionText(fields)}, log)) {
+  // Both files are written in full before either replaces what was there,
+  // so that a failure leaves the earlier ones as they were.
+  PreparedFile csvFile, ifoFile;
+  if (!csvFile.Prepare(PathFromUtf8(args[2]), "the output file", {csv}, log)) {
     return;
   }
-  if (!WriteOutput(args[2], {csv}, log) && !ifoPath.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove(ifo, ignored);
+  if (!ifoPath.empty() && !ifoFile.Prepare(PathFromUtf8(ifoPath), "the field description",
+                                           {FieldDescriptionText(fields)}, log)) {
+    return;
+  }
+  if (csvFile.Commit(log) && !ifoPath.empty()) {
+    ifoFile.Commit(log);
   }
 }
 
@@ -115,14 +119,33 @@ bool CheckDistinctFiles(const std::vector<std::string>& args, bool csvToPdb, Err
   return true;
 }
 
+std::filesystem::path LogPath(const std::filesystem::path& logDirectory) {
+  return logDirectory.empty() ? std::filesystem::path(kLogName) : logDirectory / kLogName;
+}
+
 void WriteLog(const ErrorLog& log, const std::filesystem::path& logDirectory, std::ostream& err) {
   const std::string text = log.Text();
   err << text;
-  const std::filesystem::path path =
-      logDirectory.empty() ? std::filesystem::path(kLogName) : logDirectory / kLogName;
+  const std::filesystem::path path = LogPath(logDirectory);
   ErrorLog unwritten;
   if (!WriteWholeFile(path, kLogName, {text}, unwritten)) {
     err << "jconv5: " << unwritten.Text();
+  }
+}
+
+// A log left by an earlier run goes before this run starts, so that a log
+// after the run is always this run's. One that cannot be removed would be
+// taken for this run's: the run fails and says so.
+void RemoveOldLog(const std::filesystem::path& logDirectory, ErrorLog& log) {
+  std::error_code error;
+  const std::filesystem::path path = LogPath(logDirectory);
+  if (std::filesystem::symlink_status(path, error).type() ==
+      std::filesystem::file_type::not_found) {
+    return;
+  }
+  if (!std::filesystem::remove(path, error) || error) {
+    log.Add(std::string("cannot remove the ") + kLogName +
+            " of an earlier run: " + error.message());
   }
 }
 
@@ -144,11 +167,13 @@ int Run(const std::vector<std::string>& args, const std::filesystem::path& logDi
   if (!csvToPdb && !pdbToCsv) {
     err << UsageText();
     ErrorLog log;
+    RemoveOldLog(logDirectory, log);
     log.Add("usage error: expected \"1 INPUT OUTPUT PALMNAME IFO\" or \"2 INPUT OUTPUT IFO\"");
     WriteLog(log, logDirectory, err);
     return kExitUsage;
   }
   ErrorLog log;
+  RemoveOldLog(logDirectory, log);
   if (CheckDistinctFiles(args, csvToPdb, log)) {
     if (csvToPdb) {
       CsvToPdb(args, now, log);

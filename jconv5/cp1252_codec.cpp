@@ -137,11 +137,12 @@ namespace {
 
 // The bytes of a word that end a run of plain text: NUL or above ASCII (the
 // first marker is exact; a borrow only ever marks bytes after a NUL), and
-// with quotes, the double quotes.
+// with quotes, the double quotes and carriage returns.
 [[gnu::always_inline]] inline std::uint64_t TextStops(std::uint64_t word, bool quotes) {
   std::uint64_t stops = ((word - scan::kOnes) | word) & scan::kHigh;
   if (quotes) {
-    stops |= scan::ZeroBytes(word ^ (scan::kOnes * '"'));
+    stops |=
+        scan::ZeroBytes(word ^ (scan::kOnes * '"')) | scan::ZeroBytes(word ^ (scan::kOnes * '\r'));
   }
   return stops;
 }
@@ -175,10 +176,10 @@ namespace {
 }
 
 // The one loop of both writers of Windows-1252: runs of plain text copied a
-// word at a time, ASCII written as it is (a doubled quote as one, with
-// undouble), a NUL refused, and each character from 0x80 on written by
-// high(text, pos, out), which moves pos and out past it or returns false
-// when it cannot be stored.
+// word at a time, ASCII written as it is (with undouble, a doubled quote as
+// one and the CR of CR LF or a lone CR as a line feed), a NUL refused, and each character from 0x80
+// on written by high(text, pos, out), which moves pos and out past it or returns false when it
+// cannot be stored.
 template <class High>
 [[gnu::always_inline]] inline char* WriteAsCp1252(std::string_view text, char* out, bool undouble,
                                                   High high) {
@@ -196,6 +197,12 @@ template <class High>
     if (lead < 0x80) {
       if (lead == 0) {
         return nullptr;
+      }
+      if (undouble && lead == '\r') {
+        // A line break inside a value is one line feed, as Palm text has it.
+        *out++ = '\n';
+        pos += pos + 1 < size && in[pos + 1] == '\n' ? 2 : 1;
+        continue;
       }
       *out++ = static_cast<char>(lead);
       // A quote of a value that keeps its doubled quotes always comes twice.

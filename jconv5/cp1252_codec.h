@@ -20,13 +20,14 @@ bool AppendUtf8AsCp1252(std::string_view utf8, std::string& out, std::string_vie
 
 // Writes the Windows-1252 form of UTF-8 text to out, which has room for
 // utf8.size() bytes, in one pass: runs of ASCII a word at a time, every other
-// character mapped. With undouble, each "" of the text is written as one ".
+// character mapped. With undouble, each "" of the text is written as one ",
+// and a line break (CR LF or a lone CR) as one line feed.
 // Returns the end of what was written, or nullptr when the text is not valid
 // UTF-8, holds a character Windows-1252 cannot hold, or holds a NUL.
 char* WriteUtf8AsCp1252(std::string_view utf8, char* out, bool undouble = false);
 
 // The same for text that is Windows-1252 already: copied in one pass, nullptr
-// at a NUL or a byte that is no character in Windows-1252.
+// at a NUL or a byte that is no character in Windows-1252; undouble as above.
 char* WriteCp1252Text(std::string_view cp1252, char* out, bool undouble = false);
 
 // Writes the UTF-8 form of Windows-1252 text to out, which has room for

@@ -1,6 +1,9 @@
 #include "csv_reader.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
+#include <iterator>
 #include <utility>
 
 #include "byte_scan.h"
@@ -13,30 +16,161 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
+namespace {
+
+// What the sample of FindSeparator tells of one separator.
+struct SeparatorSplit {
+  std::size_t headerValues = 0;  // of the first line
+  std::size_t exact = 0;         // records split into as many values as the first line
+  bool overflows = false;        // a record has a non-empty value past the first line's count
+};
+
+}  // namespace
+
 char FindSeparator(std::string_view data) {
   if (data.substr(0, 3) == kByteOrderMark) {
     data.remove_prefix(3);
   }
-  // Empty lines before the header hold nothing.
-  const std::size_t start = data.find_first_not_of("\r\n");
-  char other = 0;
+  constexpr std::size_t kCount = std::size(kSeparators);
+  // What each byte is to the scan: 1 + the separator's index, or a quote or
+  // a line end; 0 for any other byte, which only makes a value non-empty.
+  constexpr unsigned char kQuote = 10, kLineFeed = 11, kReturn = 12;
+  static constexpr auto kClass = [] {
+    std::array<unsigned char, 256> classes{};
+    for (std::size_t i = 0; i < kCount; ++i) {
+      classes[static_cast<unsigned char>(kSeparators[i])] = static_cast<unsigned char>(i + 1);
+    }
+    classes['"'] = kQuote;
+    classes['\n'] = kLineFeed;
+    classes['\r'] = kReturn;
+    return classes;
+  }();
+  std::array<SeparatorSplit, kCount> splits{};
+  // Per separator, in the record being read: the values so far, and the
+  // values up to the last non-empty one; and as one bit each, whether the
+  // value being read holds a byte.
+  std::array<std::size_t, kCount> values{}, filled{};
+  // Where each separator first stands in the first line, for a tie.
+  std::array<std::size_t, kCount> firstAt{};
+  firstAt.fill(static_cast<std::size_t>(-1));
+  constexpr unsigned kAll = (1u << kCount) - 1;
+  unsigned nonEmpty = 0;
+  std::size_t records = 0;
   bool quoted = false;
-  for (std::size_t i = start == std::string_view::npos ? data.size() : start; i < data.size();
-       ++i) {
-    const char c = data[i];
-    if (c == '"') {
+  const std::size_t size = std::min(data.size(), kSeparatorSampleBytes);
+  const auto endRecord = [&] {
+    for (std::size_t k = 0; k < kCount; ++k) {
+      ++values[k];
+      if (nonEmpty & (1u << k)) {
+        filled[k] = values[k];
+      }
+      SeparatorSplit& split = splits[k];
+      if (records == 0) {
+        split.headerValues = values[k];
+      } else {
+        split.exact += values[k] == split.headerValues;
+        split.overflows = split.overflows || filled[k] > split.headerValues;
+      }
+      values[k] = filled[k] = 0;
+    }
+    nonEmpty = 0;
+    ++records;
+  };
+  // Empty lines before the header hold nothing, nor do those between
+  // records, which a file of one field reads as empty values of its one
+  // field: they split alike whatever the separator.
+  bool lineEmpty = true;
+  std::size_t i = 0;
+  for (; i < size && records <= kSeparatorSampleRecords; ++i) {
+    const unsigned char c = kClass[static_cast<unsigned char>(data[i])];
+    if (c == 0) {
+      lineEmpty = false;
+      nonEmpty = kAll;
+    } else if (c == kQuote) {
       quoted = !quoted;  // a doubled quote turns it off and on again
+      lineEmpty = false;
+      nonEmpty = kAll;
     } else if (quoted) {
       continue;
-    } else if (c == ',') {
-      return ',';
-    } else if ((c == ';' || c == '\t') && other == 0) {
-      other = c;
-    } else if (c == '\n' || c == '\r') {
-      break;
+    } else if (c <= kCount) {
+      // The value of this separator ends; to the others it is a byte.
+      lineEmpty = false;
+      const std::size_t k = c - 1;
+      if (records == 0 && firstAt[k] == static_cast<std::size_t>(-1)) {
+        firstAt[k] = i;
+      }
+      ++values[k];
+      if (nonEmpty & (1u << k)) {
+        filled[k] = values[k];
+      }
+      nonEmpty = kAll & ~(1u << k);
+    } else {
+      if (!lineEmpty) {
+        endRecord();
+      }
+      lineEmpty = true;
     }
   }
-  return other != 0 ? other : ',';
+  // A last record cut by the sample's size is no evidence; one that the
+  // data ends is.
+  if (!lineEmpty && !quoted && i == data.size()) {
+    endRecord();
+  }
+  // On a tie the comma, as for a header alone; then whichever comes first in
+  // the first line.
+  const auto earlier = [&](std::size_t a, std::size_t b) {
+    return a == 0 || (b != 0 && firstAt[a] < firstAt[b]);
+  };
+  std::size_t best = kCount;
+  for (std::size_t k = 0; k < kCount; ++k) {
+    const SeparatorSplit& split = splits[k];
+    if (split.overflows || split.headerValues < 2) {
+      continue;
+    }
+    if (best == kCount) {
+      best = k;
+      continue;
+    }
+    const SeparatorSplit& chosen = splits[best];
+    if (split.headerValues != chosen.headerValues) {
+      best = split.headerValues > chosen.headerValues ? k : best;
+    } else if (split.exact != chosen.exact) {
+      best = split.exact > chosen.exact ? k : best;
+    } else if (earlier(k, best)) {
+      best = k;
+    }
+  }
+  if (best == kCount) {
+    // No separator splits the sample cleanly: the one that splits the first
+    // line into the most values, so that the message names its fields.
+    for (std::size_t k = 0; k < kCount; ++k) {
+      if (splits[k].headerValues >= 2 &&
+          (best == kCount || splits[k].headerValues > splits[best].headerValues ||
+           (splits[k].headerValues == splits[best].headerValues && earlier(k, best)))) {
+        best = k;
+      }
+    }
+  }
+  return best == kCount ? ',' : kSeparators[best];
+}
+
+std::string_view SeparatorName(char separator) {
+  switch (separator) {
+    case ';':
+      return "semicolon";
+    case '\t':
+      return "tab";
+    case '|':
+      return "bar";
+    default:
+      return "comma";
+  }
+}
+
+bool CsvReader::ReadEmptyLine() {
+  pos_ += data_.substr(pos_, 2) == "\r\n" ? 2 : 1;
+  ++line_;
+  return true;
 }
 
 CsvReader::CsvReader(std::string_view data, char separator, DoubledQuotes doubledQuotes)
@@ -139,8 +273,22 @@ bool CsvReader::ReadQuoted(Piece& piece, bool& doubled) {
     if (*marked == '\n') {
       ++lines;
     } else if (*marked == '\r') {
-      if (p == end || *p != '\n') {
-        ++lines;
+      // CR LF and a lone CR are one line feed in the value: a reader that
+      // undoubles writes it so; one that keeps doubled quotes marks the
+      // value, whose copy writes it so.
+      const bool crLf = p != end && *p == '\n';
+      ++lines;
+      if (undouble) {
+        if (!doubled) {
+          scratchStart = scratch_.size();
+        }
+        scratch_.append(segment, static_cast<std::size_t>(marked - segment));
+        scratch_ += '\n';
+        segment = crLf ? p + 1 : p;
+      }
+      doubled = true;
+      if (crLf) {
+        ++p;
       }
     } else if (p != end && *p == '"') {
       // A doubled quote stands for one.

@@ -1,8 +1,11 @@
-// Reads separated text record by record: a separator (a comma, a semicolon or
-// a tab) between values, values in double quotes with doubled quotes inside,
-// line breaks inside quotes, CR LF, LF or a lone CR ending a line outside
-// quotes, a UTF-8 byte-order mark at the start skipped. Empty lines hold no
-// record and are skipped. The reader does not check the encoding.
+// Reads separated text record by record: a separator (a comma, a semicolon,
+// a tab or a bar) between values, values in double quotes with doubled
+// quotes inside, line breaks inside quotes, CR LF, LF or a lone CR ending a
+// line outside quotes, a UTF-8 byte-order mark at the start skipped. Empty
+// lines hold no record and are skipped, unless the reader is told that the
+// file has one field, where an empty line is an empty value. A line break
+// inside a quoted value is read as one line feed, whichever it was. The
+// reader does not check the encoding.
 #pragma once
 
 #include <bit>
@@ -23,14 +26,28 @@ struct CsvRecord {
   std::vector<std::string_view> values;  // valid until the next call of Next
   std::size_t textSize = 0;              // bytes of its text in the data, at least the values' sum
   // For a reader that keeps doubled quotes: the values (by index, in order)
-  // whose text still holds them, each "" standing for one ".
+  // whose text still holds them, each "" standing for one ", or holds the
+  // CR of a line break (CR LF or a lone CR), standing for one line feed.
   std::vector<std::size_t> doubledQuotes;
 };
 
-// The separator of a CSV text, found from its header line (its first record,
-// quotes respected): a comma, unless the header holds no comma outside quotes
-// and holds a semicolon or a tab, then whichever of them comes first.
+// The separators a CSV text may use.
+inline constexpr char kSeparators[] = {',', ';', '\t', '|'};
+
+// The separator of a CSV text, found from its first records (up to
+// kSeparatorSampleRecords of them and kSeparatorSampleBytes, quotes
+// respected): of the comma, the semicolon, the tab and the bar, the one that
+// leaves no record of the sample with more non-empty values than the first
+// line, and splits the first line into the most values; then the one that
+// splits the most records into exactly as many; then the comma, then the
+// one that comes first in the first line. A text that none splits is
+// comma-separated.
+inline constexpr std::size_t kSeparatorSampleRecords = 50;
+inline constexpr std::size_t kSeparatorSampleBytes = 256 * 1024;
 char FindSeparator(std::string_view data);
+
+// The separator's name for messages: "comma", "semicolon", "tab", "bar".
+std::string_view SeparatorName(char separator);
 
 // The separator scan of the reader: the separators and line-end bytes of
 // 64 bytes at a time, as one bit each. One scan finds the ends of several
@@ -135,6 +152,13 @@ class CsvReader {
   bool Next(CsvRecord& record, ErrorLog& log);
   bool Failed() const { return failed_; }
 
+  // From now on an empty line is a record of one empty value: in a file of
+  // one field it is an empty cell. A line end at the very end of the data
+  // ends the last record and adds none.
+  void SetEmptyLinesAreRecords(bool emptyLinesAreRecords) {
+    emptyLinesAreRecords_ = emptyLinesAreRecords;
+  }
+
   // Next for a caller that takes each value as it is found, with no list of
   // values in between. sink is told, in this order:
   //   sink.Begin(line, rest)         the record starts on line, with rest
@@ -162,6 +186,7 @@ class CsvReader {
   class RecordSink;
 
   bool ReadQuoted(Piece& piece, bool& doubled);
+  [[gnu::noinline]] bool ReadEmptyLine();
   bool Fail(std::string message, ErrorLog& log);
 
   std::string_view data_;
@@ -170,6 +195,7 @@ class CsvReader {
   std::size_t pos_ = 0;
   std::size_t line_ = 1;
   bool failed_ = false;
+  bool emptyLinesAreRecords_ = false;
   std::string scratch_;
   std::vector<Piece> pieces_;  // the values of this record in scratch_
   // The separators and line-end bytes of the 64 bytes from block_ on, as
@@ -184,11 +210,23 @@ template <class Sink>
   if (failed_) {
     return false;
   }
-  // Empty lines separate nothing and hold nothing.
+  // Empty lines separate nothing and hold nothing, except in a file of one
+  // field, where each is an empty value.
   const std::size_t size = data_.size();
-  while (pos_ < size && (data_[pos_] == '\n' || data_[pos_] == '\r')) {
-    pos_ += data_.substr(pos_, 2) == "\r\n" ? 2 : 1;
-    ++line_;
+  if (emptyLinesAreRecords_) {
+    if (pos_ < size && (data_[pos_] == '\n' || data_[pos_] == '\r')) {
+      sink.Begin(line_, size - pos_);
+      sink.Value(data_.data() + pos_, 0, false);
+      const std::size_t start = pos_;
+      ReadEmptyLine();
+      sink.End(pos_ - start);
+      return true;
+    }
+  } else {
+    while (pos_ < size && (data_[pos_] == '\n' || data_[pos_] == '\r')) {
+      pos_ += data_.substr(pos_, 2) == "\r\n" ? 2 : 1;
+      ++line_;
+    }
   }
   if (pos_ >= data_.size()) {
     return false;

@@ -81,11 +81,41 @@ std::size_t BreakLength(std::string_view text) {
   return text.substr(0, 2) == "\r\n" ? 2 : 1;
 }
 
+// The fourth item of a field's line: the form its values are written in.
+bool ReadForm(std::string_view form, FieldSpec& field, const std::string& where, ErrorLog& log) {
+  if (field.type == FieldType::kDate) {
+    if (const auto date = DateFormFromName(form)) {
+      field.form.date = *date;
+      return true;
+    }
+    log.Add(where + "date form " + Shown(form) +
+            " is none of YYYY-MM-DD, DD.MM.YYYY, DD/MM/YYYY and MM/DD/YYYY");
+    return false;
+  }
+  if (field.type == FieldType::kInteger || field.type == FieldType::kFloat) {
+    if (form == "," || form == ".") {
+      field.form.decimalMark = form[0];
+      return true;
+    }
+    log.Add(where + "decimal mark " + Shown(form) + " is neither \",\" nor \".\"");
+    return false;
+  }
+  if (form.empty()) {
+    return true;
+  }
+  log.Add(where + "a " + std::string(FieldTypeName(field.type)) +
+          " field takes no form; only dates and numbers do");
+  return false;
+}
+
 // Checks one described field and adds it to fields.
 void AddField(const CsvRecord& record, const std::string& where, std::vector<FieldSpec>& fields,
               bool& tooManyReported, ErrorLog& log) {
-  if (record.values.size() < 2 || record.values.size() > 3) {
-    log.Add(where + "expected name,type or name,type,width");
+  // A decimal comma left unquoted reads as two empty items.
+  const bool bareComma =
+      record.values.size() == 5 && record.values[3].empty() && record.values[4].empty();
+  if (record.values.size() < 2 || (record.values.size() > 4 && !bareComma)) {
+    log.Add(where + "expected name,type or name,type,width or name,type,width,form");
     return;
   }
   FieldSpec field;
@@ -100,9 +130,14 @@ void AddField(const CsvRecord& record, const std::string& where, std::vector<Fie
     return;
   }
   field.type = *type;
-  if (record.values.size() == 3 && !ParseWidth(Trimmed(record.values[2]), field.width)) {
+  const bool formGiven = record.values.size() >= 4;
+  if (record.values.size() >= 3 && !(formGiven && Trimmed(record.values[2]).empty()) &&
+      !ParseWidth(Trimmed(record.values[2]), field.width)) {
     log.Add(where + "width " + Shown(Trimmed(record.values[2])) +
             " is not a whole number from 1 to " + std::to_string(kMaxColumnWidth));
+    return;
+  }
+  if (formGiven && !ReadForm(bareComma ? "," : Trimmed(record.values[3]), field, where, log)) {
     return;
   }
   const bool used = std::any_of(fields.begin(), fields.end(),

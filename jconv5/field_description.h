@@ -1,6 +1,9 @@
-// The field description (.ifo file): one field a line, "name,type" or
-// "name,type,width", names in CSV quoting when they hold a comma; lines
-// starting with "#" and blank lines are ignored. Text is UTF-8.
+// The field description (.ifo file): one field a line, "name,type",
+// "name,type,width" or "name,type,width,form", names in CSV quoting when
+// they hold a comma; lines starting with "#" and blank lines are ignored.
+// Text is UTF-8. The form states how the CSV writes the field's values:
+// for a date "YYYY-MM-DD", "DD.MM.YYYY", "DD/MM/YYYY" or "MM/DD/YYYY", for
+// a number "," or "." as the decimal mark; a width left empty before it is 80.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +13,7 @@
 
 #include "error_log.h"
 #include "field_type.h"
+#include "local_values.h"
 
 namespace tallyo::jconv5 {
 
@@ -23,6 +27,7 @@ struct FieldSpec {
   std::string pdbName;  // the same in Windows-1252, 1 to 20 bytes
   FieldType type = FieldType::kString;
   std::uint16_t width = kDefaultColumnWidth;
+  ValueForm form;  // the local form the .ifo states, read only from a CSV
 };
 
 // Reads a field description. Every problem goes to log as "ifo line N: ...";

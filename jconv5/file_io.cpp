@@ -8,32 +8,25 @@
 namespace tallyo::jconv5 {
 namespace {
 
-std::atomic<const std::filesystem::path::value_type*> partFileBeingWritten{nullptr};
+std::atomic<const std::filesystem::path::value_type*> partFilesBeingWritten[kPartFileSlots];
 
-// The temporary file of one write: published while it may exist, and
-// removed when the write does not finish, however the scope is left.
-class PartFile {
- public:
-  explicit PartFile(std::filesystem::path path) : path_(std::move(path)) {
-    partFileBeingWritten.store(path_.c_str());
-  }
-  PartFile(const PartFile&) = delete;
-  PartFile& operator=(const PartFile&) = delete;
-  ~PartFile() {
-    if (!kept_) {
-      std::error_code ignored;
-      std::filesystem::remove(path_, ignored);
+// Publishes a temporary file in a free slot; -1 when there is none, which a
+// program that writes at most two files at a time never meets.
+int Publish(const std::filesystem::path& path) {
+  for (std::size_t i = 0; i < kPartFileSlots; ++i) {
+    const std::filesystem::path::value_type* expected = nullptr;
+    if (partFilesBeingWritten[i].compare_exchange_strong(expected, path.c_str())) {
+      return static_cast<int>(i);
     }
-    partFileBeingWritten.store(nullptr);
   }
-  const std::filesystem::path& Path() const { return path_; }
-  // Once it has been renamed into place there is nothing left to remove.
-  void Keep() { kept_ = true; }
+  return -1;
+}
 
- private:
-  std::filesystem::path path_;
-  bool kept_ = false;
-};
+void Unpublish(int slot) {
+  if (slot >= 0) {
+    partFilesBeingWritten[slot].store(nullptr);
+  }
+}
 
 bool Fail(std::string_view verb, std::string_view what, std::string_view why, ErrorLog& log) {
   log.Add("cannot " + std::string(verb) + " " + std::string(what) + ": " + std::string(why));
@@ -46,8 +39,24 @@ std::filesystem::path PathFromUtf8(std::string_view utf8) {
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-bool ReadWholeFile(const std::filesystem::path& path, std::string_view what, std::string& bytes,
-                   ErrorLog& log) {
+namespace {
+
+// Sizes bytes for the file and returns where its bytes go.
+char* SizedFor(std::string& bytes, std::size_t size) {
+  bytes.resize(size);
+  return bytes.data();
+}
+
+char* SizedFor(ByteBuffer& bytes, std::size_t size) {
+  bytes.Resize(size);
+  return bytes.Data();
+}
+
+// Reads the whole file; a stream reads a request this big straight into
+// the bytes.
+template <class Bytes>
+bool ReadInto(const std::filesystem::path& path, std::string_view what, Bytes& bytes,
+              ErrorLog& log) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
   if (status.type() == std::filesystem::file_type::not_found) {
@@ -70,49 +79,82 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string_view what, std
   if (size < 0) {
     return Fail("read", what, "its size cannot be found", log);
   }
-  bytes.resize(static_cast<std::size_t>(size));
-  if (!in.read(bytes.data(), size) || in.gcount() != size) {
+  char* const into = SizedFor(bytes, static_cast<std::size_t>(size));
+  if (!in.read(into, size) || in.gcount() != size) {
     return Fail("read", what, "it could not be read to its end", log);
   }
   return true;
 }
 
-bool WriteWholeFile(const std::filesystem::path& path, std::string_view what,
-                    std::initializer_list<std::string_view> parts, ErrorLog& log) {
-  std::filesystem::path name = path;
-  name += ".jconv5-part";
-  PartFile temporary(std::move(name));
-  {
-    std::ofstream out(temporary.Path(), std::ios::binary | std::ios::trunc);
-    if (!out) {
-      return Fail("write", what, "the temporary file beside it cannot be created", log);
-    }
-    for (std::string_view part : parts) {
-      out.write(part.data(), static_cast<std::streamsize>(part.size()));
-    }
-    out.close();
-    if (!out) {
-      return Fail("write", what, "writing failed (is the disk full?)", log);
-    }
+}  // namespace
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string_view what, std::string& bytes,
+                   ErrorLog& log) {
+  return ReadInto(path, what, bytes, log);
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string_view what, ByteBuffer& bytes,
+                   ErrorLog& log) {
+  return ReadInto(path, what, bytes, log);
+}
+
+PreparedFile::~PreparedFile() {
+  if (!part_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove(part_, ignored);
   }
-  std::error_code error;
-  std::filesystem::rename(temporary.Path(), path, error);
-  std::error_code ignored;
-  if (error && std::filesystem::is_regular_file(path, ignored)) {
-    // Some systems do not rename over an existing file.
-    std::filesystem::remove(path, ignored);
-    error.clear();
-    std::filesystem::rename(temporary.Path(), path, error);
+  Unpublish(slot_);
+}
+
+bool PreparedFile::Prepare(const std::filesystem::path& path, std::string_view what,
+                           std::initializer_list<std::string_view> parts, ErrorLog& log) {
+  path_ = path;
+  what_ = std::string(what);
+  part_ = path;
+  part_ += ".jconv5-part";
+  slot_ = Publish(part_);
+  std::ofstream out(part_, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    return Fail("write", what, "the temporary file beside it cannot be created", log);
   }
-  if (error) {
-    return Fail("write", what, "the finished file could not be put in place", log);
+  for (std::string_view part : parts) {
+    out.write(part.data(), static_cast<std::streamsize>(part.size()));
   }
-  temporary.Keep();
+  out.close();
+  if (!out) {
+    return Fail("write", what, "writing failed (is the disk full?)", log);
+  }
   return true;
 }
 
-const std::filesystem::path::value_type* PartFileBeingWritten() {
-  return partFileBeingWritten.load();
+bool PreparedFile::Commit(ErrorLog& log) {
+  std::error_code error;
+  std::filesystem::rename(part_, path_, error);
+  std::error_code ignored;
+  if (error && std::filesystem::is_regular_file(path_, ignored)) {
+    // Some systems do not rename over an existing file.
+    std::filesystem::remove(path_, ignored);
+    error.clear();
+    std::filesystem::rename(part_, path_, error);
+  }
+  if (error) {
+    return Fail("write", what_, "the finished file could not be put in place", log);
+  }
+  // Once it has been renamed into place there is nothing left to remove.
+  part_.clear();
+  Unpublish(slot_);
+  slot_ = -1;
+  return true;
+}
+
+bool WriteWholeFile(const std::filesystem::path& path, std::string_view what,
+                    std::initializer_list<std::string_view> parts, ErrorLog& log) {
+  PreparedFile file;
+  return file.Prepare(path, what, parts, log) && file.Commit(log);
+}
+
+const std::filesystem::path::value_type* PartFileBeingWritten(std::size_t slot) {
+  return slot < kPartFileSlots ? partFilesBeingWritten[slot].load() : nullptr;
 }
 
 }  // namespace tallyo::jconv5

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "byte_buffer.h"
 #include "error_log.h"
 
 namespace tallyo::jconv5 {
@@ -18,15 +19,42 @@ std::filesystem::path PathFromUtf8(std::string_view utf8);
 bool ReadWholeFile(const std::filesystem::path& path, std::string_view what, std::string& bytes,
                    ErrorLog& log);
 
-// Writes the parts, one after another, to a temporary file beside path (path
-// and ".jconv5-part") and then renames it to path. On failure, and when an
-// exception passes, the temporary file is removed, path is not touched, and
-// "cannot write WHAT: why" goes to log.
+// Reads the whole file into bytes, whose room is not cleared first (the read
+// fills it); the same as the other ReadWholeFile otherwise.
+bool ReadWholeFile(const std::filesystem::path& path, std::string_view what, ByteBuffer& bytes,
+                   ErrorLog& log);
+
+// A file written in full beside its place (path and ".jconv5-part") and put
+// in its place only when Commit is called, so that several outputs are all
+// written before any replaces what was there. On failure, and when the
+// object goes before Commit, the temporary file is removed and path is not
+// touched; "cannot write WHAT: why" goes to log.
+class PreparedFile {
+ public:
+  PreparedFile() = default;
+  PreparedFile(const PreparedFile&) = delete;
+  PreparedFile& operator=(const PreparedFile&) = delete;
+  ~PreparedFile();
+
+  bool Prepare(const std::filesystem::path& path, std::string_view what,
+               std::initializer_list<std::string_view> parts, ErrorLog& log);
+  bool Commit(ErrorLog& log);
+
+ private:
+  std::filesystem::path path_, part_;
+  std::string what_;
+  int slot_ = -1;  // where the temporary file is published, or -1
+};
+
+// Writes the parts, one after another, to a temporary file beside path and
+// then renames it to path: Prepare and Commit of a PreparedFile.
 bool WriteWholeFile(const std::filesystem::path& path, std::string_view what,
                     std::initializer_list<std::string_view> parts, ErrorLog& log);
 
-// The temporary file a write is filling now, or null: a signal handler that
-// ends the program removes it first. Safe to call from a signal handler.
-const std::filesystem::path::value_type* PartFileBeingWritten();
+// The temporary files that writes are filling now, in kPartFileSlots slots,
+// each null when unused: a signal handler that ends the program removes
+// them first. Safe to call from a signal handler.
+inline constexpr std::size_t kPartFileSlots = 2;
+const std::filesystem::path::value_type* PartFileBeingWritten(std::size_t slot);
 
 }  // namespace tallyo::jconv5

@@ -19,10 +19,12 @@
 
 namespace {
 
-// A console interrupt ends the program; the temporary output goes first.
+// A console interrupt ends the program; the temporary outputs go first.
 extern "C" void RemovePartFileAndEnd(int signal) {
-  if (const wchar_t* part = tallyo::jconv5::PartFileBeingWritten()) {
-    _wunlink(part);
+  for (std::size_t slot = 0; slot < tallyo::jconv5::kPartFileSlots; ++slot) {
+    if (const wchar_t* part = tallyo::jconv5::PartFileBeingWritten(slot)) {
+      _wunlink(part);
+    }
   }
   std::signal(signal, SIG_DFL);
   std::raise(signal);
@@ -61,11 +63,13 @@ static std::vector<std::string> Arguments(int, char**) {
 
 namespace {
 
-// A signal that ends the program removes the temporary output first, then
+// A signal that ends the program removes the temporary outputs first, then
 // ends the program as the signal would have.
 extern "C" void RemovePartFileAndEnd(int signal) {
-  if (const char* part = tallyo::jconv5::PartFileBeingWritten()) {
-    unlink(part);
+  for (std::size_t slot = 0; slot < tallyo::jconv5::kPartFileSlots; ++slot) {
+    if (const char* part = tallyo::jconv5::PartFileBeingWritten(slot)) {
+      unlink(part);
+    }
   }
   struct sigaction action {};
   action.sa_handler = SIG_DFL;

@@ -31,6 +31,23 @@ std::string Number(std::size_t n) {
   return std::to_string(n);
 }
 
+// A Palm database header has its name ended by a NUL within its 32 bytes,
+// and a type and a creator of four printable bytes each; text has no NUL,
+// and other formats seldom have both.
+bool LooksLikePalmHeader(std::string_view file) {
+  using namespace pdb;
+  if (file.substr(0, kNameSize).find('\0') == std::string_view::npos) {
+    return false;
+  }
+  for (std::size_t i = kTypeAt; i < kCreatorAt + 4; ++i) {
+    const auto b = static_cast<unsigned char>(file[i]);
+    if (b < 0x20 || b > 0x7E) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool Fail(std::string message, ErrorLog& log) {
   log.Add(std::move(message));
   return false;
@@ -45,9 +62,16 @@ bool PdbReader::Open(std::string_view file, ErrorLog& log) {
   records_.clear();
   const std::size_t size = file.size();
   if (size < kHeaderSize) {
-    return Fail("the file is " + Number(size) + " bytes, too short for a database header (" +
-                    Number(kHeaderSize) + " bytes)",
+    return Fail("the file is not a Palm database: it is " + Number(size) +
+                    " bytes, too short for a database header (" + Number(kHeaderSize) + " bytes)",
                 log);
+  }
+  if (!LooksLikePalmHeader(file)) {
+    return Fail(
+        "the file is not a Palm database (a file of another kind, such as text or a .pdb "
+        "of another program): its first " +
+            Number(kHeaderSize) + " bytes are no database header",
+        log);
   }
   const std::string_view rawName = file.substr(0, kNameSize);
   name_ = rawName.substr(0, rawName.find('\0'));
@@ -63,7 +87,8 @@ bool PdbReader::Open(std::string_view file, ErrorLog& log) {
   } else if (type == kJFile3Type && creator == kJFile3Creator) {
     version_ = JFileVersion::k3;
   } else {
-    return Fail("type " + Quoted(type) + " and creator " + Quoted(creator) +
+    return Fail("the file is a Palm database, but not JFile's: type " + Quoted(type) +
+                    " and creator " + Quoted(creator) +
                     " are not those of a JFile 3, 4 or 5 database",
                 log);
   }

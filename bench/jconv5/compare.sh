@@ -2,6 +2,8 @@
 # Runs the conversion benchmark, then times jconv5.exe and convert.py as
 # programs on the same data, and prints the ratios: for 65,535 records of 10
 # fields ("bench") and for 1,000 records of 50 fields of long text ("long").
+# As programs, jconv5.exe is also set beside cp copying its input file, the
+# least a program that reads a file and writes one can take.
 #   bench/jconv5/compare.sh BUILD_DIR     (a build with TALLYO_BENCH=ON)
 set -eu
 build=$(cd "${1:?usage: compare.sh BUILD_DIR}" && pwd)
@@ -32,7 +34,7 @@ def best(cmd, n=5):
         times.append(time.perf_counter() - start)
     return min(times) * 1000
 
-print("as programs, best of 5 (jconv5.exe) and of 3 (convert.py), ms:")
+print("as programs, best of 5 (jconv5.exe, cp) and of 3 (convert.py), ms:")
 for case in ("bench", "long"):
     ways = {
         "CsvToPdb": ["1", case + ".csv", "out.pdb", "Bench", case + ".ifo"],
@@ -40,7 +42,9 @@ for case in ("bench", "long"):
     }
     for way, args in ways.items():
         ours = best([exe] + args)
+        copy = best(["cp", args[1], "copy.out"])
         python = best([sys.executable, script] + args, 3)
-        print("  %-5s %-9s jconv5.exe %8.2f   convert.py %8.2f   python / jconv5 %.1fx"
-              % (case, way, ours, python, python / ours))
+        print("  %-5s %-9s jconv5.exe %8.2f   cp %7.2f   jconv5 / cp %.2fx"
+              "   convert.py %8.2f   python / jconv5 %.1fx"
+              % (case, way, ours, copy, ours / copy, python, python / ours))
 PY

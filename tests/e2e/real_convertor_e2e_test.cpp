@@ -92,7 +92,9 @@ TEST_F(RealConvertorEndToEnd, TheLogNamesTheLineAndFieldAndNoStagingFile) {
 
   EXPECT_THAT(ui.events,
               ElementsAre("progress: Exporting", "progress hidden",
-                          "error report: line 2, field \"Qty\": \"12x\" is not an integer\n",
+                          "error report: field \"Qty\": 1 value is not an integer: line 2 "
+                          "\"12x\"; write an integer as digits with an optional sign, such as -42 "
+                          "or 1 234, or make the field a string in the .ifo file\n",
                           "error: Output file not created"));
   EXPECT_THAT(ReadFileText(outDir + "/jconv5.err"), Not(HasSubstr(".tmp")));
   EXPECT_FALSE(std::filesystem::exists(outDir + "/stock.pdb"));

@@ -19,6 +19,17 @@ namespace {
 constexpr std::string_view kAllTypesIfo =
     "Name,string\nQty,integer\nPrice,float\nOk,boolean\nWhen,date\nAt,time\n";
 
+// The way out that ends a message about a field's values.
+const std::string kIntegerForms =
+    "write an integer as digits with an optional sign, such as -42 or 1 234, or make the field a "
+    "string in the .ifo file";
+const std::string kFloatForms =
+    "write a number as 3.50, 1,234.50 or 1.5E+3, or with a decimal comma as 3,50 or 1.234,50 "
+    "where the values are not separated by commas, or make the field a string in the .ifo file";
+const std::string kDateForms =
+    "write a date as YYYY-MM-DD, DD.MM.YYYY, DD/MM/YYYY or MM/DD/YYYY, or make the field a string "
+    "in the .ifo file";
+
 using ::tallyo::testing::CsvToPdb;
 using ::tallyo::testing::Mode1Result;
 
@@ -59,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
             "\"Smith, J\",12,1.5,1,2023-01-05,09:30\r\n"
             ",,,,,\r\n"
             "\"say \"\"hi\"\"\",-2147483648,-0.25,0,2024-02-29,23:59:59\r\n"
-            "\"two\r\nlines\",2147483647,1000,1,1999-12-31,00:00\r\n"
+            "\"two\nlines\",2147483647,1000,1,1999-12-31,00:00\r\n"
             "\"lf\nonly\",0,0.001,0,0001-01-01,12:00:00\r\n"
             "\xC3\x89lan caf\xC3\xA9 \xC3\xB1 \xE2\x82\xAC \xC5\x93,3,2,1,2000-02-29,01:02\r\n"
             "\" padded \",7,3,1,9999-12-31,01:02\r\n"},
@@ -132,27 +143,31 @@ TEST_P(InputErrorTest, ReportsEveryProblemAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, InputErrorTest,
     ::testing::Values(
-        ErrorCase{"bad integer and bad date",
-                  "Name,Qty,Price,Ok,When,At\r\n"
-                  "a,12,1,1,2023-01-01,10:00\r\n"
-                  "b,12x,1,1,2023-02-30,10:00\r\n",
-                  kAllTypesIfo,
-                  "DB",
-                  {"line 3, field \"Qty\": \"12x\" is not an integer",
-                   "line 3, field \"When\": \"2023-02-30\" is not a date (YYYY-MM-DD)"}},
+        ErrorCase{
+            "bad integer and bad date",
+            "Name,Qty,Price,Ok,When,At\r\n"
+            "a,12,1,1,2023-01-01,10:00\r\n"
+            "b,12x,1,1,2023-02-30,10:00\r\n",
+            kAllTypesIfo,
+            "DB",
+            {"field \"Qty\": 1 value is not an integer: line 3 \"12x\"; " + kIntegerForms,
+             "field \"When\": 1 value is not a real date: line 3 \"2023-02-30\"; " + kDateForms}},
         ErrorCase{
             "bad float, boolean and time on a multi-line record",
             "Name,Qty,Price,Ok,When,At\r\n\"x\ny\",1,1.2.3,maybe,,25:00\r\n",
             kAllTypesIfo,
             "DB",
-            {"line 2, field \"Price\": \"1.2.3\" is not a number",
-             "line 2, field \"Ok\": \"maybe\" is not a boolean (1, 0, true, false, yes or no)",
-             "line 2, field \"At\": \"25:00\" is not a time (HH:MM or HH:MM:SS)"}},
-        ErrorCase{"wrong value count",
-                  "A,B,C\r\n1,2\r\n1,2,3\r\n1,2,3,4\r\n",
+            {"field \"Price\": 1 value is not a number: line 2 \"1.2.3\"; " + kFloatForms,
+             "field \"Ok\": 1 value is not a boolean: line 2 \"maybe\"; write 1 or 0, true or "
+             "false, yes or no, or make the field a string in the .ifo file",
+             "field \"At\": 1 value is not a time: line 2 \"25:00\"; write a time as HH:MM or "
+             "HH:MM:SS, or make the field a string in the .ifo file"}},
+        ErrorCase{"a value past the last column",
+                  "A,B,C\r\n1,2\r\n1,2,3,,\r\n1,2,3,4\r\n1;2,3,\"\",,\r\n",
                   {},
                   "DB",
-                  {"line 2: 2 values, expected 3", "line 4: 4 values, expected 3"}},
+                  {"line 4: 4 values, but the first line has 3 (separated by commas); a value "
+                   "past the last column would be lost"}},
         ErrorCase{"Palm name over 31 bytes",
                   "A\r\n1\r\n",
                   {},
@@ -172,13 +187,14 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             "DB",
             {"line 3, field \"Name\": character \"\xCE\xA9\" (U+03A9) is not in Windows-1252"}},
-        ErrorCase{"text that is not UTF-8 is read as Windows-1252",
-                  "Name,Qty\r\nab\xFF,1\xC3\r\nc\x81,2\r\n",
-                  "Name,string\nQty,integer\n",
-                  "DB",
-                  {"line 2, field \"Qty\": \"1\xC3\x83\" is not an integer (read as Windows-1252)",
-                   "line 3, field \"Name\": byte 0x81 is no character in Windows-1252 (read as "
-                   "Windows-1252)"}},
+        ErrorCase{
+            "text that is not UTF-8 is read as Windows-1252",
+            "Name,Qty\r\nab\xFF,1\xC3\r\nc\x81,2\r\n",
+            "Name,string\nQty,integer\n",
+            "DB",
+            {"the file is not UTF-8 and was read as Windows-1252",
+             "line 3, field \"Name\": byte 0x81 is no character in Windows-1252",
+             "field \"Qty\": 1 value is not an integer: line 2 \"1\xC3\x83\"; " + kIntegerForms}},
         ErrorCase{"NUL in a value",
                   std::string("A\r\na\0b\r\n", 7),
                   {},
@@ -188,28 +204,44 @@ INSTANTIATE_TEST_SUITE_P(
                   "Name,Qtty,Price,Ok,When,At\r\n",
                   kAllTypesIfo,
                   "DB",
-                  {"line 1, field 2: header name \"Qtty\" does not match \"Qty\" of the field "
-                   "description"}},
+                  {"line 1 (separator: comma), field 2: header name \"Qtty\" does not match "
+                   "\"Qty\" of the field description"}},
         ErrorCase{"header has other field count than the description",
                   "Name,Qty\r\n",
                   kAllTypesIfo,
                   "DB",
-                  {"line 1: the header has 2 fields, the field description has 6"}},
+                  {"line 1 (separator: comma): the header has 2 fields, the field description "
+                   "has 6"}},
         ErrorCase{"header name too long, repeated, outside the code page",
-                  "ok,ok,abcdefghijklmnopqrstu,\xE2\x84\xA6\r\n",
+                  "ok,ok,abcdefghijklmnopqrstu,\xE2\x84\xA6,Quantity in stock (units)\r\n",
                   {},
                   "DB",
-                  {"line 1, field 2: field name \"ok\" is used twice",
-                   "line 1, field 3: field name \"abcdefghijklmnopqrstu\" is 21 bytes in "
-                   "Windows-1252, more than 20",
-                   "line 1, field 4: field name \"\xE2\x84\xA6\": character \"\xE2\x84\xA6\" "
-                   "(U+2126) is not in Windows-1252"}},
+                  {"line 1 (separator: comma), field 2: field name \"ok\" is used twice",
+                   "line 1 (separator: comma), field 4: field name \"\xE2\x84\xA6\": character "
+                   "\"\xE2\x84\xA6\" (U+2126) is not in Windows-1252",
+                   "line 1 (separator: comma): a database holds field names of at most 20 "
+                   "characters; these are longer: \"abcdefghijklmnopqrstu\" (21), \"Quantity in "
+                   "stock (units)\" (25); shorten them in the first line"}},
         ErrorCase{"empty file", "", {}, "DB", {"line 1: the file has no header line"}},
         ErrorCase{"unclosed quote",
                   "A\r\n1\r\n\"2\r\n",
                   {},
                   "DB",
                   {"line 3: a quoted value is not closed"}}));
+
+TEST(InputErrorLimitsTest, ValuesThatFailTheirTypeAreOneMessageForTheirField) {
+  std::string csv = "Qty,Price\r\n";
+  for (int i = 0; i < 150; ++i) {
+    csv += "bad" + std::to_string(i) + (i == 75 ? ",x" : ",1") + "\r\n";
+  }
+  const Mode1Result mode1 = CsvToPdb(csv, "Qty,integer\nPrice,float\n");
+  EXPECT_EQ(mode1.log,
+            (std::vector<std::string>{
+                "field \"Qty\": 150 values are not an integer: line 2 \"bad0\", line 3 \"bad1\", "
+                "line 4 \"bad2\" and 147 more; " +
+                    kIntegerForms,
+                "field \"Price\": 1 value is not a number: line 77 \"x\"; " + kFloatForms}));
+}
 
 TEST(InputErrorLimitsTest, AcceptsAPalmNameOf31BytesInWindows1252) {
   std::string name;
@@ -220,15 +252,16 @@ TEST(InputErrorLimitsTest, AcceptsAPalmNameOf31BytesInWindows1252) {
 }
 
 TEST(InputErrorLimitsTest, MoreThan100ProblemsKeepThe100FirstAndCountTheRest) {
-  std::string csv = "Qty\r\n";
+  std::string csv = "Note\r\n";
   for (int i = 0; i < 150; ++i) {
-    csv += "bad" + std::to_string(i) + "\r\n";
+    csv += "\xCE\xA9" + std::to_string(i) + "\r\n";
   }
-  const Mode1Result mode1 = CsvToPdb(csv, "Qty,integer\n");
+  const Mode1Result mode1 = CsvToPdb(csv);
   ASSERT_EQ(mode1.log.size(), 100u);
   EXPECT_EQ(mode1.problemCount, 150u);
-  EXPECT_EQ(mode1.log.front(), "line 2, field \"Qty\": \"bad0\" is not an integer");
-  EXPECT_EQ(mode1.log.back(), "line 101, field \"Qty\": \"bad99\" is not an integer");
+  const std::string omega = "character \"\xCE\xA9\" (U+03A9) is not in Windows-1252";
+  EXPECT_EQ(mode1.log.front(), "line 2, field \"Note\": " + omega);
+  EXPECT_EQ(mode1.log.back(), "line 101, field \"Note\": " + omega);
   ErrorLog log;
   for (int i = 0; i < 150; ++i) {
     log.Add("p" + std::to_string(i));

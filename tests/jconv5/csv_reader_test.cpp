@@ -79,9 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"quoted comma and doubled quotes",
                    "\"a,b\",\"say \"\"hi\"\"\",\"\"\"\"\n",
                    {{1, {"a,b", "say \"hi\"", "\""}}}},
-        ReaderCase{"line breaks inside quotes count as lines",
-                   "\"one\r\ntwo\nthree\",x\r\nnext\r\n",
-                   {{1, {"one\r\ntwo\nthree", "x"}}, {4, {"next"}}}},
+        ReaderCase{"line breaks inside quotes count as lines and are line feeds",
+                   "\"one\r\ntwo\nthree\rfour\",x\r\nnext\r\n",
+                   {{1, {"one\ntwo\nthree\nfour", "x"}}, {5, {"next"}}}},
         ReaderCase{
             "empty lines hold no record", "\r\n\na\r\n\r\n\nb\r\n", {{3, {"a"}}, {6, {"b"}}}},
         ReaderCase{"a quoted empty value is a record", "\"\"\r\n", {{1, {""}}}},
@@ -122,6 +122,30 @@ TEST(CsvReaderValuesTest, AReaderThatKeepsDoubledQuotesMarksTheirValues) {
       ReadAll(text, ',', CsvReader::DoubledQuotes::kKeep),
       (std::vector<Row>{
           {1, {"a", "b\"\"c", "d", "\"\""}}, {1, {"1", "3"}}, {2, {"x\r\n\"\"y"}}, {2, {"0"}}}));
+  // A line break with a CR marks its value too, since its copy writes a line feed.
+  EXPECT_EQ(ReadAll("\"a\rb\",\"c\nd\"\n", ',', CsvReader::DoubledQuotes::kKeep),
+            (std::vector<Row>{{1, {"a\rb", "c\nd"}}, {1, {"0"}}}));
+}
+
+TEST(CsvReaderValuesTest, InAFileOfOneFieldAnEmptyLineIsAnEmptyValue) {
+  // A spreadsheet's one-column sheet: Ann, an empty cell, Bob, an empty
+  // cell, Cy; the line end at the very end adds no record.
+  for (const std::string_view text : {"Name\r\nAnn\r\n\r\nBob\r\n\r\nCy\r\n",
+                                      "Name\nAnn\n\nBob\n\nCy\n", "Name\rAnn\r\rBob\r\rCy"}) {
+    CsvReader reader(text);
+    CsvRecord record;
+    ErrorLog log;
+    ASSERT_TRUE(reader.Next(record, log));
+    reader.SetEmptyLinesAreRecords(true);
+    std::vector<Row> rows;
+    while (reader.Next(record, log)) {
+      rows.push_back({record.line, {record.values.begin(), record.values.end()}});
+    }
+    EXPECT_EQ(rows,
+              (std::vector<Row>{{2, {"Ann"}}, {3, {""}}, {4, {"Bob"}}, {5, {""}}, {6, {"Cy"}}}))
+        << tallyo::testing::Readable(text);
+    EXPECT_TRUE(log.Empty());
+  }
 }
 
 // A reader written from the rules a byte at a time, to hold the word-at-a-
@@ -169,7 +193,19 @@ std::vector<Row> ReferenceRead(std::string_view text, char separator, bool keepD
             ++pos;
             break;
           }
-          if (c == '\n' || (c == '\r' && (pos + 1 == text.size() || text[pos + 1] != '\n'))) {
+          if (c == '\r') {
+            // CR LF or a lone CR: one line feed, or kept and marked.
+            const bool crLf = pos + 1 < text.size() && text[pos + 1] == '\n';
+            value += keepDoubled ? (crLf ? "\r\n" : "\r") : "\n";
+            if (keepDoubled && (marked.values.empty() ||
+                                marked.values.back() != std::to_string(row.values.size()))) {
+              marked.values.push_back(std::to_string(row.values.size()));
+            }
+            pos += crLf ? 2 : 1;
+            ++line;
+            continue;
+          }
+          if (c == '\n') {
             ++line;
           }
           value += c;

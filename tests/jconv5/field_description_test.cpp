@@ -63,6 +63,28 @@ TEST_P(FieldDescriptionErrorTest, ReportsEachFaultyLine) {
   EXPECT_EQ(log.Kept(), GetParam().log);
 }
 
+TEST(FieldDescriptionTest, ReadsTheFormOfDatesAndNumbersAsAFourthItem) {
+  std::vector<FieldSpec> fields;
+  ErrorLog log;
+  // The decimal comma in quotes, or bare, where it reads as two empty items.
+  ASSERT_TRUE(
+      ReadFieldDescription("Since,date,,DD/MM/YYYY\nPrice,float,60,\",\"\nQty,integer,40,.\n"
+                           "Day,date,80,MM/DD/YYYY\nOn,date,80,DD.MM.YYYY\nNote,string,80,\n"
+                           "Cost,float,80,,\n",
+                           fields, log))
+      << log.Text();
+  ASSERT_EQ(fields.size(), 7u);
+  EXPECT_EQ(fields[0].form.date, DateForm::kDayMonthSlash);
+  EXPECT_EQ(fields[0].width, kDefaultColumnWidth);
+  EXPECT_EQ(fields[1].form.decimalMark, ',');
+  EXPECT_EQ(fields[1].width, 60);
+  EXPECT_EQ(fields[2].form.decimalMark, '.');
+  EXPECT_EQ(fields[3].form.date, DateForm::kMonthDaySlash);
+  EXPECT_EQ(fields[4].form.date, DateForm::kDayMonthDot);
+  EXPECT_EQ(fields[5].form.decimalMark, 0);
+  EXPECT_EQ(fields[6].form.decimalMark, ',');
+}
+
 std::string FiftyOneFields() {
   std::string text;
   for (int i = 1; i <= 51; ++i) {
@@ -80,9 +102,15 @@ INSTANTIATE_TEST_SUITE_P(
                      {"ifo line 1: width \"0\" is not a whole number from 1 to 160",
                       "ifo line 2: width \"161\" is not a whole number from 1 to 160",
                       "ifo line 3: width \"wide\" is not a whole number from 1 to 160"}},
-        IfoErrorCase{"justaname\na,string,80,extra\n",
-                     {"ifo line 1: expected name,type or name,type,width",
-                      "ifo line 2: expected name,type or name,type,width"}},
+        IfoErrorCase{"justaname\na,string,80,extra,more\n",
+                     {"ifo line 1: expected name,type or name,type,width or name,type,width,form",
+                      "ifo line 2: expected name,type or name,type,width or name,type,width,form"}},
+        IfoErrorCase{"d,date,,D/M/Y\nn,float,80,;\ns,string,80,x\nw,date,wide,DD.MM.YYYY\n",
+                     {"ifo line 1: date form \"D/M/Y\" is none of YYYY-MM-DD, DD.MM.YYYY, "
+                      "DD/MM/YYYY and MM/DD/YYYY",
+                      "ifo line 2: decimal mark \";\" is neither \",\" nor \".\"",
+                      "ifo line 3: a string field takes no form; only dates and numbers do",
+                      "ifo line 4: width \"wide\" is not a whole number from 1 to 160"}},
         IfoErrorCase{",string\n", {"ifo line 1: the field name is empty"}},
         IfoErrorCase{"abcdefghijklmnopqrstu,string\n",
                      {"ifo line 1: field name \"abcdefghijklmnopqrstu\" is 21 bytes in "

@@ -114,7 +114,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamageCase{
             "other type", 60, "TEXt",
-            "type \"TEXt\" and creator \"JFi5\" are not those of a JFile 3, 4 or 5 database"},
+            "the file is a Palm database, but not JFile's: type \"TEXt\" and creator \"JFi5\" are "
+            "not those of a JFile 3, 4 or 5 database"},
+        DamageCase{"no NUL in the name", 0, std::string(32, 'x'),
+                   "the file is not a Palm database (a file of another kind, such as text or a "
+                   ".pdb of another program): its first 78 bytes are no database header"},
+        DamageCase{"a type of control bytes", 60, std::string("\x01\x02\x03\x04", 4),
+                   "the file is not a Palm database (a file of another kind, such as text or a "
+                   ".pdb of another program): its first 78 bytes are no database header"},
         DamageCase{"resource database", 32, std::string("\x00\x01", 2),
                    "the file is a resource database, not a JFile database"},
         DamageCase{"record count past the file", 76, "\xFF\xFF",

@@ -108,7 +108,8 @@ Expected MixedDatabase() {
            {"Price", 0x0010, 80}},
           {{"cr\xE8me, br\xFBl\xE9\x80", "+12", "1", "2024-02-29", "07:45", "1.50"},
            {"", "", "", "", "", ""},
-           {"two\r\nlines", "-3", "0", "1999-12-31", "23:59:59", "-1.25E-1"}}};
+           // A line break inside a value is stored as a line feed.
+           {"two\nlines", "-3", "0", "1999-12-31", "23:59:59", "-1.25E-1"}}};
 }
 
 TEST_F(PerlCheckTest, ReadsWhatWeMeantToWrite) {

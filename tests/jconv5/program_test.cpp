@@ -98,28 +98,56 @@ TEST_F(ProgramTest, ConvertsBothWaysWithoutALog) {
   }
 }
 
-TEST_F(ProgramTest, SuccessLeavesALogItDidNotWriteAlone) {
+TEST_F(ProgramTest, ARunRemovesTheLogOfAnEarlierRunFirst) {
+  // A success leaves no log, a failure only its own, a usage error its own.
   WriteFile(Dest() / "jconv5.err", "from another run\n");
   ASSERT_EQ(CsvToPdb("A\r\n1\r\n", "", "DB").exitCode, 0);
-  EXPECT_EQ(Log(), "from another run\n");
+  EXPECT_EQ(ListDirectory(Dest()), Names{});
+  WriteFile(Dest() / "jconv5.err", "from another run\n");
+  ASSERT_EQ(CsvToPdb("A,B\r\n1,2,3\r\n", "", "DB").exitCode, 1);
+  EXPECT_EQ(Log(),
+            "line 2: 3 values, but the first line has 2 (separated by commas); a value past "
+            "the last column would be lost\n");
+  WriteFile(Dest() / "jconv5.err", "from another run\n");
+  ASSERT_EQ(Run({"1"}).exitCode, 2);
+  EXPECT_EQ(Log().find("from another run"), std::string::npos);
+}
+
+TEST_F(ProgramTest, AFailedRunLeavesTheEarlierOutputsAsTheyWere) {
+  // Mode 1: an earlier database stays as it was.
+  WriteFile(App() / "out.tmp", "earlier database");
+  ASSERT_EQ(CsvToPdb("A\r\n\"open\r\n", "", "DB").exitCode, 1);
+  EXPECT_EQ(ReadFile(App() / "out.tmp"), "earlier database");
+  // Mode 2: the CSV cannot be put in place (a directory holds its name), so
+  // the field description written beside it is not put in place either.
+  ASSERT_EQ(CsvToPdb("A\r\n1\r\n", "", "DB").exitCode, 0);
+  WriteFile(Dest() / "back.ifo", "earlier description\n");
+  std::filesystem::create_directories(Dest() / "back.csv" / "inside");
+  const ProcessResult result =
+      Run({"2", Staged("out.tmp"), (Dest() / "back.csv").string(), (Dest() / "back.ifo").string()});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(ReadFile(Dest() / "back.ifo"), "earlier description\n");
+  EXPECT_EQ(ListDirectory(Dest()), (Names{"back.csv", "back.ifo", "jconv5.err"}));
 }
 
 TEST_F(ProgramTest, FailureWritesTheLogAndNoOutput) {
-  std::string csv = "Qty,When\r\n";
+  // A character outside Windows-1252 on each line, and a date that fails
+  // its type on each, which is one problem of its field.
+  std::string csv = "Note,When\r\n";
   for (int i = 0; i < 120; ++i) {
-    csv += "x" + std::to_string(i) + ",2023-02-30\r\n";
+    csv += "\xCE\xA9" + std::to_string(i) + ",2023-02-30\r\n";
   }
-  const ProcessResult result = CsvToPdb(csv, "Qty,integer\nWhen,date\n", "DB");
+  const ProcessResult result = CsvToPdb(csv, "Note,string\nWhen,date\n", "DB");
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(ListDirectory(App()), (Names{"ifo.tmp", "input.tmp"}));
   EXPECT_EQ(ListDirectory(Dest()), Names{"jconv5.err"});
   const std::string log = Log();
+  const std::string omega = "character \"\xCE\xA9\" (U+03A9) is not in Windows-1252\n";
   EXPECT_TRUE(
-      log.starts_with("line 2, field \"Qty\": \"x0\" is not an integer\n"
-                      "line 2, field \"When\": \"2023-02-30\" is not a date (YYYY-MM-DD)\n"))
+      log.starts_with("line 2, field \"Note\": " + omega + "line 3, field \"Note\": " + omega))
       << log;
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 101);
-  EXPECT_TRUE(log.ends_with("\nand 140 more problems\n")) << log;
+  EXPECT_TRUE(log.ends_with("\nand 21 more problems\n")) << log;
   EXPECT_EQ(result.err, log);
 }
 
@@ -146,7 +174,15 @@ TEST_F(ProgramTest, EachKindOfFailureIsLogged) {
        "A\r\n1\r\n",
        "",
        {"2", "IN", "OUT", "IFO"},
-       "the file is 6 bytes, too short for a database header (78 bytes)\n"},
+       "the file is not a Palm database: it is 6 bytes, too short for a database header (78 "
+       "bytes)\n"},
+      {"a protein structure, not a Palm database",
+       "HEADER    HYDROLASE                               01-JAN-00   1ABC              \n"
+       "ATOM      1  N   MET A   1      11.104  13.207   2.100  1.00 20.00           N\n",
+       "",
+       {"2", "IN", "OUT", "IFO"},
+       "the file is not a Palm database (a file of another kind, such as text or a .pdb of "
+       "another program): its first 78 bytes are no database header\n"},
       {"Palm name outside Windows-1252",
        "A\r\n",
        "",
@@ -205,7 +241,7 @@ TEST_F(ProgramTest, HelpAndVersionGoToStandardOutputAndLeaveNoLog) {
        {"  name,type,width\n", "  string   any text", "  integer  an optional sign",
         "  float    an optional sign", "(e or E, an", "  boolean  1 or 0", "  date     YYYY-MM-DD",
         "  time     HH:MM or HH:MM:SS", "Example, stock.ifo:\n",
-        "\"Bolt, M4\",12,3.50,yes,2024-02-29,09:30", "Exit codes: 0 ", "; 1 when",
+        "\"Bolt, M4\",12,3.50,yes,29/02/2024,09:30", "Exit codes: 0 ", "; 1 when",
         "; 2 on a usage error"}) {
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
   }

@@ -43,6 +43,19 @@ std::vector<std::vector<std::string>> Records(std::string_view pdb) {
   return records;
 }
 
+// The way out that ends a message about a field's values.
+const std::string kStringInIfo = ", or make the field a string in the .ifo file";
+const std::string kIntegerWayOut =
+    "write an integer as digits with an optional sign, such as -42 or 1 234" + kStringInIfo;
+const std::string kFloatWayOut =
+    "write a number as 3.50, 1,234.50 or 1.5E+3, or with a decimal comma as 3,50 or 1.234,50 "
+    "where the values are not separated by commas" +
+    kStringInIfo;
+const std::string kBooleanWayOut = "write 1 or 0, true or false, yes or no" + kStringInIfo;
+const std::string kDateWayOut =
+    "write a date as YYYY-MM-DD, DD.MM.YYYY, DD/MM/YYYY or MM/DD/YYYY" + kStringInIfo;
+const std::string kTimeWayOut = "write a time as HH:MM or HH:MM:SS" + kStringInIfo;
+
 // One value of one type, in quotes in the CSV: accepted and stored as
 // written (booleans as 1 or 0), or refused with the exact log line.
 struct StoredCase {
@@ -85,30 +98,51 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"float", "1e3", true, "1e3"}, StoredCase{"float", "-2.5E-07", true, "-2.5E-07"},
         StoredCase{"float", ".5", true, ".5"}, StoredCase{"float", "5.", true, "5."},
         StoredCase{"float", "+0.10", true, "+0.10"},
-        StoredCase{"float", "1,5", false, "line 2, field \"Price\": \"1,5\" is not a number"},
-        StoredCase{"float", "0x10", false, "line 2, field \"Price\": \"0x10\" is not a number"},
-        StoredCase{"float", "inf", false, "line 2, field \"Price\": \"inf\" is not a number"},
-        StoredCase{"float", "nan", false, "line 2, field \"Price\": \"nan\" is not a number"},
-        StoredCase{"float", "1 5", false, "line 2, field \"Price\": \"1 5\" is not a number"},
-        StoredCase{"float", "1e", false, "line 2, field \"Price\": \"1e\" is not a number"},
-        StoredCase{"float", "2E+", false, "line 2, field \"Price\": \"2E+\" is not a number"},
+        StoredCase{"float", "1,5", false,
+                   std::string("field \"Price\": 1 value is not a number: line 2 \"1,5\"; ") +
+                       kFloatWayOut},
+        StoredCase{"float", "0x10", false,
+                   std::string("field \"Price\": 1 value is not a number: line 2 \"0x10\"; ") +
+                       kFloatWayOut},
+        StoredCase{"float", "inf", false,
+                   std::string("field \"Price\": 1 value is not a number: line 2 \"inf\"; ") +
+                       kFloatWayOut},
+        StoredCase{"float", "nan", false,
+                   std::string("field \"Price\": 1 value is not a number: line 2 \"nan\"; ") +
+                       kFloatWayOut},
+        StoredCase{"float", "1 5", false,
+                   std::string("field \"Price\": 1 value is not a number: line 2 \"1 5\"; ") +
+                       kFloatWayOut},
+        StoredCase{"float", "1e", false,
+                   std::string("field \"Price\": 1 value is not a number: line 2 \"1e\"; ") +
+                       kFloatWayOut},
+        StoredCase{"float", "2E+", false,
+                   std::string("field \"Price\": 1 value is not a number: line 2 \"2E+\"; ") +
+                       kFloatWayOut},
         StoredCase{"integer", "007", true, "007"}, StoredCase{"integer", "+5", true, "+5"},
         StoredCase{"integer", "-2147483648", true, "-2147483648"},
-        StoredCase{"integer", "2147483648", false,
-                   "line 2, field \"Price\": \"2147483648\" is not an integer"},
-        StoredCase{"integer", "12x", false, "line 2, field \"Price\": \"12x\" is not an integer"},
+        StoredCase{
+            "integer", "2147483648", false,
+            std::string("field \"Price\": 1 value is not an integer: line 2 \"2147483648\"; ") +
+                kIntegerWayOut},
+        StoredCase{"integer", "12x", false,
+                   std::string("field \"Price\": 1 value is not an integer: line 2 \"12x\"; ") +
+                       kIntegerWayOut},
         StoredCase{"boolean", "yes", true, "1"}, StoredCase{"boolean", "FALSE", true, "0"},
         StoredCase{"boolean", "1", true, "1"},
         StoredCase{"boolean", "maybe", false,
-                   "line 2, field \"Price\": \"maybe\" is not a boolean (1, 0, true, false, yes "
-                   "or no)"},
+                   std::string("field \"Price\": 1 value is not a boolean: line 2 \"maybe\"; ") +
+                       kBooleanWayOut},
         StoredCase{"date", "2024-02-29", true, "2024-02-29"},
-        StoredCase{"date", "2023-02-29", false,
-                   "line 2, field \"Price\": \"2023-02-29\" is not a date (YYYY-MM-DD)"},
+        StoredCase{
+            "date", "2023-02-29", false,
+            std::string("field \"Price\": 1 value is not a real date: line 2 \"2023-02-29\"; ") +
+                kDateWayOut},
         StoredCase{"time", "09:30", true, "09:30"},
         StoredCase{"time", "23:59:59", true, "23:59:59"},
-        StoredCase{"time", "9:30", false,
-                   "line 2, field \"Price\": \"9:30\" is not a time (HH:MM or HH:MM:SS)"},
+        StoredCase{
+            "time", "9:30", false,
+            std::string("field \"Price\": 1 value is not a time: line 2 \"9:30\"; ") + kTimeWayOut},
         StoredCase{"string", " 3.50 ", true, " 3.50 "}));
 
 // The same table in every form a user's file may take.
@@ -210,20 +244,23 @@ TEST(FileFormTest, APalmNameThatIsNotUtf8IsReadAsWindows1252) {
 TEST(FileFormTest, ProblemsInAWindows1252FileSayHowItWasRead) {
   const Mode1Result mode1 =
       CsvToPdb("Name,Qty\r\nCaf\xE9,12x\r\nok,1\r\n\x81,2\r\n", "Name,string\nQty,integer\n");
+  // Said once, at the top.
   EXPECT_EQ(mode1.log,
             (std::vector<std::string>{
-                "line 2, field \"Qty\": \"12x\" is not an integer (read as Windows-1252)",
-                "line 4, field \"Name\": byte 0x81 is no character in Windows-1252 (read as "
-                "Windows-1252)"}));
-  // A UTF-8 file's lines carry no such note.
+                "the file is not UTF-8 and was read as Windows-1252",
+                "line 4, field \"Name\": byte 0x81 is no character in Windows-1252",
+                "field \"Qty\": 1 value is not an integer: line 2 \"12x\"; " + kIntegerWayOut}));
+  // A UTF-8 file's log says nothing of it.
   EXPECT_EQ(CsvToPdb("Qty\r\n12x\r\n", "Qty,integer\n").log,
-            std::vector<std::string>{"line 2, field \"Qty\": \"12x\" is not an integer"});
+            std::vector<std::string>{"field \"Qty\": 1 value is not an integer: line 2 \"12x\"; " +
+                                     kIntegerWayOut});
 }
 
 TEST(FileFormTest, ACrOnlyFileIsNoEmptyDatabase) {
   const Mode1Result mode1 = CsvToPdb("Name,Qty\r\"a\rb\",1\rc,2\r", "Name,string\nQty,integer\n");
   ASSERT_TRUE(mode1.ok) << ::testing::PrintToString(mode1.log);
-  EXPECT_EQ(Records(mode1.pdb), (std::vector<std::vector<std::string>>{{"a\rb", "1"}, {"c", "2"}}));
+  // The line break inside the value is a line feed, as Palm text has it.
+  EXPECT_EQ(Records(mode1.pdb), (std::vector<std::vector<std::string>>{{"a\nb", "1"}, {"c", "2"}}));
 }
 
 struct SeparatorCase {
@@ -250,7 +287,19 @@ INSTANTIATE_TEST_SUITE_P(
                       SeparatorCase{"single\n1,2;3\n", ','}, SeparatorCase{"", ','},
                       SeparatorCase{"\xEF\xBB\xBF\r\n\r\na;b\r\n", ';'},
                       SeparatorCase{"\"x\r\ny,z\";w\r\n", ';'}, SeparatorCase{"a\rb;c\r", ','},
-                      SeparatorCase{"\"a\"\"b\";c\n", ';'}));
+                      SeparatorCase{"\"a\"\"b\";c\n", ';'},
+                      // A comma in a semicolon file's header is part of a name.
+                      SeparatorCase{"Name;Price, EUR;Qty\r\nBolt;6,09;3\r\n", ';'},
+                      SeparatorCase{"Price, EUR;Qty\r\n6;3\r\n7;4\r\n", ';'},
+                      // Short rows (distro-info-data's debian.csv) split by commas.
+                      SeparatorCase{"version,codename,series,created,release,eol\n"
+                                    "1.1,Buzz,buzz,1993-08-16,1996-06-17,1997-06-05\n"
+                                    "14,Forky,forky,2025-08-09\n",
+                                    ','},
+                      SeparatorCase{"a|b|c\n1|2|3\n", '|'},
+                      // A value that a comma would split more than the header.
+                      SeparatorCase{"Item;Price\nBolt;6,09\nNut;1,5\n", ';'},
+                      SeparatorCase{"Item\tNote\nBolt\tsmall, round; M4\n", '\t'}));
 
 TEST(SeparatorTest, QuotingIsTheSameForEachSeparator) {
   for (const char separator : {',', ';', '\t'}) {
@@ -299,10 +348,12 @@ TEST(FieldsComeBackTest, ACsvConvertsBackToItselfWithTheWrittenDescription) {
   ASSERT_TRUE(mode1.ok) << ::testing::PrintToString(mode1.log);
   const Mode2Result mode2 = PdbToCsv(mode1.pdb);
   ASSERT_TRUE(mode2.ok) << ::testing::PrintToString(mode2.log);
-  // Booleans come back in JFile's form, everything else as written.
+  // Booleans come back in JFile's form, a line break inside a value as a
+  // line feed, everything else as written.
   std::string expected = csv;
-  for (const auto& [from, to] :
-       {std::pair<std::string, std::string>{",yes,", ",1,"}, {",TRUE,", ",1,"}}) {
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{",yes,", ",1,"},
+                                 {",TRUE,", ",1,"},
+                                 {"two\r\nlines", "two\nlines"}}) {
     expected.replace(expected.find(from), from.size(), to);
   }
   EXPECT_EQ(mode2.csv, expected);
@@ -359,7 +410,8 @@ TEST(FieldsComeBackTest, ADescriptionCountsEveryKindOfLineEnd) {
   EXPECT_EQ(log.Kept(), std::vector<std::string>{"ifo line 8: unknown type \"number\""});
   ASSERT_EQ(fields.size(), 4u);
   EXPECT_EQ(fields[2].name, "C");
-  EXPECT_EQ(fields[3].name, "two\r\nlines");
+  // A line break in a quoted name is a line feed, as in a CSV header.
+  EXPECT_EQ(fields[3].name, "two\nlines");
 }
 
 // Long values of every kind of character, in a file of either encoding:
@@ -379,31 +431,46 @@ TEST(LongTextTest, LongValuesOfAnyCharactersAreStoredAndComeBack) {
     }
     values.push_back(value);
   }
-  std::string csv = "A,B,C\r\n";
-  for (std::size_t v = 0; v < values.size(); v += 3) {
-    for (std::size_t i = v; i < v + 3; ++i) {
-      std::string quoted = "\"";
-      for (char c : values[i]) {
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  const auto csvOf = [](const std::vector<std::string>& texts) {
+    std::string csv = "A,B,C\r\n";
+    for (std::size_t v = 0; v < texts.size(); v += 3) {
+      for (std::size_t i = v; i < v + 3; ++i) {
+        std::string quoted = "\"";
+        for (char c : texts[i]) {
+          quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        }
+        csv += quoted + (i + 1 < v + 3 ? "\"," : "\"\r\n");
       }
-      csv += quoted + (i + 1 < v + 3 ? "\"," : "\"\r\n");
     }
+    return csv;
+  };
+  // Each line break is stored as one line feed, and comes back so.
+  std::vector<std::string> stored;
+  for (const std::string& value : values) {
+    std::string lineFeeds;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      lineFeeds += value[i] == '\r' ? '\n' : value[i];
+      i += value[i] == '\r' && i + 1 < value.size() && value[i + 1] == '\n' ? 1 : 0;
+    }
+    stored.push_back(lineFeeds);
   }
+  const std::string csv = csvOf(values);
   for (const bool cp1252 : {false, true}) {
     const Mode1Result mode1 = CsvToPdb(cp1252 ? InCp1252(csv) : csv);
     ASSERT_TRUE(mode1.ok) << ::testing::PrintToString(mode1.log);
     const auto records = Records(mode1.pdb);
     ASSERT_EQ(records.size(), 4u);
     for (std::size_t v = 0; v < values.size(); ++v) {
-      EXPECT_EQ(records[v / 3][v % 3], InCp1252(values[v])) << v;
+      EXPECT_EQ(records[v / 3][v % 3], InCp1252(stored[v])) << v;
     }
-    EXPECT_EQ(PdbToCsv(mode1.pdb).csv, csv) << cp1252;
+    EXPECT_EQ(PdbToCsv(mode1.pdb).csv, csvOf(stored)) << cp1252;
   }
 }
 
 TEST(LongTextTest, ATypedValueWithQuotesIsShownWithoutTheirDoubling) {
   EXPECT_EQ(CsvToPdb("Qty\r\n\"1\"\"2\"\r\n", "Qty,integer\n").log,
-            std::vector<std::string>{"line 2, field \"Qty\": \"1\"2\" is not an integer"});
+            std::vector<std::string>{"field \"Qty\": 1 value is not an integer: line 2 \"1\"2\"; " +
+                                     kIntegerWayOut});
 }
 
 }  // namespace

@@ -87,12 +87,13 @@ const std::string kStockIfo =
 
 // A stock list in the form the convertor writes: UTF-8, CR LF, header first,
 // quotes only where a value needs them. It holds empty values, a comma, a
-// doubled quote, a line break inside a value and an accented letter.
+// doubled quote, a line break inside a value (a line feed, as the database
+// holds it) and an accented letter.
 const std::string kCanonicalStockCsv =
     "Item,Qty,Price,InStock,Added,At,Note\r\n"
     "Bolt,120,0.25,1,2024-02-29,08:30,\"Box of 10, zinc\"\r\n"
     "Nut,-3,1.5,0,1999-12-31,23:59:59,\"He said \"\"fine\"\"\"\r\n"
-    "Caf\xC3\xA9 table,0,,1,,,\"two\r\nlines\"\r\n"
+    "Caf\xC3\xA9 table,0,,1,,,\"two\nlines\"\r\n"
     "Hook,,12,,2000-01-01,00:00,\r\n";
 constexpr std::uint32_t kStockRecords = 4;
 
@@ -248,8 +249,11 @@ TEST_F(ConvertFileTest, ABadCsvShowsTheConvertorsLogThenTheFailureAndKeepsTheOld
   Convert(1);
 
   const std::vector<std::string> expectedLog = {
-      "line 3, field \"Qty\": \"12x\" is not an integer",
-      "line 4, field \"Added\": \"2023-02-29\" is not a date (YYYY-MM-DD)"};
+      "field \"Qty\": 1 value is not an integer: line 3 \"12x\"; write an integer as digits "
+      "with an optional sign, such as -42 or 1 234, or make the field a string in the .ifo file",
+      "field \"Added\": 1 value is not a real date: line 4 \"2023-02-29\"; write a date as "
+      "YYYY-MM-DD, DD.MM.YYYY, DD/MM/YYYY or MM/DD/YYYY, or make the field a string in the .ifo "
+      "file"};
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(LinesOf(reports[0].log), expectedLog);
   EXPECT_EQ(reports[0].boxesBefore, 0u);

@@ -156,7 +156,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Cannot open file /data/none.csv", 0},
                       ProblemCase{
                           "NotADatabase", "2", "/data/short.pdb", "not a database",
-                          "the file is 14 bytes, too short for a database header (78 bytes)", 0},
+                          "the file is not a Palm database: it is 14 bytes, too short for a "
+                          "database header (78 bytes)",
+                          0},
                       ProblemCase{"QuoteNotClosed", "1", "/data/open.csv", "a,b\n1,2\n\"x,3\n",
                                   "line 3: a quoted value is not closed", 1}),
     CaseName());
