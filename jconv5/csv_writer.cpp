@@ -50,7 +50,7 @@ void AppendCsvHeader(const std::vector<std::string>& names, std::string& out) {
       out += ',';
     }
     const std::string& name = names[i];
-    if (CsvValueNeedsQuotes(name) || name.find_first_of(";\t") != std::string::npos) {
+    if (CsvValueNeedsQuotes(name) || name.find_first_of(";\t|") != std::string::npos) {
       AppendQuoted(name, out);
     } else {
       out += name;

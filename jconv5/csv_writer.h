@@ -16,8 +16,8 @@ bool CsvValueNeedsQuotes(std::string_view value);
 void AppendCsvValue(std::string_view value, std::string& out);
 
 // Appends the header line: the names as values, and a name that holds a
-// semicolon or a tab in quotes too, so that a reader that finds the
-// separator from the header finds the comma. A header of one empty name is
+// semicolon, a tab or a bar in quotes too, so that a reader that chooses
+// the separator finds the comma. A header of one empty name is
 // written as "" so that it is not taken for an empty line, which holds no
 // record.
 void AppendCsvHeader(const std::vector<std::string>& names, std::string& out);

@@ -293,6 +293,16 @@ INSTANTIATE_TEST_SUITE_P(
                      "-42 or 1 234, or make the field a string in the .ifo file"}}),
     tallyo::testing::CaseName());
 
+TEST(SeparatorChoiceTest, AHeaderNameWithBarsComesBackAsOneField) {
+  // Mode 2 quotes the name, so that the bars split nothing when the CSV is
+  // read again.
+  const Mode1Result mode1 = CsvToPdb("\"a|b|c\"\r\nx|y\r\n");
+  ASSERT_TRUE(mode1.ok) << ::testing::PrintToString(mode1.log);
+  const auto mode2 = PdbToCsv(mode1.pdb);
+  EXPECT_EQ(mode2.csv, "\"a|b|c\"\r\nx|y\r\n");
+  EXPECT_EQ(Read(CsvToPdb(mode2.csv, mode2.ifo).pdb), (Database{{"a|b|c"}, {{"x|y"}}}));
+}
+
 TEST(EastAsianEncodingTest, WesternTextWithManyAccentsIsNone) {
   // French and German in Windows-1252: letters above ASCII, mostly alone.
   const std::string western =
