@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
   // Before anything can write: a save under a file-size limit must fail
   // with its message, not end the program half-way.
   tallyo::platform::IgnoreWriteSignals();
+  // Whatever ends Tallyo ends the programs it started.
+  tallyo::platform::TieStartedProgramsToThisProcess();
   using Action = tallyo::CommandLineRequest::Action;
   const tallyo::CommandLineRequest request =
       tallyo::ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc),

@@ -19,6 +19,14 @@ PathStyle OwnPathStyle();
 // error instead of ending the process. Called once, first thing at start-up.
 void IgnoreWriteSignals();
 
+// From now on the programs this process starts, and what they start in
+// turn, end when it ends, however it ends: by returning from main, by a
+// signal that ends a process (an interrupt, SIGTERM, a closed terminal or
+// session), or by a crash. On POSIX this process also becomes the subreaper
+// of its descendants. Called once, first thing at start-up; on Windows each
+// program's job object does the same without it.
+void TieStartedProgramsToThisProcess();
+
 // From now on an interrupt from the terminal (Ctrl+C; on POSIX also SIGTERM
 // and SIGHUP) is noted instead of ending the process, so that a run can stop
 // its program and clear up first; a second one ends the process as before.

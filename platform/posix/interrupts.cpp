@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "platform/platform.h"
+#include "platform/posix/run_processes.h"
 
 namespace tallyo::platform {
 
@@ -11,9 +12,11 @@ namespace {
 volatile std::sig_atomic_t interrupted = 0;
 
 // The first interrupt is noted for the run to stop itself; a second one
-// ends the process the way an interrupt always does.
+// ends the process the way an interrupt always does, with the programs it
+// started.
 extern "C" void NoteInterrupt(int signal) {
   if (interrupted != 0) {
+    EndAllRuns();
     ::signal(signal, SIG_DFL);
     ::raise(signal);
     return;

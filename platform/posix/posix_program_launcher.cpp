@@ -1,8 +1,11 @@
 #include "platform/posix/posix_program_launcher.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -18,9 +21,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/posix/run_processes.h"
 
 extern char** environ;
 
@@ -44,8 +49,12 @@ void ReapReleased() {
     do {
       result = ::waitpid(pid, nullptr, WNOHANG);
     } while (result < 0 && errno == EINTR);
+    if (result != 0) {
+      Forget(pid);
+    }
     return result != 0;
   });
+  ReapAdopted();
 }
 
 void Release(pid_t pid) {
@@ -86,8 +95,8 @@ ProgramEnd EndFrom(const siginfo_t& info) {
 
 class PosixRunningProgram : public RunningProgram {
  public:
-  PosixRunningProgram(pid_t pid, bool ownGroup)
-      : pid_(pid), ownGroup_(ownGroup), processFd_(OpenProcessDescriptor(pid)) {}
+  PosixRunningProgram(pid_t pid, bool ownGroup, std::uint64_t run)
+      : pid_(pid), ownGroup_(ownGroup), run_(run), processFd_(OpenProcessDescriptor(pid)) {}
 
   PosixRunningProgram(const PosixRunningProgram&) = delete;
   PosixRunningProgram& operator=(const PosixRunningProgram&) = delete;
@@ -105,6 +114,7 @@ class PosixRunningProgram : public RunningProgram {
           result = ::waitpid(pid_, nullptr, 0);
         } while (result < 0 && errno == EINTR);
       }
+      Forget(pid_);
     } else {
       // Destroying the handle does not end the program.
       Release(pid_);
@@ -127,7 +137,8 @@ class PosixRunningProgram : public RunningProgram {
       return;
     }
     if (ownGroup_) {
-      ::kill(-pid_, SIGKILL);
+      // The group, and the run's processes that left it.
+      EndRun(pid_, run_);
     }
     if (!ended_) {
       ::kill(pid_, SIGKILL);
@@ -196,6 +207,7 @@ class PosixRunningProgram : public RunningProgram {
 
   const pid_t pid_;
   const bool ownGroup_;
+  const std::uint64_t run_;
   int processFd_;
   bool ended_ = false;
   bool gone_ = false;
@@ -203,69 +215,101 @@ class PosixRunningProgram : public RunningProgram {
   ProgramEnd end_;
 };
 
-// Spawn settings that clean up after themselves.
-struct SpawnSettings {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  bool actionsReady = false;
-  bool attributesReady = false;
-
-  SpawnSettings() {
-    actionsReady = posix_spawn_file_actions_init(&actions) == 0;
-    attributesReady = posix_spawnattr_init(&attributes) == 0;
-  }
-  ~SpawnSettings() {
-    if (actionsReady) {
-      posix_spawn_file_actions_destroy(&actions);
-    }
-    if (attributesReady) {
-      posix_spawnattr_destroy(&attributes);
-    }
-  }
-  SpawnSettings(const SpawnSettings&) = delete;
-  SpawnSettings& operator=(const SpawnSettings&) = delete;
+// Everything the child needs between fork and exec, made beforehand: the
+// child of a process with threads may only make calls that are safe in a
+// signal handler until it executes the program.
+struct ChildPlan {
+  std::string path;
+  std::vector<char*> argv;
+  std::vector<std::string> environment;
+  std::vector<char*> envp;
+  const char* directory = nullptr;
+  bool ownGroup = false;
+  bool closeDescriptors = true;
+  int highestDescriptor = 1024;
+  pid_t parent = 0;
+  int errorPipe = -1;
 };
 
-bool Configure(SpawnSettings& settings, const Command& command) {
-  if (!settings.actionsReady || !settings.attributesReady) {
-    return false;
-  }
-  // The child starts with no blocked signals and every signal at its
-  // default action, whatever this process ignores (SIGPIPE, say).
-  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-  if (!command.currentDirectory.empty() &&
-      posix_spawn_file_actions_addchdir_np(&settings.actions, command.currentDirectory.c_str()) !=
-          0) {
-    return false;
-  }
-  if (!command.inheritHandles) {
-    // Only standard input, output and error reach the child.
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-    if (posix_spawn_file_actions_addclosefrom_np(&settings.actions, 3) != 0) {
-      return false;
+// Tells the parent why the program could not be started, and ends.
+[[noreturn]] void FailChild(const ChildPlan& plan, int error) {
+  ssize_t written;
+  do {
+    written = ::write(plan.errorPipe, &error, sizeof(error));
+  } while (written < 0 && errno == EINTR);
+  ::_exit(127);
+}
+
+[[noreturn]] void RunChild(const ChildPlan& plan) {
+  // The child starts with every signal at its default action, whatever this
+  // process ignores or handles (SIGPIPE, say), and none blocked.
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (signal != SIGKILL && signal != SIGSTOP) {
+      ::sigaction(signal, &byDefault, nullptr);
     }
-#elif defined(POSIX_SPAWN_CLOEXEC_DEFAULT)
-    flags |= POSIX_SPAWN_CLOEXEC_DEFAULT;
+  }
+  if (plan.ownGroup && ::setpgid(0, 0) != 0) {
+    FailChild(plan, errno);
+  }
+  // The program ends when the thread that starts it (this process's one
+  // user-interface thread) ends, even by SIGKILL; should this process have
+  // ended already, the program does not start at all.
+  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) {
+    FailChild(plan, errno);
+  }
+  if (::getppid() != plan.parent) {
+    ::_exit(127);
+  }
+  if (plan.directory != nullptr && ::chdir(plan.directory) != 0) {
+    FailChild(plan, errno);
+  }
+  if (plan.closeDescriptors) {
+    // Only standard input, output and error reach the program.
+#ifdef SYS_close_range
+    const bool closed = ::syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC) == 0;
+#else
+    const bool closed = false;
 #endif
+    if (!closed) {
+      for (int fd = 3; fd <= plan.highestDescriptor; ++fd) {
+        if (fd != plan.errorPipe) {
+          ::close(fd);
+        }
+      }
+    }
   }
   sigset_t none;
-  sigset_t all;
   sigemptyset(&none);
-  sigfillset(&all);
-  if (posix_spawnattr_setsigmask(&settings.attributes, &none) != 0 ||
-      posix_spawnattr_setsigdefault(&settings.attributes, &all) != 0) {
-    return false;
-  }
-  if (command.terminateWithChildren) {
-    // A process group of its own, which Terminate ends as a whole.
-    flags |= POSIX_SPAWN_SETPGROUP;
-    if (posix_spawnattr_setpgroup(&settings.attributes, 0) != 0) {
-      return false;
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::execve(plan.path.c_str(), plan.argv.data(), plan.envp.data());
+  FailChild(plan, errno);
+}
+
+// This process's environment for the program, with the mark of its run in
+// place of any such mark this process was given.
+void SetEnvironment(ChildPlan& plan, const std::string& mark) {
+  const std::string name = mark.substr(0, mark.find('=') + 1);
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    if (std::string_view(*entry).substr(0, name.size()) != name) {
+      plan.environment.emplace_back(*entry);
     }
   }
-  // Priority::High is not applied: raising a priority needs privilege here,
-  // so every program runs at the normal priority.
-  return posix_spawnattr_setflags(&settings.attributes, flags) == 0;
+  plan.environment.push_back(mark);
+  for (std::string& entry : plan.environment) {
+    plan.envp.push_back(entry.data());
+  }
+  plan.envp.push_back(nullptr);
+}
+
+int HighestDescriptor() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+    return 65535;
+  }
+  return static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 1 << 20)) - 1;
 }
 
 // The file to execute. The child changes directory before it executes, so a
@@ -287,26 +331,73 @@ std::string ExecutablePathFor(const Command& command) {
 
 std::unique_ptr<RunningProgram> PosixProgramLauncher::Start(const Command& command) {
   ReapReleased();
-  SpawnSettings settings;
-  if (!Configure(settings, command)) {
-    return nullptr;
-  }
-  const std::string path = ExecutablePathFor(command);
-  std::vector<char*> argv;
-  argv.reserve(command.arguments.size() + 2);
-  argv.push_back(const_cast<char*>(command.program.c_str()));
+  ChildPlan plan;
+  plan.path = ExecutablePathFor(command);
+  plan.argv.reserve(command.arguments.size() + 2);
+  plan.argv.push_back(const_cast<char*>(command.program.c_str()));
   for (const std::string& argument : command.arguments) {
-    argv.push_back(const_cast<char*>(argument.c_str()));
+    plan.argv.push_back(const_cast<char*>(argument.c_str()));
   }
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  // glibc reports a failed exec (missing, not executable, a directory, an
-  // unknown format) in the result, and never hands a file to a shell.
-  if (posix_spawn(&pid, path.c_str(), &settings.actions, &settings.attributes, argv.data(),
-                  environ) != 0) {
+  plan.argv.push_back(nullptr);
+  const std::uint64_t run = NextRun();
+  SetEnvironment(plan, RunMark(run));
+  plan.directory = command.currentDirectory.empty() ? nullptr : command.currentDirectory.c_str();
+  plan.ownGroup = command.terminateWithChildren;
+  plan.closeDescriptors = !command.inheritHandles;
+  plan.highestDescriptor = HighestDescriptor();
+  plan.parent = ::getpid();
+  // Priority::High is not applied: raising a priority needs privilege here,
+  // so every program runs at the normal priority.
+
+  // The child tells through this pipe why it could not execute the program;
+  // it closes by itself when the program runs.
+  int errorPipe[2];
+  if (::pipe2(errorPipe, O_CLOEXEC) != 0) {
     return nullptr;
   }
-  return std::make_unique<PosixRunningProgram>(pid, command.terminateWithChildren);
+  plan.errorPipe = errorPipe[1];
+  // No handler of this process may run in the child, and none may see the
+  // child before it is noted as started.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &before);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(errorPipe[0]);
+    RunChild(plan);
+  }
+  if (pid > 0) {
+    if (plan.ownGroup) {
+      // Also here, so that the group is there whichever of the two runs
+      // first (it fails harmlessly once the child has executed).
+      ::setpgid(pid, pid);
+    }
+    NoteStarted(pid, plan.ownGroup, run);
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  ::close(errorPipe[1]);
+  if (pid < 0) {
+    ::close(errorPipe[0]);
+    return nullptr;
+  }
+  int error = 0;
+  ssize_t got;
+  do {
+    got = ::read(errorPipe[0], &error, sizeof(error));
+  } while (got < 0 && errno == EINTR);
+  ::close(errorPipe[0]);
+  if (got > 0) {
+    // Missing, not executable, a directory, an unknown format, a start
+    // directory that is not there: nothing started, and no shell was asked.
+    int result;
+    do {
+      result = ::waitpid(pid, nullptr, 0);
+    } while (result < 0 && errno == EINTR);
+    Forget(pid);
+    return nullptr;
+  }
+  return std::make_unique<PosixRunningProgram>(pid, command.terminateWithChildren, run);
 }
 
 std::unique_ptr<ProgramLauncher> MakeProgramLauncher() {

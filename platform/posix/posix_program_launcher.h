@@ -6,8 +6,9 @@
 
 namespace tallyo::platform {
 
-// Starts programs with posix_spawn: the program and its arguments become the
-// argument vector as they stand, and no shell ever reads them.
+// Starts programs with fork and execve: the program and its arguments become
+// the argument vector as they stand, and no shell ever reads them. Each
+// program ends when this process ends (see run_processes.h).
 class PosixProgramLauncher : public ProgramLauncher {
  public:
   std::unique_ptr<RunningProgram> Start(const Command& command) override;

@@ -20,6 +20,12 @@ BOOL WINAPI NoteInterrupt(DWORD type) {
 
 }  // namespace
 
+void TieStartedProgramsToThisProcess() {
+  // Every started program is in a job object that ends it, with whatever it
+  // started, when the last handle to the job closes: at the latest when this
+  // process ends, however it ends.
+}
+
 void NoteInterrupts() {
   ::SetConsoleCtrlHandler(NoteInterrupt, TRUE);
 }

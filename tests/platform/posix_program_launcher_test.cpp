@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -378,6 +379,87 @@ INSTANTIATE_TEST_SUITE_P(Groups, TerminateGroupTest,
                          ::testing::Values(GroupCase{"WithChildren", true, false},
                                            GroupCase{"ProgramAlone", false, true}),
                          CaseName());
+
+// Descendants that left the program's group still belong to its run: a
+// child in a session of its own, and a daemon whose parent has ended. They
+// end with it, whether the program still runs or has ended by itself.
+struct LeftGroupCase : NamedCase {
+  bool programEnds;
+  bool asSubreaper;
+};
+
+class TerminateLeftGroupTest : public LauncherTest,
+                               public ::testing::WithParamInterface<LeftGroupCase> {};
+
+TEST_P(TerminateLeftGroupTest, EndsEveryDescendantOfTheRun) {
+  if (GetParam().asSubreaper) {
+    platform::TieStartedProgramsToThisProcess();
+  }
+  const std::string pidFile = dir / "family.pid";
+  Command command;
+  command.program = Script(
+      "family.sh",
+      "setsid sleep 600 >/dev/null 2>&1 &\nsession=$!\n"
+      "( setsid sleep 600 >/dev/null 2>&1 & echo $! > " +
+          Quoted(dir / "daemon") + " )\necho $session $(cat " + Quoted(dir / "daemon") + ") > " +
+          Quoted(dir / "pid.part") + "; mv " + Quoted(dir / "pid.part") + " " + Quoted(pidFile) +
+          "\n" + (GetParam().programEnds ? "exit 0\n" : "exec sleep 600 >/dev/null 2>&1\n"));
+  command.terminateWithChildren = true;
+  auto program = launcher->Start(command);
+  ASSERT_NE(program, nullptr);
+  ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(pidFile); }));
+  std::istringstream ids(ReadFileText(pidFile));
+  pid_t session = 0;
+  pid_t daemon = 0;
+  ids >> session >> daemon;
+  ASSERT_GT(session, 0);
+  ASSERT_GT(daemon, 0);
+  if (GetParam().programEnds) {
+    ASSERT_TRUE(program->WaitFor(kPatience));
+  }
+  ASSERT_TRUE(ProcessRunning(session));
+  ASSERT_TRUE(ProcessRunning(daemon));
+
+  program->Terminate();
+
+  EXPECT_TRUE(program->WaitFor(kPatience));
+  EXPECT_TRUE(Eventually([&] { return !ProcessRunning(session); })) << "session " << session;
+  EXPECT_TRUE(Eventually([&] { return !ProcessRunning(daemon); })) << "daemon " << daemon;
+  if (GetParam().programEnds) {
+    EXPECT_EQ(program->HowEnded(), (ProgramEnd{ProgramEnd::Way::Exited, 0}));
+  }
+  ::kill(session, SIGKILL);
+  ::kill(daemon, SIGKILL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, TerminateLeftGroupTest,
+                         ::testing::Values(LeftGroupCase{"WhileItRuns", false, false},
+                                           LeftGroupCase{"AfterItEnded", true, false},
+                                           LeftGroupCase{"AsSubreaperWhileItRuns", false, true},
+                                           LeftGroupCase{"AsSubreaperAfterItEnded", true, true}),
+                         CaseName());
+
+// A program ends with the thread that started it, even when that process
+// is killed and can run no code of its own.
+TEST_F(LauncherTest, AProgramEndsWhenTheProcessThatStartedItIsKilled) {
+  const std::string pidFile = dir / "child.pid";
+  Command command;
+  command.program = PidWritingScript("sleeper.sh", pidFile, "exec sleep 600 >/dev/null 2>&1\n");
+  const pid_t starter = ::fork();
+  ASSERT_GE(starter, 0);
+  if (starter == 0) {
+    auto program = platform::MakeProgramLauncher()->Start(command);
+    for (;;) {
+      ::pause();
+    }
+  }
+  const pid_t child = AwaitPid(pidFile);
+  ASSERT_GT(child, 0);
+  ::kill(starter, SIGKILL);
+  ::waitpid(starter, nullptr, 0);
+  EXPECT_TRUE(Eventually([&] { return !ProcessRunning(child); }));
+  ::kill(child, SIGKILL);
+}
 
 TEST_F(LauncherTest, ReleasingTheHandleLeavesTheProgramRunningAndReapsItLater) {
   const std::string pidFile = dir / "child.pid";
