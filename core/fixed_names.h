@@ -20,6 +20,12 @@ inline constexpr std::string_view kListBackupSuffix = ".bak";
 // Cells longer than this many characters keep only their first ones in the
 // list file and in the grid; fields the user types into stop here.
 inline constexpr std::size_t kMaxCellCharacters = 4096;
+// A project's name: its dialogs take at most this many characters, and the
+// name of a copy is cut to them.
+inline constexpr std::size_t kMaxProjectNameCharacters = 30;
+// The Palm database name: its fields take at most this many characters, and
+// the name proposed for a chosen file is cut to them.
+inline constexpr std::size_t kMaxPalmNameCharacters = 20;
 
 // A save writes the list into a new file beside it, named with this prefix
 // and suffix, and then renames that file over the list. One that a killed

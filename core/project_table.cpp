@@ -117,7 +117,7 @@ void ProjectTable::DuplicateProject(int row, std::optional<std::string> destinat
 std::string ProjectTable::CopyName(std::string_view name) {
   std::string copy(name);
   copy += " (copy)";
-  return CutToCharacters(copy, kMaxNameCharacters);
+  return CutToCharacters(copy, kMaxProjectNameCharacters);
 }
 
 namespace {

@@ -138,9 +138,8 @@ class ProjectTable {
                                  std::string argument1, std::string argument2, std::string program);
 
   // The name of a copy: the original's followed by " (copy)", within the
-  // characters a project name may have.
+  // kMaxProjectNameCharacters a project name may have.
   static std::string CopyName(std::string_view name);
-  static constexpr std::size_t kMaxNameCharacters = 30;
 
   // Marks the project rows as they are now, for the list file's scratch
   // lists: until the next mark or UnmarkRows, ForEachRowAtMark tells the

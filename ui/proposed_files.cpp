@@ -5,12 +5,11 @@
 
 #include <string>
 
+#include "core/fixed_names.h"
+
 namespace tallyo {
 
 namespace {
-
-// The limit of a Palm database name, as its fields take it.
-constexpr std::size_t kPalmNameLimit = 20;
 
 std::string Utf8(const QString& text) {
   return text.toStdString();
@@ -48,7 +47,7 @@ QString ProposedCsvFor(const QString& pdbPath) {
 }
 
 QString ProposedPalmName(const QString& path) {
-  return FromUtf8(ProposedPalmName(Utf8(path), ShownPathStyle(), kPalmNameLimit));
+  return FromUtf8(ProposedPalmName(Utf8(path), ShownPathStyle(), kMaxPalmNameCharacters));
 }
 
 QString FolderOf(const QString& path) {

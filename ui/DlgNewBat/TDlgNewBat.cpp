@@ -20,8 +20,11 @@ TDlgNewBat::TDlgNewBat(QWidget* parent)
   ui_->EditPalmName->hide();
   KeepOnOneLine({ui_->EditName, ui_->EditDescription});
 
-  // A description always fits a cell of the list file.
+  // A description always fits a cell of the list file; the name and the
+  // Palm name keep to their limits.
   ui_->EditDescription->setMaxLength(static_cast<int>(kMaxCellCharacters));
+  ui_->EditName->setMaxLength(static_cast<int>(kMaxProjectNameCharacters));
+  ui_->EditPalmName->setMaxLength(static_cast<int>(kMaxPalmNameCharacters));
 
   Describe(ui_->Label1, ui_->EditName);
   Describe(ui_->Label2, ui_->EditDescription);

@@ -44,7 +44,6 @@ namespace {
 // Typing into EditConvertor and MemoProjectDescription stops here, so that what is typed always
 // fits a cell.
 constexpr int kTypedFieldLimit = static_cast<int>(kMaxCellCharacters);
-constexpr int kPalmNameLimit = 20;
 // The client area of the form; the window starts at this size and never gets smaller.
 constexpr QSize kFormClientSize(602, 414);
 
@@ -168,7 +167,8 @@ TForm1::TForm1(WindowReferences& windows, FileSystem& files, ProgramLauncher& la
   connect(ui_->MemoProjectDescription, &QPlainTextEdit::textChanged, this,
           &TForm1::LimitTypedDescription);
   ui_->EditConvertor->setValidator(new TypingLimit(kTypedFieldLimit, ui_->EditConvertor));
-  ui_->EditPalmName->setValidator(new TypingLimit(kPalmNameLimit, ui_->EditPalmName));
+  ui_->EditPalmName->setValidator(
+      new TypingLimit(static_cast<int>(kMaxPalmNameCharacters), ui_->EditPalmName));
 
   model_ = new ProjectTableModel(table_, this);
   ui_->SGStrat->setModel(model_);

@@ -18,8 +18,10 @@ TDlgNewPdbToCsv::TDlgNewPdbToCsv(QWidget* parent)
   FinishForm();
   KeepOnOneLine({ui_->EditName, ui_->EditDescription});
 
-  // A description always fits a cell of the list file.
+  // A description always fits a cell of the list file; the name keeps to
+  // its limit.
   ui_->EditDescription->setMaxLength(static_cast<int>(kMaxCellCharacters));
+  ui_->EditName->setMaxLength(static_cast<int>(kMaxProjectNameCharacters));
 
   Describe(ui_->Label1, ui_->EditName);
   Describe(ui_->Label2, ui_->EditDescription);
