@@ -5,11 +5,9 @@
 #include <vector>
 
 #include "core/path_style.h"
+#include "core/version.h"
 
 namespace tallyo {
-
-// The version the About box and --version give.
-inline constexpr std::string_view kVersionText = "Version 3.2";
 
 // What the arguments after the program's name ask for.
 struct CommandLineRequest {

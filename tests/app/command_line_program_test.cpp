@@ -332,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(
     Options, CommandLineOptions,
     ::testing::Values(
         OptionCase{{"Help"}, {"--help"}, 0, "Usage: tallyo [FILE | --list | --convert NAME...", ""},
-        OptionCase{{"Version"}, {"--version"}, 0, "Tallyo Version 3.2\n", ""},
+        OptionCase{{"Version"}, {"--version"}, 0, "Tallyo Version " TALLYO_VERSION "\n", ""},
         OptionCase{{"ConvertWithoutName"},
                    {"--convert"},
                    2,

@@ -131,7 +131,7 @@ TEST_F(ConsoleCommandsTest, HelpAndVersionPrintToStandardOutput) {
   EXPECT_EQ(out.str(), UsageText("tallyo"));
   out.str("");
   EXPECT_EQ(Run({"--version"}), 0);
-  EXPECT_EQ(out.str(), "Tallyo Version 3.2\n");
+  EXPECT_EQ(out.str(), "Tallyo Version " TALLYO_VERSION "\n");
   EXPECT_THAT(err.str(), IsEmpty());
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 
+#include "core/version.h"
 #include "ui/program_icon.h"
 #include "ui_TAboutBox.h"
 
@@ -10,6 +11,9 @@ namespace tallyo {
 TAboutBox::TAboutBox(QWidget* parent) : FormDialog(parent), ui_(std::make_unique<Ui::TAboutBox>()) {
   ui_->setupUi(this);
   ui_->Image1->setPixmap(ProgramIcon());
+  // The version is the build's, before the labels are sized to their texts.
+  ui_->Version->setText(
+      QString::fromLatin1(kVersionText.data(), static_cast<qsizetype>(kVersionText.size())));
   FinishForm();
 
   AnswerWith(ui_->OKButton);

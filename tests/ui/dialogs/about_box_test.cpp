@@ -23,7 +23,7 @@ TEST(AboutBoxTest, ShowsTheProgramsNameVersionAndPurpose) {
   EXPECT_EQ(box.size(), QSize(287, 168));
   EXPECT_EQ(box.maximumSize(), QSize(287, 168));
   EXPECT_EQ(Label(box, "ProductName")->text(), "Tallyo Database Manager");
-  EXPECT_EQ(Label(box, "Version")->text(), "Version 3.2");
+  EXPECT_EQ(Label(box, "Version")->text(), "Version " TALLYO_VERSION);
   EXPECT_TRUE(Label(box, "Copyright")->text().startsWith("Copyright (C) "));
   const QString intro =
       "A simple project manager for use with JFile. Feedback, comments, requests to ";
@@ -53,7 +53,7 @@ TEST(AboutBoxTest, EnterAndTheCloseBoxCloseItEveryTime) {
       RunModal(box, [](QWidget*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }),
       QDialog::Accepted);
   EXPECT_NE(RunModal(box, [](QWidget* modal) { modal->close(); }), kLeftOpen);
-  EXPECT_EQ(Label(box, "Version")->text(), "Version 3.2");  // the same box, shown again
+  EXPECT_EQ(Label(box, "Version")->text(), "Version " TALLYO_VERSION);  // the same box, shown again
   EXPECT_FALSE(box.isVisible());
 }
 
