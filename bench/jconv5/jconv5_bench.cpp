@@ -13,11 +13,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "csv_to_pdb.h"
-#include "field_description.h"
-#include "file_io.h"
-#include "pdb_to_csv.h"
-#include "pdb_writer.h"
+#include "jconv5/csv_to_pdb.h"
+#include "jconv5/field_description.h"
+#include "jconv5/file_io.h"
+#include "jconv5/pdb_to_csv.h"
+#include "jconv5/pdb_writer.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "csv_reader.h"
-#include "csv_to_pdb.h"
-#include "error_log.h"
-#include "field_description.h"
-#include "pdb_to_csv.h"
-#include "pdb_writer.h"
+#include "jconv5/csv_reader.h"
+#include "jconv5/csv_to_pdb.h"
+#include "jconv5/error_log.h"
+#include "jconv5/field_description.h"
+#include "jconv5/pdb_to_csv.h"
+#include "jconv5/pdb_writer.h"
 
 namespace {
 

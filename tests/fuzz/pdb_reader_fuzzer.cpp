@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "csv_reader.h"
-#include "error_log.h"
-#include "pdb_reader.h"
-#include "pdb_to_csv.h"
+#include "jconv5/csv_reader.h"
+#include "jconv5/error_log.h"
+#include "jconv5/pdb_reader.h"
+#include "jconv5/pdb_to_csv.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // A copy of exactly this size, so that a read past it is caught.

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "error_log.h"
-#include "field_text.h"
-#include "field_type.h"
-#include "field_value.h"
+#include "jconv5/error_log.h"
+#include "jconv5/field_text.h"
+#include "jconv5/field_type.h"
+#include "jconv5/field_value.h"
 #include "jconv5_test_support.h"
 #include "support/named_cases.h"
 

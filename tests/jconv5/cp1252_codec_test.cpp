@@ -1,4 +1,4 @@
-#include "cp1252_codec.h"
+#include "jconv5/cp1252_codec.h"
 
 #ifndef _WIN32
 #include <iconv.h>

@@ -1,4 +1,4 @@
-#include "csv_reader.h"
+#include "jconv5/csv_reader.h"
 
 #include <cstdint>
 #include <iterator>

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "error_log.h"
+#include "jconv5/error_log.h"
+#include "jconv5/pdb_reader.h"
 #include "jconv5_test_support.h"
-#include "pdb_reader.h"
 
 namespace tallyo::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "field_description.h"
+#include "jconv5/field_description.h"
 
 #include <gtest/gtest.h>
 

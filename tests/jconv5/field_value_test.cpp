@@ -1,4 +1,4 @@
-#include "field_value.h"
+#include "jconv5/field_value.h"
 
 #include <gtest/gtest.h>
 

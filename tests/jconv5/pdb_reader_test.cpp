@@ -1,10 +1,10 @@
 // Reading databases built by hand: JFile 3, 4 and 5, and damaged files.
-#include "pdb_reader.h"
+#include "jconv5/pdb_reader.h"
 
 #include <gtest/gtest.h>
 
+#include "jconv5/pdb_to_csv.h"
 #include "jconv5_test_support.h"
-#include "pdb_to_csv.h"
 #include "support/named_cases.h"
 
 namespace tallyo::jconv5 {

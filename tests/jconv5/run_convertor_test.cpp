@@ -1,7 +1,7 @@
 // The convertor's driver in-process: an exception that leaves a run, even
 // one thrown where nothing is converted, ends it with a log line and exit
 // code 2, never silently and never through the caller.
-#include "convertor.h"
+#include "jconv5/convertor.h"
 
 #include <new>
 #include <ostream>

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "csv_reader.h"
-#include "error_log.h"
+#include "jconv5/csv_reader.h"
+#include "jconv5/error_log.h"
+#include "jconv5/pdb_reader.h"
+#include "jconv5/text_encoding.h"
 #include "jconv5_test_support.h"
-#include "pdb_reader.h"
 #include "support/named_cases.h"
-#include "text_encoding.h"
 
 namespace tallyo::jconv5 {
 namespace {

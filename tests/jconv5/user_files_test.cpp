@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "cp1252_codec.h"
-#include "csv_reader.h"
-#include "error_log.h"
-#include "field_description.h"
+#include "jconv5/cp1252_codec.h"
+#include "jconv5/csv_reader.h"
+#include "jconv5/error_log.h"
+#include "jconv5/field_description.h"
+#include "jconv5/pdb_reader.h"
 #include "jconv5_test_support.h"
-#include "pdb_reader.h"
 #include "support/named_cases.h"
 
 namespace tallyo::jconv5 {
