@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/byte_buffer.h"
 
@@ -65,6 +67,25 @@ class FileSystem {
       return std::nullopt;
     }
     return ByteBuffer(*text);
+  }
+  // The first `limit` bytes of a file, all of it when it is no longer, and
+  // whether the file goes on past them; nothing when it cannot be opened for
+  // reading. Only that much of a long file is read.
+  struct FileStart {
+    std::string bytes;
+    bool goesOn = false;
+  };
+  virtual std::optional<FileStart> ReadStart(const std::string& path, std::size_t limit) {
+    std::optional<std::string> text = ReadAll(path);
+    if (!text) {
+      return std::nullopt;
+    }
+    FileStart start{std::move(*text), false};
+    if (start.bytes.size() > limit) {
+      start.bytes.resize(limit);
+      start.goesOn = true;
+    }
+    return start;
   }
   // Writes a new file beside `path`, flushes it and renames it over `path`,
   // so that a failure leaves the old file as it was.

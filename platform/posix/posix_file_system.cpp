@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -416,6 +417,46 @@ std::optional<std::string> PosixFileSystem::ReadAll(const std::string& path) {
 
 std::optional<ByteBuffer> PosixFileSystem::ReadBytes(const std::string& path) {
   return ReadWhole<ByteBuffer>(path);
+}
+
+std::optional<FileSystem::FileStart> PosixFileSystem::ReadStart(const std::string& path,
+                                                                std::size_t limit) {
+  try {
+    struct stat status;
+    Descriptor fd = OpenRegularForReading(path, status);
+    if (!fd.Valid()) {
+      return std::nullopt;
+    }
+    // One byte past the limit tells whether the file goes on.
+    FileStart start;
+    const std::size_t wanted = limit + 1;
+    start.bytes.resize(std::min(wanted, static_cast<std::size_t>(status.st_size) + 1));
+    std::size_t length = 0;
+    while (length < wanted) {
+      if (length == start.bytes.size()) {
+        start.bytes.resize(std::min(wanted, start.bytes.size() * 2));
+      }
+      const ssize_t got =
+          ::read(fd.Get(), start.bytes.data() + length, start.bytes.size() - length);
+      if (got < 0) {
+        if (errno == EINTR) {
+          continue;
+        }
+        return std::nullopt;
+      }
+      if (got == 0) {
+        break;
+      }
+      length += static_cast<std::size_t>(got);
+    }
+    start.goesOn = length > limit;
+    start.bytes.resize(std::min(length, limit));
+    return start;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  } catch (const std::length_error&) {
+    return std::nullopt;
+  }
 }
 
 FileSystem::WriteResult PosixFileSystem::ReplaceAtomically(const std::string& path,

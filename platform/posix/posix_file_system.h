@@ -26,6 +26,7 @@ class PosixFileSystem : public FileSystem {
 
   std::optional<std::string> ReadAll(const std::string& path) override;
   std::optional<ByteBuffer> ReadBytes(const std::string& path) override;
+  std::optional<FileStart> ReadStart(const std::string& path, std::size_t limit) override;
   WriteResult ReplaceAtomically(const std::string& path, std::string_view contents) override;
 };
 

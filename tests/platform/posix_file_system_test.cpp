@@ -390,6 +390,32 @@ TEST_F(FileSystemTest, ReadBytesGivesEveryByte) {
   }
 }
 
+// The start of a file: at most the bytes asked for, and whether more follow.
+TEST_F(FileSystemTest, ReadStartReadsNoFurtherThanItsLimit) {
+  std::string large;
+  for (int i = 0; i < 200000; ++i) {
+    large += static_cast<char>('a' + i % 26);
+  }
+  const std::string path = dir.Write("large", large);
+  struct Case {
+    std::size_t limit;
+    std::size_t bytes;
+    bool goesOn;
+  };
+  for (const Case& c :
+       {Case{0, 0, true}, Case{4, 4, true}, Case{100000, 100000, true}, Case{199999, 199999, true},
+        Case{200000, 200000, false}, Case{1u << 30, 200000, false}}) {
+    const std::optional<FileSystem::FileStart> start = files->ReadStart(path, c.limit);
+    ASSERT_TRUE(start.has_value()) << c.limit;
+    EXPECT_EQ(start->bytes, large.substr(0, c.bytes)) << c.limit;
+    EXPECT_EQ(start->goesOn, c.goesOn) << c.limit;
+  }
+  const std::optional<FileSystem::FileStart> empty = files->ReadStart(dir.Write("empty", ""), 10);
+  ASSERT_TRUE(empty.has_value());
+  EXPECT_EQ(empty->bytes, "");
+  EXPECT_FALSE(empty->goesOn);
+}
+
 class UnopenableTest : public FileSystemTest, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
@@ -406,6 +432,10 @@ TEST_P(UnopenableTest, ReadAllGivesNothing) {
 
 TEST_P(UnopenableTest, ReadBytesGivesNothing) {
   EXPECT_FALSE(files->ReadBytes(dir / GetParam()).has_value());
+}
+
+TEST_P(UnopenableTest, ReadStartGivesNothing) {
+  EXPECT_FALSE(files->ReadStart(dir / GetParam(), 10).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, UnopenableTest,

@@ -22,6 +22,38 @@ QString RecordCountNote(std::size_t shown, std::size_t total) {
       total == 1 ? QStringLiteral("record") : QStringLiteral("records"));
 }
 
+QString ViewerNote(const FileRecords& records) {
+  const QLocale english(QLocale::English);
+  const auto number = [&english](std::size_t n) {
+    return english.toString(static_cast<qulonglong>(n));
+  };
+  const std::size_t shown = records.records.size();
+  const QString part =
+      QStringLiteral("the first %1 MB of the file").arg(number(kViewedFileBytes >> 20));
+  QString note;
+  if (!records.fileCut) {
+    note = RecordCountNote(shown, records.recordCount);
+  } else if (shown < records.recordCount) {
+    note = QStringLiteral("The first %1 of the %2 records in %3 are shown")
+               .arg(number(shown), number(records.recordCount), part);
+  } else {
+    note = QStringLiteral("%1 %2 in %3, which goes on and was not read further")
+               .arg(number(shown),
+                    shown == 1 ? QStringLiteral("record") : QStringLiteral("records"), part);
+  }
+  if (records.columnsCut) {
+    note += QStringLiteral("; only the first %1 values of a record are shown")
+                .arg(number(kViewedColumnLimit));
+  }
+  if (records.valuesCut) {
+    note += QStringLiteral("; longer values are cut to their first %1 kB, marked %2")
+                .arg(number(kViewedValueBytes / 1024),
+                     QString::fromUtf8(kCutValueMark.data(),
+                                       static_cast<qsizetype>(kCutValueMark.size())));
+  }
+  return note;
+}
+
 RecordViewerWindow::RecordViewerWindow(const QString& title, const QString& path,
                                        FileRecords records, QWidget* parent)
     : QDialog(parent),
@@ -36,7 +68,7 @@ RecordViewerWindow::RecordViewerWindow(const QString& title, const QString& path
   model_ = new RecordTableModel(records_, this);
   ui_->Records->setModel(model_);
   ui_->Records->horizontalHeader()->setDefaultSectionSize(120);
-  ui_->Note->setText(RecordCountNote(records_.records.size(), records_.recordCount));
+  ui_->Note->setText(ViewerNote(records_));
 
   QString problems =
       QString::fromUtf8(records_.problems.data(), static_cast<qsizetype>(records_.problems.size()));

@@ -37,4 +37,9 @@ class RecordViewerWindow : public QDialog {
 // file holds more than are shown.
 QString RecordCountNote(std::size_t shown, std::size_t total);
 
+// The note under the records: RecordCountNote, or for a file read only in
+// part how many records that part holds, then what else was left out (the
+// values past a record's first ones, the ends of long values).
+QString ViewerNote(const FileRecords& records);
+
 }  // namespace tallyo

@@ -20,9 +20,10 @@ std::string TypeName(jconv5::FieldType type) {
 }
 
 // The description's types, when its fields are the header's in order.
+// headerCount: how many fields the header names, also those not kept.
 bool TakeTypes(const std::vector<jconv5::FieldSpec>& description, std::vector<RecordField>& fields,
-               ErrorLog& log) {
-  const bool same = description.size() == fields.size() &&
+               std::size_t headerCount, ErrorLog& log) {
+  const bool same = description.size() == fields.size() && headerCount == fields.size() &&
                     std::equal(fields.begin(), fields.end(), description.begin(),
                                [](const RecordField& field, const jconv5::FieldSpec& described) {
                                  return field.name == described.name;
@@ -38,37 +39,145 @@ bool TakeTypes(const std::vector<jconv5::FieldSpec>& description, std::vector<Re
   return true;
 }
 
+bool IsContinuationByte(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// How much of a UTF-8 value the viewer keeps: all of a short one; of a long
+// one its first kViewedValueBytes, less the start of a character they would
+// cut in half.
+std::size_t KeptBytes(std::string_view value) {
+  if (value.size() <= kViewedValueBytes) {
+    return value.size();
+  }
+  std::size_t end = kViewedValueBytes;
+  for (int back = 0; back < 3 && end > 0 && IsContinuationByte(value[end]); ++back) {
+    --end;
+  }
+  return end;
+}
+
+// Takes a record's values as the reader finds them, keeping the first
+// kViewedColumnLimit of them, each cut to what KeptBytes keeps; no list of
+// all of a record's values is ever made.
+class ShownRecordSink {
+ public:
+  explicit ShownRecordSink(FileRecords& result) : result_(result) {}
+
+  void Begin(std::size_t /*line*/, std::size_t rest) {
+    values.clear();
+    count = 0;
+    rest_ = rest;
+  }
+  void Value(const char* text, std::size_t size, bool /*doubled*/) {
+    Take(std::string_view(text, size));
+  }
+  void ScratchValue(std::string_view value) { Take(value); }
+  void End(std::size_t textSize) { reachedDataEnd = textSize == rest_; }
+
+  // Marks the last value as one that goes on, when it is shown and not
+  // marked yet.
+  void MarkLastValueCut() {
+    if (!values.empty() && values.size() == count && !lastCut_) {
+      values.back() += kCutValueMark;
+      result_.valuesCut = true;
+    }
+  }
+
+  std::vector<std::string> values;
+  std::size_t count = 0;        // the record's values, kept or not
+  bool reachedDataEnd = false;  // the record ran to the end of the data
+
+ private:
+  void Take(std::string_view value) {
+    ++count;
+    lastCut_ = false;
+    if (values.size() >= kViewedColumnLimit) {
+      result_.columnsCut = true;
+      return;
+    }
+    const std::size_t kept = KeptBytes(value);
+    values.emplace_back(value.substr(0, kept));
+    if (kept < value.size()) {
+      values.back() += kCutValueMark;
+      result_.valuesCut = true;
+      lastCut_ = true;
+    }
+  }
+
+  FileRecords& result_;
+  std::size_t rest_ = 0;
+  bool lastCut_ = false;
+};
+
+// Counts the records past those shown without keeping anything of them.
+struct SkippingSink {
+  void Begin(std::size_t, std::size_t) {}
+  void Value(const char*, std::size_t, bool) {}
+  void ScratchValue(std::string_view) {}
+  void End(std::size_t) {}
+};
+
+bool EndsWithLineEnd(std::string_view data) {
+  return !data.empty() && (data.back() == '\n' || data.back() == '\r');
+}
+
 }  // namespace
 
 FileRecords ReadCsvRecords(std::string_view csv, const std::optional<std::string>& description,
-                           std::size_t limit) {
+                           std::size_t limit, bool goesOn) {
   FileRecords result;
+  result.fileCut = goesOn;
   ErrorLog log;
   // Separated as the convertor would read it: by commas, semicolons or tabs.
   jconv5::CsvReader reader(csv, jconv5::FindSeparator(csv));
-  jconv5::CsvRecord record;
-  if (!reader.Next(record, log)) {
+  ShownRecordSink shown(result);
+  // The record that runs into the end of a cut file goes on in the file.
+  const bool cutInsideARecord = goesOn && !EndsWithLineEnd(csv);
+  // A fault of the reader goes to the log unless the cut may have made it:
+  // in a cut file, a quote may close past the part read.
+  ErrorLog readLog;
+  const auto keepFault = [&] {
+    if (!goesOn) {
+      log.AddAll(readLog);
+    }
+  };
+  if (!reader.Read(shown, readLog)) {
     if (!reader.Failed()) {
       log.Add("line 1: the file has no header line");
     }
+    keepFault();
     result.problems = log.Text();
     return result;
   }
-  for (std::string_view name : record.values) {
-    result.fields.push_back({std::string(name), TypeName(jconv5::FieldType::kString)});
+  if (cutInsideARecord && shown.reachedDataEnd) {
+    shown.MarkLastValueCut();
+  }
+  for (std::string& name : shown.values) {
+    result.fields.push_back({std::move(name), TypeName(jconv5::FieldType::kString)});
   }
   if (description) {
     std::vector<jconv5::FieldSpec> describedFields;
     if (jconv5::ReadFieldDescription(*description, describedFields, log)) {
-      TakeTypes(describedFields, result.fields, log);
+      TakeTypes(describedFields, result.fields, shown.count, log);
     }
   }
-  while (reader.Next(record, log)) {
+  SkippingSink skipped;
+  for (;;) {
     if (result.records.size() < limit) {
-      result.records.emplace_back(record.values.begin(), record.values.end());
+      if (!reader.Read(shown, readLog)) {
+        break;
+      }
+      if (cutInsideARecord && shown.reachedDataEnd) {
+        shown.MarkLastValueCut();
+      }
+      result.records.push_back(std::move(shown.values));
+    } else if (!reader.Read(skipped, readLog)) {
+      break;
     }
     ++result.recordCount;
   }
+  keepFault();
   result.problems = log.Text();
   return result;
 }
@@ -82,7 +191,10 @@ FileRecords ReadPdbRecords(std::string_view pdb, std::size_t limit) {
     return result;
   }
   const std::vector<jconv5::PdbFieldInfo>& fields = reader.Fields();
-  for (std::size_t i = 0; i < fields.size(); ++i) {
+  if (fields.size() > kViewedColumnLimit) {
+    result.columnsCut = true;
+  }
+  for (std::size_t i = 0; i < fields.size() && i < kViewedColumnLimit; ++i) {
     RecordField field;
     jconv5::AppendCp1252AsUtf8(fields[i].name, field.name,
                                "field " + std::to_string(i + 1) + ": name ", log);
@@ -95,11 +207,21 @@ FileRecords ReadPdbRecords(std::string_view pdb, std::size_t limit) {
     if (!reader.ReadRecord(r, values, log)) {
       continue;
     }
+    if (values.size() > kViewedColumnLimit) {
+      values.resize(kViewedColumnLimit);
+      result.columnsCut = true;
+    }
     std::vector<std::string> row(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
       const std::string where = "record " + std::to_string(reader.RecordNumber(r)) + ", field " +
                                 std::to_string(i + 1) + ": ";
-      jconv5::AppendCp1252AsUtf8(values[i], row[i], where, log);
+      // Windows-1252 holds one character a byte: any cut falls between two.
+      const bool cut = values[i].size() > kViewedValueBytes;
+      jconv5::AppendCp1252AsUtf8(values[i].substr(0, kViewedValueBytes), row[i], where, log);
+      if (cut) {
+        row[i] += kCutValueMark;
+        result.valuesCut = true;
+      }
     }
     result.records.push_back(std::move(row));
   }

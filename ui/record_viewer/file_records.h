@@ -10,6 +10,15 @@ namespace tallyo {
 
 // The viewer shows at most this many records of a file.
 inline constexpr std::size_t kViewedRecordLimit = 10000;
+// What the viewer reads and keeps of a file, so that any file opens quickly
+// with memory in proportion to what is shown: the first 64 MB of a CSV file
+// (a longer database is not shown at all), the first 100 values of a
+// record, the first 4 kB of a value, cut at a character and marked with
+// kCutValueMark.
+inline constexpr std::size_t kViewedFileBytes = std::size_t{64} << 20;
+inline constexpr std::size_t kViewedColumnLimit = 100;
+inline constexpr std::size_t kViewedValueBytes = 4096;
+inline constexpr std::string_view kCutValueMark = "\u2026";
 
 // A field as a file declares it; name and type are UTF-8.
 struct RecordField {
@@ -26,13 +35,22 @@ struct FileRecords {
   std::size_t recordCount = 0;
   // One message a line; empty when the readers had nothing to say.
   std::string problems;
+  // What the viewer left out: the file past kViewedFileBytes (recordCount
+  // then counts only the records of the part read), values past
+  // kViewedColumnLimit, the ends of values longer than kViewedValueBytes.
+  bool fileCut = false;
+  bool columnsCut = false;
+  bool valuesCut = false;
 };
 
 // A CSV file: the header line names the fields; with a field description
 // (the .ifo file's text) whose fields are the header's, the types are the
 // description's, otherwise every field is a string, as the convertor takes it.
+// `goesOn`: `csv` is only the start of the file, which may end inside a
+// record; that record's last value is marked as cut, and a fault that the
+// cut may have made is no fault of the file.
 FileRecords ReadCsvRecords(std::string_view csv, const std::optional<std::string>& description,
-                           std::size_t limit = kViewedRecordLimit);
+                           std::size_t limit = kViewedRecordLimit, bool goesOn = false);
 
 // A JFile database (PDB): its fields and types from its appInfo block, its
 // records in the file's order, values decoded from Windows-1252.

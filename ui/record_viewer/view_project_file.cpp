@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/errors.h"
 #include "core/paths.h"
@@ -46,24 +48,35 @@ bool IsDatabaseFile(const TProjectRow& project, ProjectFile which) {
 FileRecords ReadProjectFile(FileSystem& files, const TProjectRow& project, ProjectFile which,
                             PathStyle style) {
   const std::string& path = PathOf(project, which);
-  std::optional<std::string> bytes;
+  // Only the start of a long file is read: a file of any size opens at once.
+  std::optional<FileSystem::FileStart> start;
   if (files.IsFile(path)) {
-    bytes = files.ReadAll(path);
+    start = files.ReadStart(path, kViewedFileBytes);
   }
-  if (!bytes) {
+  if (!start) {
     FileRecords none;
     none.problems = std::string(FileOpenError(path).what()) + "\n";
     return none;
   }
   if (IsDatabaseFile(project, which)) {
-    return ReadPdbRecords(*bytes);
+    // A database's records may lie anywhere in it: its start alone shows
+    // nothing for sure.
+    if (start->goesOn) {
+      FileRecords refused;
+      refused.problems = "The database is larger than " + std::to_string(kViewedFileBytes >> 20) +
+                         " MB, more than the viewer reads\n";
+      return refused;
+    }
+    return ReadPdbRecords(start->bytes);
   }
   std::optional<std::string> description;
   const std::string ifoPath = IfoPathFor(path, style);
   if (files.IsFile(ifoPath)) {
-    description = files.ReadAll(ifoPath);
+    if (std::optional<FileSystem::FileStart> ifo = files.ReadStart(ifoPath, kViewedFileBytes)) {
+      description = std::move(ifo->bytes);
+    }
   }
-  return ReadCsvRecords(*bytes, description);
+  return ReadCsvRecords(start->bytes, description, kViewedRecordLimit, start->goesOn);
 }
 
 RecordViewerWindow* ViewProjectFile(FileSystem& files, const TProjectRow& project,

@@ -187,6 +187,118 @@ TEST_F(RecordViewerTest, ShowsTheFirstTenThousandRecordsAndSaysHowManyThereAre) 
   EXPECT_EQ(Note(), "The first 10,000 of 10,003 records are shown");
 }
 
+// ---- Files that would sink a viewer that kept everything ----------------------
+
+const QString kMark = QString::fromUtf8("\u2026");
+
+TEST_F(RecordViewerTest, ALongValueShowsItsFirstKilobytesCutAtACharacterAndMarked) {
+  // "a" and then two-byte characters: 4096 bytes would end inside one.
+  std::string value = "a";
+  for (int i = 0; i < 100000; ++i) {
+    value += "\xC3\xA9";
+  }
+  files.files[kCsv] = "Name,Price\r\n" + value + ",1\r\nshort,2\r\n";
+  files.files.erase("/data/stock.ifo");
+
+  View(Project("1", kCsv, kPdb), ProjectFile::Source);
+
+  ASSERT_EQ(Table()->rowCount(), 2);
+  const QString shown = Table()->index(0, 0).data().toString();
+  EXPECT_EQ(shown, QString::fromUtf8(value.substr(0, 4095)) + kMark);
+  EXPECT_EQ(Table()->index(0, 1).data().toString(), "1");
+  EXPECT_THAT(Row(1), ElementsAre("short", "2"));
+  EXPECT_EQ(Note(), "2 records; longer values are cut to their first 4 kB, marked " + kMark);
+  EXPECT_TRUE(Problems()->isHidden());
+}
+
+TEST_F(RecordViewerTest, ARecordOfCountlessValuesShowsItsFirstHundred) {
+  files.files[kCsv] = "a\r\n" + std::string(1000000, ',') + "\r\nlast\r\n";
+
+  View(Project("1", kCsv, kPdb), ProjectFile::Source);
+
+  EXPECT_EQ(Table()->columnCount(), 100);
+  ASSERT_EQ(Table()->rowCount(), 2);
+  EXPECT_EQ(Table()->index(1, 0).data().toString(), "last");
+  EXPECT_EQ(Note(), "2 records; only the first 100 values of a record are shown");
+}
+
+TEST_F(RecordViewerTest, AHeaderOfCountlessFieldsMatchesNoDescription) {
+  files.files[kCsv] = "Name,Price,Since" + std::string(200, ',') + "\r\nA,1,2024-01-02\r\n";
+  View(Project("1", kCsv, kPdb), ProjectFile::Source);
+  EXPECT_EQ(Table()->columnCount(), 100);
+  EXPECT_EQ(Headers()[0], "Name (string)");
+  EXPECT_EQ(Problems()->toPlainText(),
+            "the field description does not name the header's fields; every field is shown as "
+            "string");
+}
+
+TEST_F(RecordViewerTest, OfAFileLongerThanItReadsShowsTheStartAndSaysSo) {
+  // A CSV file of records of one long value each, 70 MB in all.
+  const std::string value(1 << 20, 'x');
+  std::string csv = "Text\r\n";
+  for (int i = 0; i < 70; ++i) {
+    csv += value + "\r\n";
+  }
+  files.files[kCsv] = std::move(csv);
+  files.files.erase("/data/stock.ifo");
+
+  View(Project("1", kCsv, kPdb), ProjectFile::Source);
+
+  // 63 whole records and the start of the 64th lie in the first 64 MB.
+  ASSERT_EQ(Table()->rowCount(), 64);
+  EXPECT_EQ(Table()->index(63, 0).data().toString(), QString(4096, 'x') + kMark);
+  EXPECT_EQ(Note(),
+            "64 records in the first 64 MB of the file, which goes on and was not read further; "
+            "longer values are cut to their first 4 kB, marked " +
+                kMark);
+  EXPECT_TRUE(Problems()->isHidden());
+}
+
+TEST_F(RecordViewerTest, ADatabaseLongerThanItReadsIsRefusedWithAMessage) {
+  files.files[kPdb] = std::string((std::size_t{64} << 20) + 1, '\0');
+  View(Project("1", kCsv, kPdb), ProjectFile::Output);
+  EXPECT_EQ(Problems()->toPlainText(),
+            "The database is larger than 64 MB, more than the viewer reads");
+  EXPECT_EQ(Table()->rowCount(), 0);
+}
+
+struct CutFileCase : NamedCase {
+  const char* start;  // what was read of a longer file
+  std::vector<std::vector<std::string>> records;
+  const char* problems;
+};
+
+class CutFileTest : public ::testing::TestWithParam<CutFileCase> {};
+
+TEST_P(CutFileTest, ShowsWhatTheStartHoldsAndNoFaultOfTheCut) {
+  const FileRecords read = ReadCsvRecords(GetParam().start, std::nullopt, 10, true);
+  EXPECT_TRUE(read.fileCut);
+  EXPECT_EQ(read.records, GetParam().records);
+  EXPECT_EQ(read.recordCount, GetParam().records.size());
+  EXPECT_EQ(read.problems, GetParam().problems);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Starts, CutFileTest, ::testing::Values(
+    CutFileCase{{"AtALineEnd"}, "Name,Qty\r\nA,1\r\nB,2\r\n", {{"A", "1"}, {"B", "2"}}, ""},
+    CutFileCase{{"InsideAValue"}, "Name,Qty\r\nA,1\r\nB,2", {{"A", "1"}, {"B", "2\u2026"}}, ""},
+    CutFileCase{{"InsideAQuotedValue"}, "Name,Qty\r\nA,1\r\nB,\"tw", {{"A", "1"}}, ""},
+    CutFileCase{{"InsideTheHeader"}, "Name,Q", {}, ""}),
+    CaseName());
+// clang-format on
+
+TEST(CutHeaderTest, InsideTheHeaderMarksItsLastName) {
+  const FileRecords read = ReadCsvRecords("Name,Q", std::nullopt, 10, true);
+  ASSERT_EQ(read.fields.size(), 2u);
+  EXPECT_EQ(read.fields[1].name, "Q\u2026");
+}
+
+TEST(WholeFileTest, AFaultOfTheFileStillShows) {
+  const FileRecords read = ReadCsvRecords("Name,Qty\r\nA,1\r\nB,\"tw", std::nullopt, 10, false);
+  EXPECT_EQ(read.records, (std::vector<std::vector<std::string>>{{"A", "1"}}));
+  EXPECT_EQ(read.problems, "line 3: a quoted value is not closed\n");
+}
+
 struct ReaderCase {
   const char* kind;
   const char* source;
