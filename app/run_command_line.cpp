@@ -37,7 +37,19 @@ int RunCommandLine(const CommandLineRequest& request, int& argc, char** argv) {
   const std::string listFile = place.InWorkingFolder(kListFileName);
 
   ListLock lock(listFile);
-  switch (lock.Acquire()) {
+  ListLock::State state = lock.Acquire();
+  if (state == ListLock::State::Unverifiable) {
+    if (!request.takeLock) {
+      std::cerr << lock.Explanation() << '\n' << kTakeOverHint << '\n' << std::flush;
+      return kExitUsage;
+    }
+    state = lock.TakeOver();
+    if (state == ListLock::State::Unverifiable) {
+      std::cerr << NotTakenOverMessage(lock.LockFileName()) << '\n' << std::flush;
+      return kExitUsage;
+    }
+  }
+  switch (state) {
     case ListLock::State::HeldElsewhere:
       std::cerr << AlreadyRunningMessage(listFile) << '\n' << std::flush;
       return kExitUsage;
@@ -47,6 +59,7 @@ int RunCommandLine(const CommandLineRequest& request, int& argc, char** argv) {
         std::cerr << notice << '\n' << std::flush;
       }
       break;
+    case ListLock::State::Unverifiable:
     case ListLock::State::Unavailable:
       // A list that can be read can still be listed and converted.
       break;

@@ -22,7 +22,19 @@ int RunTallyo(TallyoApplication& application, FileSystem& files, ProgramLauncher
   // Two processes on one list would each save over the other's projects.
   const std::string listFile = place.InWorkingFolder(kListFileName);
   ListLock lock(listFile);
-  switch (lock.Acquire()) {
+  ListLock::State state = lock.Acquire();
+  if (state == ListLock::State::Unverifiable) {
+    // Only the user can know that no Tallyo elsewhere uses the list.
+    if (!AskQuestion(nullptr, lock.Explanation() + "\n\n" + kTakeOverQuestion)) {
+      return 0;
+    }
+    state = lock.TakeOver();
+    if (state == ListLock::State::Unverifiable) {
+      ShowPlainMessage(nullptr, NotTakenOverMessage(lock.LockFileName()));
+      return 0;
+    }
+  }
+  switch (state) {
     case ListLock::State::HeldElsewhere:
       ShowPlainMessage(nullptr, AlreadyRunningMessage(listFile));
       return 0;
@@ -32,9 +44,10 @@ int RunTallyo(TallyoApplication& application, FileSystem& files, ProgramLauncher
         ShowPlainMessage(nullptr, notice);
       }
       break;
+    case ListLock::State::Unverifiable:
     case ListLock::State::Unavailable:
-      // Where no lock can be made, no list can be saved either; the saves
-      // say so when they fail.
+      // No lock could be made (a full disk, a folder the user cannot
+      // write): each save tries again first, below.
       break;
   }
 
@@ -43,6 +56,9 @@ int RunTallyo(TallyoApplication& application, FileSystem& files, ProgramLauncher
   if (!windows.CreateAll(files, launcher, ui, place)) {
     return 0;
   }
+  // Until the lock is held, a save takes it first, and one that finds the
+  // list taken by another Tallyo meanwhile is refused.
+  windows.Form1->List().SetSaveGuard([&lock, listFile] { TakeLockBeforeSave(lock, listFile); });
   windows.Form1->show();
   if (!fileToOpen.empty()) {
     // A path as a drop gives it: whole, whatever the current folder of the

@@ -52,6 +52,8 @@ bool HasEqualsForm(std::string_view option) {
                      [&](std::string_view prefix) { return option.starts_with(prefix); });
 }
 
+constexpr std::string_view kTakeLock = "--take-lock";
+
 }  // namespace
 
 CommandLineRequest ParseCommandLine(const std::vector<std::string>& all, PathStyle style) {
@@ -62,6 +64,10 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& all, PathSty
   std::vector<std::string> arguments;
   for (std::size_t i = 0; i < all.size(); ++i) {
     const std::string_view option = OneDash(all[i]);
+    if (all[i] == kTakeLock) {
+      request.takeLock = true;
+      continue;
+    }
     if (all[i] == "--convert") {
       arguments.insert(arguments.end(), all.begin() + static_cast<std::ptrdiff_t>(i), all.end());
       break;
@@ -81,6 +87,10 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& all, PathSty
     }
   }
   if (arguments.empty()) {
+    if (request.takeLock) {
+      request.action = Action::Usage;
+      request.problem = "--take-lock goes with --list or --convert";
+    }
     return request;
   }
   const std::string& option = arguments.front();
@@ -96,11 +106,13 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& all, PathSty
   if (option == "--list") {
     return alone(Action::List);
   }
-  if (option == "--help") {
-    return alone(Action::Help);
-  }
-  if (option == "--version") {
-    return alone(Action::Version);
+  if (option == "--help" || option == "--version") {
+    if (request.takeLock) {
+      request.action = Action::Usage;
+      request.problem = "--take-lock goes with --list or --convert";
+      return request;
+    }
+    return alone(option == "--help" ? Action::Help : Action::Version);
   }
   if (option == "--convert") {
     if (arguments.size() == 1) {
@@ -119,6 +131,8 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& all, PathSty
     request.problem = "one file at a time: " + option + " and " + arguments[1];
   } else if (KindOfSourceFile(option, style) == SourceFileKind::Other) {
     request.problem = option + " is neither a CSV file (.csv) nor a Palm database (.pdb)";
+  } else if (request.takeLock) {
+    request.problem = "--take-lock goes with --list or --convert";
   } else {
     request.action = Action::OpenFile;
     request.file = option;
@@ -128,7 +142,8 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& all, PathSty
 
 std::string UsageText(std::string_view programName) {
   return "Usage: " + std::string(programName) +
-         " [FILE | --list | --convert NAME... | --help | --version]\n"
+         " [FILE | [--take-lock] --list | [--take-lock] --convert NAME... |\n"
+         "              --help | --version]\n"
          "Without an option Tallyo opens its window. With FILE, a CSV file (.csv) or a\n"
          "Palm database (.pdb), it opens its window and the new project dialog for that\n"
          "file, as a drop of the file on the window does. Qt's own options (-style,\n"
@@ -141,6 +156,9 @@ std::string UsageText(std::string_view programName) {
          "                     each one's messages, log and verdict; a NAME is a\n"
          "                     project's name or #ROW, its line in --list (#1 the\n"
          "                     first); a name several projects share converts nothing\n"
+         "  --take-lock        with --list or --convert, before --convert: take over a\n"
+         "                     lock on the list whose holder cannot be checked (one\n"
+         "                     written on another machine or by another user)\n"
          "  --help             print this text\n"
          "  --version          print the version\n"
          "Exit codes: 0 every named project succeeded, 1 one of them did not (or the\n"

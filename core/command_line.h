@@ -28,6 +28,9 @@ struct CommandLineRequest {
   // The window toolkit's own options (-style fusion, -platform xcb, ...),
   // each with its value, in their order, for the application object.
   std::vector<std::string> toolkitOptions;
+  // --take-lock: a lock on the list whose holder cannot be checked is
+  // taken over instead of ending with exit code 2.
+  bool takeLock = false;
   // Why the arguments were refused, for a usage error.
   std::string problem;
 };
@@ -37,6 +40,7 @@ struct CommandLineRequest {
 // toolkit's own options are set aside, wherever they stand. What remains
 // may also be one CSV file or database (by its extension, in any case,
 // written in `style`), which the window program opens as a drop does.
+// --take-lock may stand anywhere before --convert, with --list or --convert.
 CommandLineRequest ParseCommandLine(const std::vector<std::string>& arguments,
                                     PathStyle style = kPosixPaths);
 

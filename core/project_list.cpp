@@ -103,6 +103,9 @@ void ProjectList::SaveProjectList() {
   if (unreadableAtLoad_) {
     throw TallyoError(UnreadableAtLoadMessage(fileName_));
   }
+  if (saveGuard_) {
+    saveGuard_();
+  }
   // The file as it was, with the text its load dropped, goes beside it
   // first; without that copy the save does not replace it.
   // A save that failed after making the copy made it of the very file that

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "core/comma_text.h"
 #include "core/ports/file_system.h"
@@ -28,6 +30,11 @@ class ProjectList {
   // an existing copy is never replaced) and names the copy once.
   void SaveProjectList();
 
+  // Runs before each save writes anything; what it throws ends the save
+  // with that error, the file unchanged (a lock that this process could
+  // not take at start-up is taken here, or the save refused).
+  void SetSaveGuard(std::function<void()> guard) { saveGuard_ = std::move(guard); }
+
   const std::string& FileName() const { return fileName_; }
   // The lines as last read or written, and all their cells, row after row
   // (see ScratchLists: ask for them again after a load or a save).
@@ -42,6 +49,7 @@ class ProjectList {
   ProjectTable& table_;
   std::string fileName_;
   ScratchLists scratch_;
+  std::function<void()> saveGuard_;
   // The name the copy of a lossy list goes to: the first of its name and
   // ".bak", then ".bak.1" and on, that nothing stands under yet; empty when
   // all are taken.

@@ -14,7 +14,30 @@ MessageBoxRecorder& Recorder() {
   return recorder;
 }
 
+QuestionAnswerer& Answerer() {
+  static QuestionAnswerer answerer;
+  return answerer;
+}
+
 }  // namespace
+
+void SetQuestionAnswerer(QuestionAnswerer answerer) {
+  Answerer() = std::move(answerer);
+}
+
+bool AskQuestion(QWidget* parent, const std::string& text) {
+  const MessageBoxContent box{parent, QString::fromLatin1(kApplicationTitle), LocalText(text),
+                              QMessageBox::Question};
+  if (Answerer()) {
+    return Answerer()(box);
+  }
+  QMessageBox question(box.icon, box.caption, box.text, QMessageBox::Yes | QMessageBox::No,
+                       box.parent);
+  question.setTextFormat(Qt::PlainText);
+  question.setDefaultButton(QMessageBox::No);
+  question.setEscapeButton(QMessageBox::No);
+  return question.exec() == QMessageBox::Yes;
+}
 
 void SetMessageBoxRecorder(MessageBoxRecorder recorder) {
   Recorder() = std::move(recorder);

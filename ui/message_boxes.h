@@ -35,10 +35,18 @@ void ShowWarningBox(QWidget* parent, const std::string& text);
 // stop rule of ErrorBoxText, caption "Tallyo", the stop icon.
 void ShowErrorBox(QWidget* parent, const std::string& message);
 
+// Question box: caption "Tallyo", the question icon, Yes and No with No the
+// default (Escape answers No too). True when the answer is Yes.
+bool AskQuestion(QWidget* parent, const std::string& text);
+
 // While a recorder is set, every box is handed to it instead of being shown,
 // so that a test can see the boxes without a user to close them. An empty
 // function brings the real boxes back.
 using MessageBoxRecorder = std::function<void(const MessageBoxContent&)>;
 void SetMessageBoxRecorder(MessageBoxRecorder recorder);
+// While an answerer is set, every question is handed to it instead of being
+// shown, and it gives the answer. An empty function brings the real box back.
+using QuestionAnswerer = std::function<bool(const MessageBoxContent&)>;
+void SetQuestionAnswerer(QuestionAnswerer answerer);
 
 }  // namespace tallyo

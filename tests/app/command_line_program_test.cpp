@@ -205,6 +205,41 @@ TEST_F(CommandLineTest, StopsWhileAnotherProcessHoldsTheList) {
   EXPECT_EQ(Run({"--convert", "Good"}).exitCode, 0);
 }
 
+TEST_F(CommandLineTest, ALockThatCannotBeCheckedIsExplainedAndTakenOverOnlyWithTakeLock) {
+  root.Write("program/gridz.tlp.lock", "4242\nTallyo\nelsewhere.example\n");
+
+  for (const QStringList& arguments : {QStringList{"--list"}, QStringList{"--convert", "Good"}}) {
+    const Result result = Run(arguments);
+    EXPECT_EQ(result.exitCode, 2) << arguments.join(' ').toStdString();
+    EXPECT_THAT(result.err, StartsWith("The project list " + list + " is locked by " + list +
+                                       ".lock, whose holder Tallyo cannot check: it was taken by "
+                                       "process 4242 on the machine elsewhere.example, since "));
+    EXPECT_THAT(result.err, HasSubstr("\nIf no Tallyo uses this project list any more, run again "
+                                      "with --take-lock to take the lock over.\n"));
+    EXPECT_EQ(result.out, "");
+  }
+  EXPECT_FALSE(fs::exists(dataDir + "/good.pdb"));
+  EXPECT_EQ(ReadFileText(list + ".lock"), "4242\nTallyo\nelsewhere.example\n");
+
+  const Result taken = Run({"--take-lock", "--convert", "Good"});
+  EXPECT_EQ(taken.exitCode, 0) << taken.err;
+  EXPECT_TRUE(fs::is_regular_file(dataDir + "/good.pdb"));
+  EXPECT_FALSE(fs::exists(list + ".lock")) << "let go at the end";
+}
+
+TEST_F(CommandLineTest, ANamedPipeUnderTheLocksNameDoesNotHang) {
+  ASSERT_EQ(::mkfifo((list + ".lock").c_str(), 0644), 0);
+
+  // Run gives up after two minutes and answers -1; a hang shows as that.
+  const Result result = Run({"--list"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_THAT(result.err, HasSubstr("it is a named pipe or another special file, not a lock file"));
+
+  const Result taken = Run({"--list", "--take-lock"});
+  EXPECT_EQ(taken.exitCode, 0) << taken.err;
+  EXPECT_FALSE(fs::exists(list + ".lock"));
+}
+
 TEST_F(CommandLineTest, CtrlCStopsTheRunningConvertorAndClearsUp) {
   // A stand-in convertor that notes its id and would run for a minute.
   fs::remove(programDir + "/jconv5.exe");
@@ -331,7 +366,11 @@ TEST_P(CommandLineOptions, AnswerWithTheirTextAndExitCode) {
 INSTANTIATE_TEST_SUITE_P(
     Options, CommandLineOptions,
     ::testing::Values(
-        OptionCase{{"Help"}, {"--help"}, 0, "Usage: tallyo [FILE | --list | --convert NAME...", ""},
+        OptionCase{{"Help"},
+                   {"--help"},
+                   0,
+                   "Usage: tallyo [FILE | [--take-lock] --list | [--take-lock] --convert NAME...",
+                   ""},
         OptionCase{{"Version"}, {"--version"}, 0, "Tallyo Version " TALLYO_VERSION "\n", ""},
         OptionCase{{"ConvertWithoutName"},
                    {"--convert"},

@@ -19,6 +19,7 @@ struct ParseCase : NamedCase {
   const char* problem;
   std::string file = "";
   std::vector<std::string> toolkitOptions = {};
+  bool takeLock = false;
 };
 
 class ParseCommandLineTest : public ::testing::TestWithParam<ParseCase> {};
@@ -31,6 +32,7 @@ TEST_P(ParseCommandLineTest, TellsWhatIsAskedFor) {
   EXPECT_EQ(request.problem, c.problem);
   EXPECT_EQ(request.file, c.file);
   EXPECT_EQ(request.toolkitOptions, c.toolkitOptions);
+  EXPECT_EQ(request.takeLock, c.takeLock);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,13 +115,55 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--convert", "-style", "-reverse"},
                   Action::Convert,
                   {"-style", "-reverse"},
-                  ""}),
+                  ""},
+        ParseCase{"TakeLockWithAFile",
+                  {"--take-lock", "stock.csv"},
+                  Action::Usage,
+                  {},
+                  "--take-lock goes with --list or --convert",
+                  "",
+                  {},
+                  true},
+        ParseCase{
+            "TakeLockBeforeList", {"--take-lock", "--list"}, Action::List, {}, "", "", {}, true},
+        ParseCase{
+            "TakeLockAfterList", {"--list", "--take-lock"}, Action::List, {}, "", "", {}, true},
+        ParseCase{"TakeLockBeforeConvert",
+                  {"--take-lock", "--convert", "Stock"},
+                  Action::Convert,
+                  {"Stock"},
+                  "",
+                  "",
+                  {},
+                  true},
+        // After --convert it is a project's name like any other.
+        ParseCase{"TakeLockAmongTheNames",
+                  {"--convert", "Stock", "--take-lock"},
+                  Action::Convert,
+                  {"Stock", "--take-lock"},
+                  ""},
+        ParseCase{"TakeLockAlone",
+                  {"--take-lock"},
+                  Action::Usage,
+                  {},
+                  "--take-lock goes with --list or --convert",
+                  "",
+                  {},
+                  true},
+        ParseCase{"TakeLockWithHelp",
+                  {"--take-lock", "--help"},
+                  Action::Usage,
+                  {},
+                  "--take-lock goes with --list or --convert",
+                  "",
+                  {},
+                  true}),
     CaseName());
 
 TEST(UsageTextTest, NamesEveryOptionAndTheExitCodes) {
   const std::string text = UsageText("tallyo");
   for (const char* part : {"Usage: tallyo ", "FILE", "-style", "--list", "--convert NAME...",
-                           "--help", "--version", "Exit codes: 0 ", " 1 ", " 2 "}) {
+                           "--help", "--version", "--take-lock", "Exit codes: 0 ", " 1 ", " 2 "}) {
     EXPECT_NE(text.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(text.back(), '\n');

@@ -463,6 +463,30 @@ TEST_F(ProjectListTest, ABackupThatCannotBeMadeStopsTheSaveUntilItCanBe) {
   EXPECT_EQ(ui.events, std::vector<std::string>{kKeptMessage});
 }
 
+TEST_F(ProjectListTest, AGuardThatRefusesStopsTheSaveBeforeAnythingIsWritten) {
+  const std::string lossy = kStockLine + "\r\n"s + '\0' + "after the NUL";
+  Load(lossy);
+  int asked = 0;
+  bool refuse = true;
+  list.SetSaveGuard([&] {
+    ++asked;
+    if (refuse) {
+      throw TallyoError("Tallyo is already running with the project list " + kFile);
+    }
+  });
+  table.AppendProject(kAddresses);
+
+  EXPECT_EQ(SaveError(), "Tallyo is already running with the project list " + kFile);
+  EXPECT_EQ(files.files[kFile], lossy);
+  EXPECT_FALSE(files.IsFile(kBackup)) << "not even the backup";
+  EXPECT_TRUE(ui.events.empty());
+
+  refuse = false;
+  EXPECT_EQ(SaveError(), "");
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(files.files[kBackup], lossy);
+}
+
 TEST_F(ProjectListTest, ASaveThatFailsAfterTheBackupTellsNothingYet) {
   const std::string lossy = kStockLine + "\r\n"s + '\0' + "after the NUL";
   Load(lossy);

@@ -139,5 +139,72 @@ TEST_F(SecondTallyoTest, SaysSoAndEndsWithoutTouchingTheListUntilTheFirstIsGone)
   EXPECT_FALSE(fs::exists(list + ".lock"));
 }
 
+TEST_F(SecondTallyoTest, ALockOfAnotherMachineIsTakenOverOnlyOnTheUsersWord) {
+  const std::string lockText = "4242\nTallyo\nelsewhere.example\n";
+  root.Write("program/gridz.tlp.lock", lockText);
+  std::vector<MessageBoxContent> questions;
+  bool yes = false;
+  SetQuestionAnswerer([&](const MessageBoxContent& box) {
+    questions.push_back(box);
+    return yes;
+  });
+
+  bool mainWindowCreated = true;
+  EXPECT_EQ(StartHere(mainWindowCreated), 0);
+
+  ASSERT_EQ(questions.size(), 1u);
+  const std::string text = Bytes(questions[0].text);
+  EXPECT_EQ(text.rfind("The project list " + list + " is locked by " + list +
+                           ".lock, whose holder Tallyo cannot check: it was taken by process "
+                           "4242 on the machine elsewhere.example, since ",
+                       0),
+            0u)
+      << text;
+  EXPECT_TRUE(
+      text.ends_with("\n\nIf no Tallyo uses this project list any more, the lock can be "
+                     "taken over. Take over the lock?"))
+      << text;
+  EXPECT_EQ(questions[0].caption, "Tallyo");
+  EXPECT_EQ(questions[0].icon, QMessageBox::Question);
+  EXPECT_FALSE(mainWindowCreated);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(ReadFileText(list + ".lock"), lockText);
+
+  yes = true;
+  questions.clear();
+  EXPECT_EQ(StartHere(mainWindowCreated), 0);
+  SetQuestionAnswerer({});
+
+  EXPECT_EQ(questions.size(), 1u);
+  EXPECT_TRUE(mainWindowCreated);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(ReadFileText(list), kList);
+  EXPECT_FALSE(fs::exists(list + ".lock"));
+}
+
+// Presses a key in the question box as soon as it is shown.
+void PressInQuestionBox(QTimer& timer, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+  QObject::disconnect(&timer, nullptr, nullptr, nullptr);
+  QObject::connect(&timer, &QTimer::timeout, [key, modifiers] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (auto* box = qobject_cast<QMessageBox*>(window); box != nullptr && box->isVisible()) {
+        QTest::keyClick(box, key, modifiers);
+        return;
+      }
+    }
+  });
+  timer.start(10);
+}
+
+TEST(QuestionBoxTest, NoIsTheDefaultAnswer) {
+  QTimer timer;
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+    PressInQuestionBox(timer, key);
+    EXPECT_FALSE(AskQuestion(nullptr, "Take over the lock?")) << key;
+  }
+  PressInQuestionBox(timer, Qt::Key_Y, Qt::AltModifier);
+  EXPECT_TRUE(AskQuestion(nullptr, "Take over the lock?"));
+}
+
 }  // namespace
 }  // namespace tallyo::testing
