@@ -1,6 +1,7 @@
 #include "platform/win32/win32_program_launcher.h"
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -62,14 +63,9 @@ std::unique_ptr<RunningProgram> Win32ProgramLauncher::Start(const Command& comma
     return nullptr;
   }
   const bool high = command.priority == Priority::High;
-  // A program that must not run before its priority is set, or before it is
-  // in its job (so that even its first child belongs to the job), starts
-  // suspended.
-  const bool suspended = high || command.terminateWithChildren;
-  DWORD flags = high ? HIGH_PRIORITY_CLASS : NORMAL_PRIORITY_CLASS;
-  if (suspended) {
-    flags |= CREATE_SUSPENDED;
-  }
+  // Every program starts suspended and runs only once it is in its job, so
+  // that even its first child belongs to the job, and its priority is set.
+  DWORD flags = (high ? HIGH_PRIORITY_CLASS : NORMAL_PRIORITY_CLASS) | CREATE_SUSPENDED;
 
   STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
@@ -89,26 +85,60 @@ std::unique_ptr<RunningProgram> Win32ProgramLauncher::Start(const Command& comma
     // Also where the creation flag alone is not honoured.
     SetPriorityClass(process.get(), HIGH_PRIORITY_CLASS);
   }
-  UniqueHandle job;
-  if (command.terminateWithChildren) {
-    job.reset(CreateJobObjectA(nullptr, nullptr));
-    // Without a job (the system refused one) Terminate still ends the
-    // program itself; the program is not refused for it.
-    if (job && !AssignProcessToJobObject(job.get(), process.get())) {
+  // The job ends the program and everything it starts when its last handle
+  // closes, which is at the latest when this process ends, however it ends.
+  // Without a job (the system refused one) Terminate still ends the program
+  // itself; the program is not refused for it.
+  UniqueHandle job(CreateJobObjectA(nullptr, nullptr));
+  if (job) {
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits,
+                                 sizeof(limits)) ||
+        !AssignProcessToJobObject(job.get(), process.get())) {
       job.reset();
     }
   }
-  if (suspended && ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
+  if (ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
     TerminateProcess(process.get(), 1);
     return nullptr;
   }
   return std::make_unique<Win32RunningProgram>(std::move(process), std::move(thread),
-                                               std::move(job));
+                                               std::move(job), command.terminateWithChildren);
 }
 
 Win32RunningProgram::Win32RunningProgram(UniqueHandle process, UniqueHandle thread,
-                                         UniqueHandle job)
-    : process_(std::move(process)), thread_(std::move(thread)), job_(std::move(job)) {}
+                                         UniqueHandle job, bool withChildren)
+    : process_(std::move(process)),
+      thread_(std::move(thread)),
+      job_(std::move(job)),
+      withChildren_(withChildren) {}
+
+namespace {
+
+// Whether any process is still in the job.
+bool JobHoldsProcesses(HANDLE job) {
+  JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+  return !QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &accounting,
+                                    sizeof(accounting), nullptr) ||
+         accounting.ActiveProcesses != 0;
+}
+
+}  // namespace
+
+Win32RunningProgram::~Win32RunningProgram() {
+  // Destroying the handle does not end the program: a job that still holds
+  // processes stays open, and ends them only when this process ends. Jobs
+  // kept so that have gone empty meanwhile are closed.
+  static std::mutex keptMutex;
+  // Never destroyed: the system closes what is left as this process ends.
+  static std::vector<UniqueHandle>* kept = new std::vector<UniqueHandle>;
+  std::lock_guard<std::mutex> lock(keptMutex);
+  std::erase_if(*kept, [](const UniqueHandle& job) { return !JobHoldsProcesses(job.get()); });
+  if (job_ && JobHoldsProcesses(job_.get())) {
+    kept->push_back(std::move(job_));
+  }
+}
 
 bool Win32RunningProgram::WaitFor(std::chrono::milliseconds limit) {
   const auto milliseconds = static_cast<DWORD>(
@@ -119,7 +149,7 @@ bool Win32RunningProgram::WaitFor(std::chrono::milliseconds limit) {
 }
 
 void Win32RunningProgram::Terminate() {
-  if (job_ && TerminateJobObject(job_.get(), 1)) {
+  if (withChildren_ && job_ && TerminateJobObject(job_.get(), 1)) {
     return;
   }
   TerminateProcess(process_.get(), 1);

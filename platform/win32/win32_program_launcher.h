@@ -21,10 +21,15 @@ class Win32ProgramLauncher : public ProgramLauncher {
 // breakpoint) means it crashed; anything else is its own exit code.
 ProgramEnd EndFromExitCode(DWORD code);
 
-// A started process; with a job object when its children end with it.
+// A started process in a job object of its own, which ends it and all it
+// started once this process ends.
 class Win32RunningProgram : public RunningProgram {
  public:
-  Win32RunningProgram(UniqueHandle process, UniqueHandle thread, UniqueHandle job);
+  Win32RunningProgram(UniqueHandle process, UniqueHandle thread, UniqueHandle job,
+                      bool withChildren);
+  ~Win32RunningProgram() override;
+  Win32RunningProgram(const Win32RunningProgram&) = delete;
+  Win32RunningProgram& operator=(const Win32RunningProgram&) = delete;
   bool WaitFor(std::chrono::milliseconds limit) override;
   void Terminate() override;
   ProgramEnd HowEnded() const override;
@@ -33,6 +38,8 @@ class Win32RunningProgram : public RunningProgram {
   UniqueHandle process_;
   UniqueHandle thread_;
   UniqueHandle job_;
+  // Whether Terminate ends the whole job or the program alone.
+  bool withChildren_;
 };
 
 }  // namespace tallyo::platform

@@ -10,8 +10,13 @@
 //   spawn             starts itself with "sleep", writes its own process id
 //                     and the grandchild's to <exe>.family, then sleeps
 //   sleep             sleeps for a minute
+//   start             starts itself with "noted sleep" through the platform's
+//                     launcher and ends once that runs
+//   noted sleep       writes its process id to <exe>.grandchild, then
+//                     sleeps for a minute
 //   exit N            ends with exit code N (decimal or 0x hexadecimal), as
 //                     a crash ends with its exception code
+#include <memory>
 #include <string>
 
 #include "core/app_dir.h"
@@ -97,6 +102,22 @@ int main(int argc, char** argv) {
     WriteBesideSelf(".handle", ReadInherited(argv[2]));
   } else if (mode == "exit" && argc > 2) {
     ExitProcess(static_cast<UINT>(std::stoul(argv[2], nullptr, 0)));
+  } else if (mode == "start") {
+    tallyo::Command command;
+    command.program = ExecutablePath();
+    command.arguments = {"noted sleep"};
+    std::unique_ptr<tallyo::RunningProgram> grandchild =
+        tallyo::platform::MakeProgramLauncher()->Start(command);
+    // Ends only once the grandchild runs and has said so.
+    const std::string noted = ExecutablePath() + ".grandchild";
+    for (int i = 0;
+         grandchild && i < 3000 && GetFileAttributesA(noted.c_str()) == INVALID_FILE_ATTRIBUTES;
+         ++i) {
+      Sleep(10);
+    }
+  } else if (mode == "noted sleep") {
+    WriteBesideSelf(".grandchild", std::to_string(GetCurrentProcessId()));
+    Sleep(60000);
   } else if (mode == "spawn") {
     SpawnGrandchild();
     Sleep(60000);

@@ -249,6 +249,22 @@ TEST_F(TerminateTest, DestroyingTheProgramEndsNothing) {
   EXPECT_TRUE(Running(grandchildProcess));
 }
 
+// A program started through the launcher ends with the process that started
+// it, whatever that process does or fails to do before it ends.
+TEST_F(TerminateTest, AProgramEndsWithTheProcessThatStartedIt) {
+  const std::string program = PlaceChild(temp / "echo_args.exe");
+  child = launcher->Start(CommandFor(program, {"start"}));
+  ASSERT_NE(child, nullptr);
+  ASSERT_TRUE(child->WaitFor(30s));
+  const std::optional<std::string> id = ReadFileIfThere(program + ".grandchild");
+  ASSERT_TRUE(id.has_value()) << "the grandchild did not start";
+  grandchildProcess = Open(std::stoul(*id));
+  ASSERT_TRUE(grandchildProcess);
+
+  EXPECT_EQ(WaitForSingleObject(grandchildProcess.get(), 30000), WAIT_OBJECT_0)
+      << "the grandchild outlived the process that started it";
+}
+
 // A batch file runs in the command interpreter; what it gets as %1, %2 and
 // %3 it writes beside itself, each in brackets.
 class BatchFileTest : public Win32LauncherTest {
