@@ -248,5 +248,82 @@ TEST_F(ProgramLifetimeTest, ACrashedConvertorsPartialOutputIsNoOutput) {
   EXPECT_EQ(Survivors(), "");
 }
 
+// The window program on a virtual display of its own: a click on the
+// project's row and Enter start the run, and SIGTERM ends tallyo during it.
+class WindowProgramLifetimeTest : public ProgramLifetimeTest {
+ protected:
+  ~WindowProgramLifetimeTest() override {
+    tallyo.kill();
+    tallyo.waitForFinished();
+    display.kill();
+    display.waitForFinished();
+  }
+
+  // Starts the display server; it names its display on standard output.
+  void StartDisplay() {
+    display.start(QStringLiteral("Xvfb"),
+                  {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+    ASSERT_TRUE(display.waitForStarted()) << "no Xvfb";
+    for (int i = 0; i < kNaps && !display.canReadLine(); ++i) {
+      display.waitForReadyRead(static_cast<int>(kNapMs));
+    }
+    const QString number = QString::fromLatin1(display.readLine()).trimmed();
+    ASSERT_FALSE(number.isEmpty()) << "Xvfb named no display";
+    name = QStringLiteral(":") + number;
+  }
+
+  QString XdoTool(const QStringList& arguments) const {
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), name);
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral("xdotool"), arguments);
+    tool.waitForFinished(60000);
+    return QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
+  }
+
+  void StartWindowProgram() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("DISPLAY"), name);
+    tallyo.setProcessEnvironment(environment);
+    tallyo.start(QString::fromStdString(programDir + "/tallyo"), QStringList{});
+    ASSERT_TRUE(tallyo.waitForStarted());
+  }
+
+  // Clicks the first project row and presses Enter until the run starts.
+  void StartTheRun() {
+    const QString window =
+        XdoTool({"search", "--sync", "--name", "JFile Dovozov Manager"}).section('\n', 0, 0);
+    ASSERT_FALSE(window.isEmpty()) << "no main window";
+    const std::string pids = dataDir + "/pids";
+    for (int y = 60; y <= 110 && !fs::exists(pids); y += 10) {
+      XdoTool({"mousemove", "--window", window, "100", QString::number(y), "click", "1"});
+      XdoTool({"key", "Return"});
+      for (int i = 0; i < 100 && !fs::exists(pids); ++i) {
+        QThread::msleep(kNapMs);
+      }
+    }
+  }
+
+  QProcess display;
+  QString name;
+};
+
+TEST_F(WindowProgramLifetimeTest, TerminatedDuringARunLeavesNoProgramOfTheRunBehind) {
+  PlaceConvertor(Then::Sleep);
+  ASSERT_NO_FATAL_FAILURE(StartDisplay());
+  ASSERT_NO_FATAL_FAILURE(StartWindowProgram());
+  ASSERT_NO_FATAL_FAILURE(StartTheRun());
+  ASSERT_NO_FATAL_FAILURE(AwaitFamily());
+
+  ::kill(static_cast<pid_t>(tallyo.processId()), SIGTERM);
+  ASSERT_TRUE(tallyo.waitForFinished(60000));
+
+  EXPECT_EQ(Survivors(), "");
+  EXPECT_FALSE(fs::exists(dataDir + "/out.pdb"));
+}
+
 }  // namespace
 }  // namespace tallyo::testing
