@@ -218,9 +218,38 @@ template <class High>
 
 }  // namespace
 
+// The Windows-1252 bytes of U+2000 to U+203F, the punctuation that text
+// written in UTF-8 most often holds beyond Latin-1 (dashes, curly quotes,
+// the ellipsis), by the last byte of their UTF-8 form E2 80 xx; 0 for none.
+constexpr auto kPunctuationBytes = [] {
+  std::array<unsigned char, 64> bytes{};
+  for (std::size_t i = 0; i < kHighCharacters.size(); ++i) {
+    const char32_t cp = kHighCharacters[i];
+    if (cp >= 0x2000 && cp < 0x2040) {
+      bytes[cp - 0x2000] = static_cast<unsigned char>(0x80 + i);
+    }
+  }
+  return bytes;
+}();
+
 char* WriteUtf8AsCp1252(std::string_view utf8, char* out, bool undouble) {
   return WriteAsCp1252(utf8, out, undouble, [](std::string_view text, std::size_t& pos, char*& to) {
     const auto lead = static_cast<std::uint8_t>(text[pos]);
+    // Punctuation and the euro sign, three bytes each, from a table.
+    if (lead == 0xE2 && text.size() - pos >= 3) {
+      const auto second = static_cast<std::uint8_t>(text[pos + 1]);
+      const auto third = static_cast<std::uint8_t>(text[pos + 2]);
+      if ((third & 0xC0) == 0x80) {
+        const unsigned char b = second == 0x80   ? kPunctuationBytes[third & 0x3F]
+                                : second == 0x82 ? (third == 0xAC ? 0x80 : 0)
+                                                 : 0;
+        if (b != 0) {
+          *to++ = static_cast<char>(b);
+          pos += 3;
+          return true;
+        }
+      }
+    }
     // Latin-1 letters, the most common, take two bytes and stand for
     // themselves; every other character goes the long way.
     if ((lead == 0xC2 || lead == 0xC3) && pos + 1 < text.size()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -151,6 +152,13 @@ char FindSeparator(std::string_view data) {
       }
     }
   }
+  if (best == kCount) {
+    // A file of one field: a separator that splits no record, the comma
+    // first, so that a value such as 2.664,47 of a semicolon file is one.
+    for (std::size_t k = 0; k < kCount && best == kCount; ++k) {
+      best = splits[k].overflows ? best : k;
+    }
+  }
   return best == kCount ? ',' : kSeparators[best];
 }
 
@@ -245,6 +253,31 @@ namespace {
          scan::ZeroBytes(bytes ^ (scan::kOnes * '\r'));
 }
 
+// The first double quote, line feed or carriage return from p on, or
+// nullptr when there is none before end: sixteen bytes at a time in vector
+// registers where the machine has them, then eight at a time.
+[[gnu::always_inline]] inline const char* NextQuotedMarker(const char* p, const char* end) {
+#if defined(__GNUC__) && defined(__SSE2__)
+  typedef char Bytes16 __attribute__((vector_size(16)));
+  for (; end - p >= 16; p += 16) {
+    Bytes16 bytes;
+    std::memcpy(&bytes, p, 16);
+    const auto found = (bytes == '"') | (bytes == '\n') | (bytes == '\r');
+    const auto flags =
+        static_cast<std::uint32_t>(__builtin_ia32_pmovmskb128(reinterpret_cast<Bytes16>(found)));
+    if (flags != 0) {
+      return p + std::countr_zero(flags);
+    }
+  }
+#endif
+  for (; p < end; p += 8) {
+    if (const std::uint64_t markers = QuotedMarkersAt(p, end)) {
+      return p + std::countr_zero(markers) / 8;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 bool CsvReader::ReadQuoted(Piece& piece, bool& doubled) {
@@ -260,15 +293,10 @@ bool CsvReader::ReadQuoted(Piece& piece, bool& doubled) {
   std::size_t lines = 0;
   const char* p = start;
   for (;;) {
-    std::uint64_t markers = p < end ? QuotedMarkersAt(p, end) : 0;
-    while (markers == 0) {
-      if (end - p <= 8) {
-        return false;  // the scan reached the end without a closing quote
-      }
-      p += 8;
-      markers = QuotedMarkersAt(p, end);
+    const char* const marked = NextQuotedMarker(p, end);
+    if (marked == nullptr) {
+      return false;  // the scan reached the end without a closing quote
     }
-    const char* const marked = p + std::countr_zero(markers) / 8;
     p = marked + 1;
     if (*marked == '\n') {
       ++lines;

@@ -40,8 +40,8 @@ inline constexpr char kSeparators[] = {',', ';', '\t', '|'};
 // leaves no record of the sample with more non-empty values than the first
 // line, and splits the first line into the most values; then the one that
 // splits the most records into exactly as many; then the comma, then the
-// one that comes first in the first line. A text that none splits is
-// comma-separated.
+// one that comes first in the first line. In a text of one field, the
+// first of them that splits no record into more; else the comma.
 inline constexpr std::size_t kSeparatorSampleRecords = 50;
 inline constexpr std::size_t kSeparatorSampleBytes = 256 * 1024;
 char FindSeparator(std::string_view data);

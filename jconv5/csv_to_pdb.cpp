@@ -209,7 +209,9 @@ bool ReadHeader(const std::string& where, const std::vector<std::string>& names,
                  std::to_string(field.pdbName.size()) + ")";
       fine = false;
     } else if (used) {
-      log.Add(fieldWhere + "field name " + Shown(field.name) + " is used twice");
+      log.Add(fieldWhere + "field name " + Shown(field.name) +
+              " is used twice; each field needs a name of its own (when the first line is data, "
+              "add a line of names before it)");
       fine = false;
     }
     fields.push_back(std::move(field));

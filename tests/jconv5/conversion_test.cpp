@@ -216,7 +216,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "ok,ok,abcdefghijklmnopqrstu,\xE2\x84\xA6,Quantity in stock (units)\r\n",
                   {},
                   "DB",
-                  {"line 1 (separator: comma), field 2: field name \"ok\" is used twice",
+                  {"line 1 (separator: comma), field 2: field name \"ok\" is used twice; each "
+                   "field needs a name of its own (when the first line is data, add a line of "
+                   "names before it)",
                    "line 1 (separator: comma), field 4: field name \"\xE2\x84\xA6\": character "
                    "\"\xE2\x84\xA6\" (U+2126) is not in Windows-1252",
                    "line 1 (separator: comma): a database holds field names of at most 20 "

@@ -77,6 +77,13 @@ TEST(Cp1252CodecTest, EveryCharacterUpToU2FFFEncodesAsTheReferenceTableSays) {
     std::string out;
     ErrorLog log;
     const bool encoded = AppendUtf8AsCp1252(utf8, out, "", log);
+    // The writer of the records, with its own tables, agrees.
+    char written[8];
+    const char* const end = WriteUtf8AsCp1252(utf8, written);
+    EXPECT_EQ(end == nullptr ? std::optional<std::string>()
+                             : std::string(written, static_cast<std::size_t>(end - written)),
+              expected)
+        << std::hex << static_cast<unsigned>(cp);
     if (expected) {
       ASSERT_TRUE(encoded) << std::hex << static_cast<unsigned>(cp);
       EXPECT_EQ(out, *expected) << std::hex << static_cast<unsigned>(cp);

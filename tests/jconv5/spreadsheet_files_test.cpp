@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "jconv5/cp1252_codec.h"
 #include "jconv5/csv_reader.h"
 #include "jconv5/error_log.h"
 #include "jconv5/pdb_reader.h"
@@ -292,6 +295,215 @@ INSTANTIATE_TEST_SUITE_P(
                      "line 4 \"12 34\"; write an integer as digits with an optional sign, such as "
                      "-42 or 1 234, or make the field a string in the .ifo file"}}),
     tallyo::testing::CaseName());
+
+// A table of random values of every type, written as a spreadsheet may
+// write it (any separator, encoding and line end, short rows, local forms),
+// converts; the database holds the values in their stored forms; and mode 2
+// gives them back so.
+class RoundTripProperty {
+ public:
+  explicit RoundTripProperty(std::uint32_t seed) : seed_(seed) {}
+
+  void Check() {
+    const std::size_t fields = 1 + Next() % 6;
+    separator_ = kSeparators[Next() % std::size(kSeparators)];
+    const char* const lineEnds[] = {"\r\n", "\n", "\r"};
+    const std::string lineEnd = lineEnds[Next() % 3];
+    std::vector<std::string> types;
+    std::string ifo, csv;
+    for (std::size_t f = 0; f < fields; ++f) {
+      static const char* const kTypes[] = {"string", "integer", "float", "date", "boolean"};
+      types.push_back(fields == 1 && Next() % 2 ? "string" : kTypes[Next() % 5]);
+      std::string line = "F" + std::to_string(f + 1) + "," + types[f];
+      if (types[f] == "date" && Next() % 3 == 0) {
+        slashForm_[f] = Next() % 2 ? "DD/MM/YYYY" : "MM/DD/YYYY";
+        line += ",," + slashForm_[f];
+      }
+      ifo += line + "\n";
+      csv += (f > 0 ? std::string(1, separator_) : "") + "F" + std::to_string(f + 1);
+    }
+    csv += lineEnd;
+    Records stored;
+    const std::size_t rows = Next() % 8;
+    for (std::size_t r = 0; r < rows; ++r) {
+      std::vector<std::string> written(fields), row(fields);
+      for (std::size_t f = 0; f < fields; ++f) {
+        Value(types[f], f, written[f], row[f]);
+      }
+      // A spreadsheet leaves out the empty cells at the end of a row, all
+      // but one (an empty line of several fields is no record).
+      std::size_t count = fields;
+      while (count > 1 && written[count - 1].empty() && Next() % 2) {
+        --count;
+      }
+      if (fields > 1 && count == 1 && written[0].empty()) {
+        count = 2;  // a row of empty cells keeps a separator
+      }
+      for (std::size_t f = 0; f < count; ++f) {
+        csv += (f > 0 ? std::string(1, separator_) : "") + written[f];
+      }
+      csv += lineEnd;
+      stored.push_back(row);
+    }
+    const int encoding = static_cast<int>(Next() % 5);
+    std::string file = csv;
+    if (encoding == 1) {
+      file = "\xEF\xBB\xBF" + csv;
+    } else if (encoding == 2 || encoding == 3) {
+      file = Utf16(csv, encoding == 3);
+    } else if (encoding == 4) {
+      file = Cp1252(csv);
+    }
+    SCOPED_TRACE(::testing::PrintToString(file) + "\nifo:\n" + ifo);
+    const Mode1Result mode1 = CsvToPdb(file, ifo);
+    ASSERT_TRUE(mode1.ok) << ::testing::PrintToString(mode1.log);
+    Records inDatabase;
+    for (const auto& row : stored) {
+      std::vector<std::string> bytes;
+      for (const std::string& value : row) {
+        bytes.push_back(Cp1252(value));
+      }
+      inDatabase.push_back(bytes);
+    }
+    EXPECT_EQ(Read(mode1.pdb).records, inDatabase);
+    const auto mode2 = PdbToCsv(mode1.pdb);
+    ASSERT_TRUE(mode2.ok);
+    CsvReader reader(mode2.csv);
+    CsvRecord record;
+    ErrorLog log;
+    ASSERT_TRUE(reader.Next(record, log));
+    reader.SetEmptyLinesAreRecords(fields == 1);
+    Records back;
+    while (reader.Next(record, log)) {
+      back.emplace_back(record.values.begin(), record.values.end());
+    }
+    EXPECT_EQ(back, stored);
+  }
+
+ private:
+  std::uint32_t Next() {
+    seed_ = seed_ * 1103515245u + 12345u;
+    return seed_ >> 16;
+  }
+
+  static std::string Cp1252(std::string_view utf8) {
+    std::string out;
+    ErrorLog log;
+    EXPECT_TRUE(AppendUtf8AsCp1252(utf8, out, "", log)) << log.Text();
+    return out;
+  }
+
+  static std::string Digits(std::uint32_t n, std::size_t count) {
+    std::string text = std::to_string(n);
+    return std::string(count > text.size() ? count - text.size() : 0, '0') + text;
+  }
+
+  // One value as written and as stored, in UTF-8.
+  void Value(const std::string& type, std::size_t field, std::string& written,
+             std::string& stored) {
+    if (Next() % 5 == 0) {
+      written = Next() % 2 ? "" : "\"\"";
+      stored = "";
+      return;
+    }
+    const bool commaFile = separator_ == ',';
+    if (type == "integer") {
+      const std::uint32_t n = Next() % 3 ? Next() % 1000 : 1000000 + Next() * 7 % 900000000;
+      const std::string sign = Next() % 4 == 0 ? "-" : "";
+      stored = sign + std::to_string(n);
+      written = stored;
+      if (n >= 1000000 && Next() % 2) {
+        // Grouped in threes by a blank, or a mark that comes twice.
+        const char mark = " .,"[Next() % 3];
+        const std::string digits = std::to_string(n);
+        std::string grouped;
+        for (std::size_t i = 0; i < digits.size(); ++i) {
+          if (i > 0 && (digits.size() - i) % 3 == 0) {
+            grouped += mark;
+          }
+          grouped += digits[i];
+        }
+        written = sign + grouped;
+        if (mark == ',' && commaFile) {
+          written = "\"" + written + "\"";
+        }
+      }
+      return;
+    }
+    if (type == "float") {
+      const std::string whole = std::to_string(Next() % 5000), fraction = Digits(Next() % 100, 2);
+      stored = whole + "." + fraction;
+      written = stored;
+      if (!commaFile && Next() % 2) {
+        written = whole + "," + fraction;  // a decimal comma
+        if (whole.size() == 4 && Next() % 2) {
+          written =
+              whole.substr(0, 1) + (Next() % 2 ? "." : " ") + whole.substr(1) + "," + fraction;
+        }
+      } else if (whole.size() == 4 && Next() % 2) {
+        written = "\"" + whole.substr(0, 1) + "," + whole.substr(1) + "." + fraction + "\"";
+      }
+      return;
+    }
+    if (type == "date") {
+      const std::uint32_t year = 1900 + Next() % 200, month = 1 + Next() % 12,
+                          day = 1 + Next() % 28;
+      stored = Digits(year, 4) + "-" + Digits(month, 2) + "-" + Digits(day, 2);
+      const auto part = [&](std::uint32_t v) {
+        return Next() % 2 ? Digits(v, 2) : std::to_string(v);
+      };
+      const auto found = slashForm_.find(field);
+      if (found != slashForm_.end()) {
+        written = found->second == "DD/MM/YYYY"
+                      ? part(day) + "/" + part(month) + "/" + Digits(year, 4)
+                      : part(month) + "/" + part(day) + "/" + Digits(year, 4);
+      } else {
+        written = Next() % 2 ? stored : part(day) + "." + part(month) + "." + Digits(year, 4);
+      }
+      return;
+    }
+    if (type == "boolean") {
+      static const char* const kWritten[] = {"yes", "No", "TRUE", "false", "1", "0"};
+      const std::size_t i = Next() % 6;
+      written = kWritten[i];
+      stored = i % 2 == 0 ? "1" : "0";
+      return;
+    }
+    static const char* const kPieces[] = {
+        "Bolt", " M4", "caf\xC3\xA9", "\xE2\x82\xAC 5",           "\"inch\"", ",", ";", "\t", "|",
+        "\r\n", "\n",  "\r",          "\xE2\x80\x9Cq\xE2\x80\x9D"};
+    std::string text;
+    for (std::size_t n = 1 + Next() % 4; n > 0; --n) {
+      text += kPieces[Next() % std::size(kPieces)];
+    }
+    stored.clear();
+    std::string quoted = "\"";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const char c = text[i];
+      quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+      stored += c == '\r' ? '\n' : c;
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+        quoted += text[++i];
+      }
+    }
+    const bool plain = text.find_first_of(",;\t|\"\r\n") == std::string::npos && Next() % 2;
+    written = plain ? text : quoted + "\"";
+  }
+
+  std::uint32_t seed_;
+  char separator_ = ',';
+  std::map<std::size_t, std::string> slashForm_;
+};
+
+TEST(RoundTripPropertyTest, WhatASpreadsheetWritesComesBackInItsStoredForms) {
+  for (std::uint32_t seed = 1; seed <= 400; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    RoundTripProperty(seed).Check();
+    if (::testing::Test::HasFailure()) {
+      break;
+    }
+  }
+}
 
 TEST(SeparatorChoiceTest, AHeaderNameWithBarsComesBackAsOneField) {
   // Mode 2 quotes the name, so that the bars split nothing when the CSV is

@@ -284,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SeparatorCase{"a\tb\n", '\t'}, SeparatorCase{"a;b,c\n", ','},
                       SeparatorCase{"\"a,b\";c\n", ';'}, SeparatorCase{"\"a;b\"\tc\n", '\t'},
                       SeparatorCase{"a;b\tc\n", ';'}, SeparatorCase{"a\tb;c\n", '\t'},
-                      SeparatorCase{"single\n1,2;3\n", ','}, SeparatorCase{"", ','},
+                      SeparatorCase{"single\n1,2;3\n", '\t'}, SeparatorCase{"", ','},
                       SeparatorCase{"\xEF\xBB\xBF\r\n\r\na;b\r\n", ';'},
                       SeparatorCase{"\"x\r\ny,z\";w\r\n", ';'}, SeparatorCase{"a\rb;c\r", ','},
                       SeparatorCase{"\"a\"\"b\";c\n", ';'},
@@ -299,7 +299,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SeparatorCase{"a|b|c\n1|2|3\n", '|'},
                       // A value that a comma would split more than the header.
                       SeparatorCase{"Item;Price\nBolt;6,09\nNut;1,5\n", ';'},
-                      SeparatorCase{"Item\tNote\nBolt\tsmall, round; M4\n", '\t'}));
+                      SeparatorCase{"Item\tNote\nBolt\tsmall, round; M4\n", '\t'},
+                      // One field: a separator that splits no value.
+                      SeparatorCase{"Price\n2.664,47\n1,5\n", ';'},
+                      SeparatorCase{"Price\n\"2,5\"\n3;1\n", ','}));
 
 TEST(SeparatorTest, QuotingIsTheSameForEachSeparator) {
   for (const char separator : {',', ';', '\t'}) {
