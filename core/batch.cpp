@@ -121,6 +121,13 @@ ProjectOutcome BatchConversion::RunOne(const TProjectRow& project) {
     // goes on with the next project.
     collecting_.CollectError(error.what());
   }
+  // An external program's run shows nothing when it ends, well or not;
+  // here a program that could not start, did not end well or was ended at
+  // its time limit is a failure, with the reason.
+  if (!conversion_.Cancelled() && project[colKind] == pkExternal &&
+      !conversion_.ExternalFailure().empty()) {
+    collecting_.CollectFailure(conversion_.ExternalFailure());
+  }
   outcome.notes = collecting_.TakeNotes();
   outcome.verdict =
       conversion_.Cancelled() ? Verdict::Cancelled : VerdictOf(project[colKind], outcome.notes);

@@ -28,8 +28,9 @@ struct ProjectOutcome {
 
 // The verdict of a run of a project of `kind` that showed `notes`. A
 // convertor project succeeded when its result box said so; an external one
-// when it showed nothing at all, as such a run reports success. A kind that
-// runs nothing is skipped; an error that ended the run is a failure.
+// when it showed nothing at all, as such a run reports success, and the
+// batch noted no failure of its program. A kind that runs nothing is
+// skipped; an error that ended the run is a failure.
 Verdict VerdictOf(const std::string& kind, const std::vector<CollectedNote>& notes);
 
 // The table's projects, rows 1 to RowCount() - 1, in list order.

@@ -20,6 +20,8 @@ std::string_view NoteLabel(CollectedNote::Kind kind) {
       return "Log";
     case CollectedNote::Kind::ErrorBox:
       return "Error box";
+    case CollectedNote::Kind::Failure:
+      return "Failure";
   }
   return "Message";
 }
@@ -44,6 +46,10 @@ void CollectingUserInterface::ShowErrorReport(const std::string& logText) {
 
 void CollectingUserInterface::CollectError(const std::string& message) {
   notes_.push_back({CollectedNote::Kind::ErrorBox, ErrorBoxText(message)});
+}
+
+void CollectingUserInterface::CollectFailure(const std::string& reason) {
+  notes_.push_back({CollectedNote::Kind::Failure, reason});
 }
 
 std::vector<CollectedNote> CollectingUserInterface::TakeNotes() {

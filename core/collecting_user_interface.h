@@ -18,6 +18,7 @@ struct CollectedNote {
     Warning,      // warning box
     ErrorReport,  // the convertor's log, as the Error Report would show it
     ErrorBox,     // an error that ended the run, as the error box would say it
+    Failure,      // why a run that showed nothing failed (an external program's end)
   };
   Kind kind;
   std::string text;
@@ -26,7 +27,7 @@ struct CollectedNote {
 };
 
 // How a note is named where it is listed: "Message", "Information",
-// "Error", "Warning", "Log", "Error box".
+// "Error", "Warning", "Log", "Error box", "Failure".
 std::string_view NoteLabel(CollectedNote::Kind kind);
 
 // The user port of a run that must not stop for a box: every box and every
@@ -52,6 +53,8 @@ class CollectingUserInterface : public UserInterface {
 
   // An error that escaped the run: kept with the error box's text.
   void CollectError(const std::string& message);
+  // Why a run failed that no box says so for.
+  void CollectFailure(const std::string& reason);
 
   const std::vector<CollectedNote>& Notes() const { return notes_; }
   // The notes so far; the collection starts empty again.

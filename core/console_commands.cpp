@@ -156,6 +156,7 @@ int ConvertProjects(ConsoleServices& services, const std::vector<std::string>& n
 
   ConsoleUserInterface ui(out, services.interrupted);
   Conversion conversion(services.files, services.launcher, ui, services.place);
+  conversion.SetExternalTimeLimit(services.externalTimeLimit);
   BatchConversion batch(conversion);
   batch.SetOutcomeListener([&out](const ProjectOutcome& outcome) {
     for (const CollectedNote& note : outcome.notes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -22,6 +23,8 @@ struct ConsoleServices {
   std::string listFileName;
   // Whether the user asked the run to stop (Ctrl+C); empty: nothing stops it.
   std::function<bool()> interrupted;
+  // How long an external program may run.
+  std::chrono::milliseconds externalTimeLimit = kExternalProgramTimeLimit;
 };
 
 // Exit codes of the command line.

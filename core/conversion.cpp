@@ -29,6 +29,41 @@ struct TransferTexts {
 constexpr TransferTexts kToPdb{"1", "Transfer completed to PDB", "Output file not created"};
 constexpr TransferTexts kToCsv{"2", "Transfer completed to CSV", "CSV Output file not created"};
 
+// A time limit as a user reads it: "30 seconds", "1 second", "250 milliseconds".
+std::string LimitText(milliseconds limit) {
+  if (limit.count() % 1000 != 0) {
+    return std::to_string(limit.count()) + (limit.count() == 1 ? " millisecond" : " milliseconds");
+  }
+  const auto seconds = limit.count() / 1000;
+  return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+}
+
+// What is wrong with how a program ended, or the empty text when it ended by
+// itself with exit code 0 (or the system no longer says how).
+std::string EndFailure(const ProgramEnd& end) {
+  switch (end.way) {
+    case ProgramEnd::Way::Exited:
+      return end.code == 0 ? std::string() : "exited with code " + std::to_string(end.code);
+    case ProgramEnd::Way::Killed: {
+      // A signal on POSIX is a small number; an exception code on Windows
+      // is a large one, read in hexadecimal.
+      if (end.code < 0x10000) {
+        return "ended by signal " + std::to_string(end.code);
+      }
+      static constexpr char kDigits[] = "0123456789ABCDEF";
+      std::string hex = "0x";
+      for (int shift = 28; shift >= 0; shift -= 4) {
+        hex += kDigits[(end.code >> shift) & 0xF];
+      }
+      return "crashed with code " + hex;
+    }
+    case ProgramEnd::Way::Running:
+    case ProgramEnd::Way::Unknown:
+      break;
+  }
+  return std::string();
+}
+
 }  // namespace
 
 Conversion::Conversion(FileSystem& files, ProgramLauncher& launcher, UserInterface& ui,
@@ -61,6 +96,7 @@ bool Conversion::RunAsOne(UserInterface& ui, const std::function<void()>& body) 
 
 void Conversion::ConvertWithinRun(const TProjectRow& project, const std::string& palmName) {
   cancelled_ = false;
+  externalFailure_.clear();
   // The row may change while the run waits; everything below works on what
   // the project held when the button was pressed, and on that project only.
   const TProjectRow pressed = project;
@@ -380,6 +416,7 @@ void Conversion::CallExternal(const std::string& program, const std::string& arg
 
 void Conversion::RunExternalProgram(const std::string& program, const std::string& argument1,
                                     const std::string& argument2) {
+  externalFailure_.clear();
   ui_->ShowProgress(UserInterface::ProgressPanel::WaitingForExternal);
 
   Command command;
@@ -419,8 +456,14 @@ void Conversion::RunExternalProgram(const std::string& program, const std::strin
       Stop(*running);
     } else if (!ended) {
       running->Terminate();
+      externalFailure_ = "ended after " + LimitText(externalTimeLimit_);
       ui_->ShowWarning("Timed out wating for conversion");
+    } else {
+      externalFailure_ = EndFailure(running->HowEnded());
     }
+  } else {
+    const std::string why = launcher_.StartFailure();
+    externalFailure_ = why.empty() ? "could not start" : "could not start: " + why;
   }
   ui_->HideProgress();
 }

@@ -50,6 +50,11 @@ class Conversion {
   UserInterface& Windows() const { return windows_; }
   // Whether the last run was ended by the user's Cancel.
   bool Cancelled() const { return cancelled_; }
+  // Why the last external program failed although its run shows nothing
+  // ("could not start: ...", "exited with code 1", "ended after 30
+  // seconds"), or the empty text. Convert File keeps silent about it; Convert
+  // All and the command line count such a run as failed.
+  const std::string& ExternalFailure() const { return externalFailure_; }
 
   // Kinds "1" and "2".
   void RunConvertorProject(const TProjectRow& project, const std::string& palmName);
@@ -116,6 +121,7 @@ class Conversion {
   std::chrono::milliseconds externalTimeLimit_ = kExternalProgramTimeLimit;
   bool running_ = false;
   bool cancelled_ = false;
+  std::string externalFailure_;
 };
 
 }  // namespace tallyo

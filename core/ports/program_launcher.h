@@ -63,8 +63,11 @@ class RunningProgram {
 class ProgramLauncher {
  public:
   virtual ~ProgramLauncher() = default;
-  // Nothing when the program could not be started.
+  // Nothing when the program could not be started; StartFailure then says why.
   virtual std::unique_ptr<RunningProgram> Start(const Command& command) = 0;
+  // Why the last Start that answered nothing failed, in the system's words
+  // ("Permission denied"); empty when the system gave no reason.
+  virtual std::string StartFailure() const = 0;
 };
 
 }  // namespace tallyo

@@ -22,6 +22,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "platform/platform.h"
@@ -331,6 +332,7 @@ std::string ExecutablePathFor(const Command& command) {
 
 std::unique_ptr<RunningProgram> PosixProgramLauncher::Start(const Command& command) {
   ReapReleased();
+  startFailure_.clear();
   ChildPlan plan;
   plan.path = ExecutablePathFor(command);
   plan.argv.reserve(command.arguments.size() + 2);
@@ -353,6 +355,7 @@ std::unique_ptr<RunningProgram> PosixProgramLauncher::Start(const Command& comma
   // it closes by itself when the program runs.
   int errorPipe[2];
   if (::pipe2(errorPipe, O_CLOEXEC) != 0) {
+    startFailure_ = std::generic_category().message(errno);
     return nullptr;
   }
   plan.errorPipe = errorPipe[1];
@@ -375,9 +378,11 @@ std::unique_ptr<RunningProgram> PosixProgramLauncher::Start(const Command& comma
     }
     NoteStarted(pid, plan.ownGroup, run);
   }
+  const int forkError = errno;
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   ::close(errorPipe[1]);
   if (pid < 0) {
+    startFailure_ = std::generic_category().message(forkError);
     ::close(errorPipe[0]);
     return nullptr;
   }
@@ -395,6 +400,7 @@ std::unique_ptr<RunningProgram> PosixProgramLauncher::Start(const Command& comma
       result = ::waitpid(pid, nullptr, 0);
     } while (result < 0 && errno == EINTR);
     Forget(pid);
+    startFailure_ = std::generic_category().message(error);
     return nullptr;
   }
   return std::make_unique<PosixRunningProgram>(pid, command.terminateWithChildren, run);

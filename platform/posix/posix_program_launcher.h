@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string>
 
 #include "core/ports/program_launcher.h"
 
@@ -12,6 +14,10 @@ namespace tallyo::platform {
 class PosixProgramLauncher : public ProgramLauncher {
  public:
   std::unique_ptr<RunningProgram> Start(const Command& command) override;
+  std::string StartFailure() const override { return startFailure_; }
+
+ private:
+  std::string startFailure_;
 };
 
 }  // namespace tallyo::platform

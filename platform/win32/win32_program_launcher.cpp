@@ -55,11 +55,28 @@ std::optional<Launch> LaunchFor(const Command& command) {
   return Launch{interpreter, "\"" + interpreter + "\" /d /v:off /s /c \"" + *batchLine + "\""};
 }
 
+// The system's own text for an error code, without the line break it ends in.
+std::string SystemMessage(DWORD error) {
+  char* text = nullptr;
+  const DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string message = length > 0 && text != nullptr ? std::string(text, length) : std::string();
+  LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
+                              message.back() == ' ' || message.back() == '.')) {
+    message.pop_back();
+  }
+  return message.empty() ? "error " + std::to_string(error) : message;
+}
+
 }  // namespace
 
 std::unique_ptr<RunningProgram> Win32ProgramLauncher::Start(const Command& command) {
+  startFailure_.clear();
   std::optional<Launch> launch = LaunchFor(command);
   if (!launch) {
+    startFailure_ = "its name or its arguments cannot be passed on a command line";
     return nullptr;
   }
   const bool high = command.priority == Priority::High;
@@ -76,6 +93,7 @@ std::unique_ptr<RunningProgram> Win32ProgramLauncher::Start(const Command& comma
                       command.inheritHandles ? TRUE : FALSE, flags, nullptr,
                       command.currentDirectory.empty() ? nullptr : command.currentDirectory.c_str(),
                       &startup, &information)) {
+    startFailure_ = SystemMessage(GetLastError());
     return nullptr;
   }
   UniqueHandle process(information.hProcess);
@@ -100,6 +118,7 @@ std::unique_ptr<RunningProgram> Win32ProgramLauncher::Start(const Command& comma
     }
   }
   if (ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
+    startFailure_ = SystemMessage(GetLastError());
     TerminateProcess(process.get(), 1);
     return nullptr;
   }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 
 #include "core/ports/program_launcher.h"
 #include "platform/win32/unique_handle.h"
@@ -14,6 +15,10 @@ namespace tallyo::platform {
 class Win32ProgramLauncher : public ProgramLauncher {
  public:
   std::unique_ptr<RunningProgram> Start(const Command& command) override;
+  std::string StartFailure() const override { return startFailure_; }
+
+ private:
+  std::string startFailure_;
 };
 
 // How a process that ended with this exit code came to its end: an

@@ -134,7 +134,39 @@ INSTANTIATE_TEST_SUITE_P(
                     [](BatchTest& t) { t.launcher.waitsUntilEnd = -1; },
                     &BatchTest::External,
                     Verdict::Failure,
-                    {{Kind::Warning, "Timed out wating for conversion"}}},
+                    {{Kind::Warning, "Timed out wating for conversion"},
+                     {Kind::Failure, "ended after 0 seconds"}}},
+        // Convert File says nothing about how the program ended; the batch
+        // counts a program that did not end well as failed, and says why.
+        OutcomeCase{"ExternalCannotStart",
+                    [](BatchTest& t) {
+                      t.launcher.failToStart = true;
+                      t.launcher.startFailure = "Permission denied";
+                    },
+                    &BatchTest::External,
+                    Verdict::Failure,
+                    {{Kind::Failure, "could not start: Permission denied"}}},
+        OutcomeCase{"ExternalExitsWithOne",
+                    [](BatchTest& t) {
+                      t.launcher.endsAs = {ProgramEnd::Way::Exited, 1};
+                    },
+                    &BatchTest::External,
+                    Verdict::Failure,
+                    {{Kind::Failure, "exited with code 1"}}},
+        OutcomeCase{"ExternalKilledBySignal",
+                    [](BatchTest& t) {
+                      t.launcher.endsAs = {ProgramEnd::Way::Killed, 11};
+                    },
+                    &BatchTest::External,
+                    Verdict::Failure,
+                    {{Kind::Failure, "ended by signal 11"}}},
+        OutcomeCase{"ExternalCrashes",
+                    [](BatchTest& t) {
+                      t.launcher.endsAs = {ProgramEnd::Way::Killed, 0xC0000005};
+                    },
+                    &BatchTest::External,
+                    Verdict::Failure,
+                    {{Kind::Failure, "crashed with code 0xC0000005"}}},
         OutcomeCase{"ExternalLeavesLog",
                     [](BatchTest& t) {
                       t.launcher.onStart = [&t](const Command&) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -75,6 +76,8 @@ class PathRunner {
   // Asked while a program runs: true presses Cancel (Ctrl+C on the command
   // line).
   std::function<bool()> cancelWhen;
+  // How long an external program may run.
+  std::chrono::milliseconds externalTimeLimit = kExternalProgramTimeLimit;
 
   PathResult Run(RunPath path, const std::vector<TProjectRow>& list, std::size_t index) {
     const ProgramPlace place{appDir_, kPosixPaths, appDir_};
@@ -88,6 +91,7 @@ class PathRunner {
     switch (path) {
       case RunPath::ConvertFile: {
         Conversion conversion(*files_, *launcher_, ui, place);
+        conversion.SetExternalTimeLimit(externalTimeLimit);
         const std::size_t first = ui.events.size();
         conversion.ConvertProject(project, project[colPalmName]);
         result.told.assign(ui.events.begin() + static_cast<std::ptrdiff_t>(first), ui.events.end());
@@ -97,6 +101,7 @@ class PathRunner {
       }
       case RunPath::ConvertAll: {
         Conversion conversion(*files_, *launcher_, ui, place);
+        conversion.SetExternalTimeLimit(externalTimeLimit);
         BatchConversion batch(conversion);
         const std::vector<ProjectOutcome> outcomes = batch.Run(list);
         const ProjectOutcome& outcome = outcomes.at(index);
@@ -114,7 +119,8 @@ class PathRunner {
             out << ItemsToCommaText(TextList(row.begin(), row.end())) << "\r\n";
           }
         }
-        ConsoleServices services{*files_, *launcher_, place, listFile, cancelWhen};
+        ConsoleServices services{*files_,  *launcher_, place,
+                                 listFile, cancelWhen, externalTimeLimit};
         std::vector<std::string> arguments = {"--convert"};
         arguments.insert(arguments.end(), convertOptions.begin(), convertOptions.end());
         arguments.push_back(project[colName]);

@@ -260,8 +260,23 @@ TEST_P(CannotStartTest, GivesNothingAndRunsNothing) {
   Command command;
   command.program = *GetParam() ? dir / GetParam() : std::string();
   EXPECT_EQ(launcher->Start(command), nullptr);
+  // The system says why.
+  EXPECT_FALSE(launcher->StartFailure().empty());
   // No shell stepped in to run the file as a script.
   EXPECT_FALSE(std::filesystem::exists(dir / "ran"));
+}
+
+TEST_F(LauncherTest, AFailedStartSaysWhyInTheSystemsWordsAndAStartForgetsIt) {
+  Command command;
+  command.program = dir.Write("not-executable", "#!/bin/sh\nexit 0\n", 0644);
+  EXPECT_EQ(launcher->Start(command), nullptr);
+  EXPECT_EQ(launcher->StartFailure(), "Permission denied");
+  command.program = dir / "missing";
+  EXPECT_EQ(launcher->Start(command), nullptr);
+  EXPECT_EQ(launcher->StartFailure(), "No such file or directory");
+  command.program = Script("fine.sh", "exit 0\n");
+  RunToEnd(command);
+  EXPECT_EQ(launcher->StartFailure(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, CannotStartTest,

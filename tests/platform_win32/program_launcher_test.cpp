@@ -84,9 +84,14 @@ TEST_F(Win32LauncherTest, StartsInTheGivenCurrentDirectory) {
 
 TEST_F(Win32LauncherTest, AProgramThatCannotStartGivesNothing) {
   WriteFileAt(temp / "not a program.exe", "just text");
-  EXPECT_EQ(launcher->Start(CommandFor(temp / "missing.exe", {"x"})), nullptr);
-  EXPECT_EQ(launcher->Start(CommandFor(temp / "not a program.exe", {"x"})), nullptr);
-  EXPECT_EQ(launcher->Start(CommandFor("", {"x"})), nullptr);
+  for (const std::string& program :
+       {temp / "missing.exe", temp / "not a program.exe", std::string()}) {
+    EXPECT_EQ(launcher->Start(CommandFor(program, {"x"})), nullptr) << program;
+    // The system says why, without the line break its message ends in.
+    const std::string why = launcher->StartFailure();
+    EXPECT_FALSE(why.empty()) << program;
+    EXPECT_EQ(why.find('\n'), std::string::npos) << why;
+  }
 }
 
 struct PriorityCase {

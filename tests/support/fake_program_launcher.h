@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/ports/program_launcher.h"
@@ -26,6 +27,8 @@ class FakeProgramLauncher : public ProgramLauncher {
 
   std::vector<Command> started;
   bool failToStart = false;
+  // Why a start failed, as the system would say it.
+  std::string startFailure = "No such file or directory";
   int waitsUntilEnd = 0;
   // How each program started ends by itself.
   ProgramEnd endsAs{ProgramEnd::Way::Exited, 0};
@@ -33,6 +36,8 @@ class FakeProgramLauncher : public ProgramLauncher {
   std::function<void(const Command&)> onStart;
   // The state of the last program started.
   std::shared_ptr<Program> last;
+
+  std::string StartFailure() const override { return startFailure; }
 
   std::unique_ptr<RunningProgram> Start(const Command& command) override {
     started.push_back(command);

@@ -66,6 +66,7 @@ class WatchedLauncher : public ProgramLauncher {
     }
     return std::make_unique<Watched>(std::move(program), beforeWait);
   }
+  std::string StartFailure() const override { return real_.StartFailure(); }
 
   Hook beforeWait;
 
