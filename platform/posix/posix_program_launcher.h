@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <string>
-#include <string>
 
 #include "core/ports/program_launcher.h"
 
