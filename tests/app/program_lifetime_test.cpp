@@ -68,8 +68,13 @@ class ProgramLifetimeTest : public ::testing::Test {
     fs::permissions(programDir + "/tallyo", fs::perms(0755));
     root.Write("data/in.csv", "Item,Qty\r\nBolt,3\r\n");
     root.Write("data/in.ifo", "Item,string\nQty,integer\n");
+    // The external project runs the same stand-in, which then writes its
+    // second argument.
     root.Write("program/gridz.tlp", "Stock,,\"" + dataDir + "/in.csv\",\"" + dataDir +
-                                        "/out.pdb\",Stock,1,jconv5.exe\r\n");
+                                        "/out.pdb\",Stock,1,jconv5.exe\r\n"
+                                        "Tool,,\"" +
+                                        dataDir + "/in.csv\",\"" + dataDir + "/tool.out\",,3,\"" +
+                                        programDir + "/jconv5.exe\"\r\n");
   }
 
   ~ProgramLifetimeTest() override {
@@ -95,7 +100,8 @@ class ProgramLifetimeTest : public ::testing::Test {
         "( setsid sleep 300 >/dev/null 2>&1 & echo $! > '" +
         dataDir +
         "/daemon' )\n"
-        "printf 'part of a data' > \"$3\"\n"
+        "out=$3; [ -n \"$out\" ] || out=$2\n"
+        "printf 'part of a data' > \"$out\"\n"
         "echo $$ $group $session $(cat '" +
         dataDir + "/daemon') > '" + pids + ".part'\nmv '" + pids + ".part' '" + pids + "'\n";
     switch (then) {
@@ -169,6 +175,7 @@ class ProgramLifetimeTest : public ::testing::Test {
 };
 
 struct SignalCase : NamedCase {
+  const char* project;
   std::vector<int> sent;
 };
 
@@ -177,7 +184,7 @@ class EndedCommandLine : public ProgramLifetimeTest,
 
 TEST_P(EndedCommandLine, LeavesNoProgramOfTheRunBehind) {
   PlaceConvertor(Then::Sleep);
-  ASSERT_NO_FATAL_FAILURE(Start({"--convert", "Stock"}));
+  ASSERT_NO_FATAL_FAILURE(Start({"--convert", GetParam().project}));
   ASSERT_NO_FATAL_FAILURE(AwaitFamily());
 
   for (const int signal : GetParam().sent) {
@@ -201,14 +208,18 @@ TEST_P(EndedCommandLine, LeavesNoProgramOfTheRunBehind) {
   EXPECT_FALSE(fs::exists(dataDir + "/out.pdb"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndedCommandLine,
-                         ::testing::Values(SignalCase{"OneInterrupt", {SIGINT}},
-                                           SignalCase{"TwoInterruptsAtOnce", {SIGINT, SIGINT}},
-                                           SignalCase{"Terminate", {SIGTERM}},
-                                           SignalCase{"TwoTerminates", {SIGTERM, SIGTERM}},
-                                           SignalCase{"HangUp", {SIGHUP}},
-                                           SignalCase{"Quit", {SIGQUIT}}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Signals, EndedCommandLine,
+    ::testing::Values(SignalCase{"OneInterrupt", "Stock", {SIGINT}},
+                      SignalCase{"TwoInterruptsAtOnce", "Stock", {SIGINT, SIGINT}},
+                      SignalCase{"Terminate", "Stock", {SIGTERM}},
+                      SignalCase{"TwoTerminates", "Stock", {SIGTERM, SIGTERM}},
+                      SignalCase{"HangUp", "Stock", {SIGHUP}},
+                      SignalCase{"Quit", "Stock", {SIGQUIT}},
+                      SignalCase{"ExternalTwoInterrupts", "Tool", {SIGINT, SIGINT}},
+                      SignalCase{"ExternalTerminate", "Tool", {SIGTERM}},
+                      SignalCase{"ExternalQuit", "Tool", {SIGQUIT}}),
+    CaseName());
 
 // SIGKILL leaves no handler to run: the convertor still ends, as the child
 // of a parent that has gone.
