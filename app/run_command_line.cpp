@@ -54,7 +54,7 @@ int RunCommandLine(const CommandLineRequest& request, int& argc, char** argv) {
       std::cerr << AlreadyRunningMessage(listFile) << '\n' << std::flush;
       return kExitUsage;
     case ListLock::State::Held:
-      RemoveSaveLeftovers(place.workingFolder);
+      RemoveSaveLeftovers(*files, listFile);
       if (const std::string notice = AdoptListBesideProgram(*files, place); !notice.empty()) {
         std::cerr << notice << '\n' << std::flush;
       }

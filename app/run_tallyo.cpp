@@ -39,7 +39,7 @@ int RunTallyo(TallyoApplication& application, FileSystem& files, ProgramLauncher
       ShowPlainMessage(nullptr, AlreadyRunningMessage(listFile));
       return 0;
     case ListLock::State::Held:
-      RemoveSaveLeftovers(place.workingFolder);
+      RemoveSaveLeftovers(files, listFile);
       if (const std::string notice = AdoptListBesideProgram(files, place); !notice.empty()) {
         ShowPlainMessage(nullptr, notice);
       }

@@ -4,18 +4,17 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "core/fixed_names.h"
-
 namespace tallyo {
 
-void RemoveSaveLeftovers(const std::string& folder) {
-  const QDir directory(QFile::decodeName(QByteArray::fromStdString(folder)));
-  // Saves write regular files only; a link or a folder of that name is not theirs.
-  const QFileInfoList entries =
-      directory.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-  for (const QFileInfo& entry : entries) {
-    if (IsSaveTemporaryName(QFile::encodeName(entry.fileName()).toStdString())) {
-      QFile::remove(entry.absoluteFilePath());
+void RemoveSaveLeftovers(FileSystem& files, const std::string& listFile) {
+  const QFileInfo list(QFile::decodeName(QByteArray::fromStdString(listFile)));
+  const QString named = list.absolutePath();
+  files.RemoveSaveLeftovers(QFile::encodeName(QDir::toNativeSeparators(named)).toStdString());
+  const QString target = list.canonicalFilePath();
+  if (!target.isEmpty()) {
+    const QString real = QFileInfo(target).absolutePath();
+    if (real != QFileInfo(named).canonicalFilePath()) {
+      files.RemoveSaveLeftovers(QFile::encodeName(QDir::toNativeSeparators(real)).toStdString());
     }
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace tallyo {
@@ -27,16 +28,37 @@ inline constexpr std::size_t kMaxProjectNameCharacters = 30;
 // the name proposed for a chosen file is cut to them.
 inline constexpr std::size_t kMaxPalmNameCharacters = 20;
 
-// A save writes the list into a new file beside it, named with this prefix
-// and suffix, and then renames that file over the list. One that a killed
-// save left behind is removed at the next start.
+// A save writes the list into a new file beside it, and a copy its new file
+// beside the target, named with this prefix, kSaveTemporaryLength digits of
+// base 32 (0-9, a-v) and this suffix, and then renames that file over the
+// target. One that a killed write left behind is removed later; a name of
+// any other form (a user's ".tallyo-notes.tmp") is never taken for one.
 inline constexpr std::string_view kSaveTemporaryPrefix = ".tallyo-";
 inline constexpr std::string_view kSaveTemporarySuffix = ".tmp";
+inline constexpr std::size_t kSaveTemporaryLength = 12;
+inline constexpr std::string_view kSaveTemporaryDigits = "0123456789abcdefghijklmnopqrstuv";
 
-// Whether a file name (without its directory) is one a save gives its new file.
+// The name a write gives its new file, made of the low 60 bits of `bits`.
+inline std::string SaveTemporaryName(unsigned long long bits) {
+  std::string name(kSaveTemporaryPrefix);
+  for (std::size_t i = 0; i < kSaveTemporaryLength; ++i) {
+    name += kSaveTemporaryDigits[bits & 31];
+    bits >>= 5;
+  }
+  name += kSaveTemporarySuffix;
+  return name;
+}
+
+// Whether a file name (without its directory) is exactly of the form a
+// write gives its new file.
 inline bool IsSaveTemporaryName(std::string_view name) {
-  return name.size() > kSaveTemporaryPrefix.size() + kSaveTemporarySuffix.size() &&
-         name.starts_with(kSaveTemporaryPrefix) && name.ends_with(kSaveTemporarySuffix);
+  if (name.size() !=
+          kSaveTemporaryPrefix.size() + kSaveTemporaryLength + kSaveTemporarySuffix.size() ||
+      !name.starts_with(kSaveTemporaryPrefix) || !name.ends_with(kSaveTemporarySuffix)) {
+    return false;
+  }
+  const std::string_view digits = name.substr(kSaveTemporaryPrefix.size(), kSaveTemporaryLength);
+  return digits.find_first_not_of(kSaveTemporaryDigits) == std::string_view::npos;
 }
 
 // The convertor, in the program's own directory, and its error log.

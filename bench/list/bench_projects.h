@@ -39,6 +39,8 @@ class MemoryFileSystem : public FileSystem {
     contents.assign(bytes);
     return WriteResult::Ok;
   }
+  // The one file leaves nothing behind.
+  void RemoveSaveLeftovers(const std::string&) override {}
 };
 
 // A user port that shows nothing.

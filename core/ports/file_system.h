@@ -90,6 +90,13 @@ class FileSystem {
   // Writes a new file beside `path`, flushes it and renames it over `path`,
   // so that a failure leaves the old file as it was.
   virtual WriteResult ReplaceAtomically(const std::string& path, std::string_view contents) = 0;
+
+  // Removes what writes killed mid-way left in `folder`: the new files that a
+  // replace or a copy makes beside its target under a name of the exact form
+  // of kSaveTemporaryPrefix (core/fixed_names.h), regular files only, and
+  // none that a live write anywhere still has in hand. A write also does
+  // this, once in a run, in each folder it first writes to.
+  virtual void RemoveSaveLeftovers(const std::string& folder) = 0;
 };
 
 }  // namespace tallyo

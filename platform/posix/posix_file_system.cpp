@@ -1,6 +1,8 @@
 #include "platform/posix/posix_file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +13,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -159,41 +163,73 @@ std::string DirectoryOf(const std::string& path) {
   return prefix.empty() ? std::string(".") : prefix;
 }
 
-std::string UniqueSuffix() {
+std::string UniqueName() {
   static std::atomic<unsigned long long> counter{0};
   const auto ticks =
       static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-  unsigned long long mixed = ticks ^ (++counter * 0x9E3779B97F4A7C15ULL) ^
-                             (static_cast<unsigned long long>(::getpid()) << 40);
-  static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuv";
-  std::string text;
-  for (int i = 0; i < 12; ++i) {
-    text += kDigits[mixed & 31];
-    mixed >>= 5;
-  }
-  return text;
+  return SaveTemporaryName(ticks ^ (++counter * 0x9E3779B97F4A7C15ULL) ^
+                           (static_cast<unsigned long long>(::getpid()) << 40));
 }
 
+// Whether two descriptions name the same file.
+bool SameInode(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the leftovers of `folder` the first time this process writes a
+// new file there: a write killed mid-way in a folder beside the working
+// folder (a destination, the real place of a linked list) is cleared by the
+// next run that writes there.
+void RemoveLeftoversOnce(const std::string& folder) {
+  static std::mutex guard;
+  static std::set<std::string> cleared;
+  {
+    const std::lock_guard<std::mutex> lock(guard);
+    if (!cleared.insert(folder).second) {
+      return;
+    }
+  }
+  PosixFileSystem().RemoveSaveLeftovers(folder);
+}
+
+// A write's new file. `hold` keeps the file locked (flock) from its making
+// until it is renamed into place or removed, also after `fd` is closed, so
+// that no clean-up takes it for a leftover while it is in hand.
 struct TempFile {
   Descriptor fd;
+  Descriptor hold;
   std::string path;
 };
 
 // A new, empty file with a unique name in the same directory as `target`,
 // so that renaming it over the target never crosses a file system.
 bool CreateTempBeside(const std::string& target, mode_t mode, TempFile& temp) {
-  const std::string prefix = SiblingPrefix(target) + std::string(kSaveTemporaryPrefix);
+  const std::string prefix = SiblingPrefix(target);
+  RemoveLeftoversOnce(DirectoryOf(target));
   for (int attempt = 0; attempt < 64; ++attempt) {
-    std::string name = prefix + UniqueSuffix() + std::string(kSaveTemporarySuffix);
+    std::string name = prefix + UniqueName();
     Descriptor fd(OpenRetrying(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
-    if (fd.Valid()) {
-      temp.fd = std::move(fd);
-      temp.path = std::move(name);
-      return true;
+    if (!fd.Valid()) {
+      if (errno != EEXIST) {
+        return false;
+      }
+      continue;
     }
-    if (errno != EEXIST) {
-      return false;
+    // A file system without locks (some network mounts) keeps the file
+    // unlocked; a clean-up then never removes it, since it cannot lock it either.
+    ::flock(fd.Get(), LOCK_EX | LOCK_NB);
+    // A clean-up could have removed the new file between its making and its
+    // lock: then it is made again under another name.
+    struct stat made;
+    struct stat named;
+    if (::fstat(fd.Get(), &made) != 0 || ::lstat(name.c_str(), &named) != 0 ||
+        !SameInode(made, named)) {
+      continue;
     }
+    temp.hold = Descriptor(::fcntl(fd.Get(), F_DUPFD_CLOEXEC, 0));
+    temp.fd = std::move(fd);
+    temp.path = std::move(name);
+    return true;
   }
   return false;
 }
@@ -485,6 +521,40 @@ FileSystem::WriteResult PosixFileSystem::ReplaceAtomically(const std::string& pa
   }
   SyncDirectory(DirectoryOf(target));
   return WriteResult::Ok;
+}
+
+void PosixFileSystem::RemoveSaveLeftovers(const std::string& folder) {
+  struct CloseDirectory {
+    void operator()(DIR* directory) const { ::closedir(directory); }
+  };
+  const std::unique_ptr<DIR, CloseDirectory> directory(
+      ::opendir(folder.empty() ? "." : folder.c_str()));
+  if (!directory) {
+    return;
+  }
+  const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + '/';
+  std::vector<std::string> candidates;
+  while (const dirent* entry = ::readdir(directory.get())) {
+    if (IsSaveTemporaryName(entry->d_name)) {
+      candidates.push_back(prefix + entry->d_name);
+    }
+  }
+  for (const std::string& path : candidates) {
+    // Never a link, a pipe or a folder; opened without waiting for anything.
+    Descriptor fd(OpenRetrying(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
+    struct stat opened;
+    if (!fd.Valid() || ::fstat(fd.Get(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
+      continue;
+    }
+    // A write in hand holds its file locked; a killed one let go when it died.
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+      continue;
+    }
+    struct stat named;
+    if (::lstat(path.c_str(), &named) == 0 && SameInode(opened, named)) {
+      ::unlink(path.c_str());
+    }
+  }
 }
 
 std::unique_ptr<FileSystem> MakeFileSystem() {

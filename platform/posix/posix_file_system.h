@@ -28,6 +28,7 @@ class PosixFileSystem : public FileSystem {
   std::optional<ByteBuffer> ReadBytes(const std::string& path) override;
   std::optional<FileStart> ReadStart(const std::string& path, std::size_t limit) override;
   WriteResult ReplaceAtomically(const std::string& path, std::string_view contents) override;
+  void RemoveSaveLeftovers(const std::string& folder) override;
 };
 
 }  // namespace tallyo::platform

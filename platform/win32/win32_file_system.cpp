@@ -4,7 +4,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "core/fixed_names.h"
@@ -55,15 +58,33 @@ DWORD Attributes(const std::string& path) {
   return GetFileAttributesA(path.c_str());
 }
 
+// The folder of `path` as a prefix to put a sibling name after.
+std::string FolderPrefix(const std::string& path) {
+  const std::size_t cut = path.find_last_of("\\/:");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
 // Names a temporary file beside `path`: the same directory, so that the
 // rename over `path` never has to move data between volumes, and a name
-// that the next start knows as a save's, should this one be killed.
+// that a later clean-up knows as a write's, should this one be killed. The
+// first time a folder is written to in a run, what killed writes left there
+// is removed.
 std::string TemporaryNameBeside(const std::string& path) {
-  static std::atomic<unsigned> counter{0};
-  const std::size_t cut = path.find_last_of("\\/:");
-  const std::string directory = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-  return directory + std::string(kSaveTemporaryPrefix) + std::to_string(GetCurrentProcessId()) +
-         "-" + std::to_string(++counter) + std::string(kSaveTemporarySuffix);
+  static std::atomic<unsigned long long> counter{0};
+  static std::mutex guard;
+  static std::set<std::string> cleared;
+  const std::string directory = FolderPrefix(path);
+  bool first = false;
+  {
+    const std::lock_guard<std::mutex> lock(guard);
+    first = cleared.insert(directory).second;
+  }
+  if (first) {
+    Win32FileSystem().RemoveSaveLeftovers(directory.empty() ? std::string(".") : directory);
+  }
+  const unsigned long long bits = GetTickCount64() ^ (++counter * 0x9E3779B97F4A7C15ULL) ^
+                                  (static_cast<unsigned long long>(GetCurrentProcessId()) << 40);
+  return directory + SaveTemporaryName(bits);
 }
 
 bool WriteAll(HANDLE file, std::string_view contents) {
@@ -355,6 +376,31 @@ FileSystem::WriteResult Win32FileSystem::ReplaceAtomically(const std::string& pa
     return WriteResult::CannotCreate;
   }
   return WriteResult::Ok;
+}
+
+void Win32FileSystem::RemoveSaveLeftovers(const std::string& folder) {
+  std::string prefix = folder;
+  if (!prefix.empty() && !IsSeparator(prefix.back()) && prefix.back() != ':') {
+    prefix += '\\';
+  }
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA((prefix + ".tallyo-*.tmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    return;
+  }
+  std::vector<std::string> candidates;
+  do {
+    const DWORD kinds = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+    if ((found.dwFileAttributes & kinds) == 0 && IsSaveTemporaryName(found.cFileName)) {
+      candidates.push_back(prefix + found.cFileName);
+    }
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  // A write in hand keeps its file open without sharing it for deletion,
+  // so only what a killed write left can be deleted.
+  for (const std::string& path : candidates) {
+    DeleteFileA(path.c_str());
+  }
 }
 
 std::unique_ptr<FileSystem> MakeFileSystem() {

@@ -25,6 +25,7 @@ class Win32FileSystem : public FileSystem {
   std::optional<std::string> ReadAll(const std::string& path) override;
   std::optional<ByteBuffer> ReadBytes(const std::string& path) override;
   WriteResult ReplaceAtomically(const std::string& path, std::string_view contents) override;
+  void RemoveSaveLeftovers(const std::string& folder) override;
 };
 
 // Where the directories of a path begin: the length of its root ("C:\",

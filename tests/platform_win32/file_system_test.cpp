@@ -306,5 +306,28 @@ TEST_F(Win32FileSystemTest, StampChangesWhenTheFileIsWrittenAndOnlyThen) {
   EXPECT_NE(*replaced, *aged);
 }
 
+TEST_F(Win32FileSystemTest, RemovesOnlyLeftoversOfWritesThatNoWriteHasInHand) {
+  for (const char* name :
+       {".tallyo-3k9fq0a1b2c3.tmp", ".tallyo-000000000001.tmp", ".tallyo-000000000002.tmp",
+        ".tallyo-mynotes.tmp", ".tallyo-1234-1.tmp", "gridz.tlp"}) {
+    WriteFileAt(temp / name, "x");
+  }
+  CreateDirectoryA((temp / ".tallyo-00000000000d.tmp").c_str(), nullptr);
+  // A write under way keeps its new file open without sharing it for deletion.
+  const UniqueHandle inHand(CreateFileA((temp / ".tallyo-000000000002.tmp").c_str(), GENERIC_WRITE,
+                                        0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(inHand);
+
+  files->RemoveSaveLeftovers(temp.Path());
+
+  for (const char* gone : {".tallyo-3k9fq0a1b2c3.tmp", ".tallyo-000000000001.tmp"}) {
+    EXPECT_FALSE(files->Exists(temp / gone)) << gone;
+  }
+  for (const char* kept : {".tallyo-000000000002.tmp", ".tallyo-mynotes.tmp", ".tallyo-1234-1.tmp",
+                           "gridz.tlp", ".tallyo-00000000000d.tmp"}) {
+    EXPECT_TRUE(files->Exists(temp / kept)) << kept;
+  }
+}
+
 }  // namespace
 }  // namespace tallyo::testing

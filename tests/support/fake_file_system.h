@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/fixed_names.h"
 #include "core/ports/file_system.h"
 
 namespace tallyo::testing {
@@ -120,6 +121,22 @@ class FakeFileSystem : public FileSystem {
     files[path] = std::string(contents);
     ++writes[path];
     return WriteResult::Ok;
+  }
+
+  // Removes the files directly in `folder` named as a write's new file.
+  void RemoveSaveLeftovers(const std::string& folder) override {
+    log.push_back("clear leftovers " + folder);
+    for (auto it = files.begin(); it != files.end();) {
+      const std::string& path = it->first;
+      const bool inFolder = path.size() > folder.size() + 1 && path.starts_with(folder) &&
+                            (path[folder.size()] == '/' || path[folder.size()] == '\\') &&
+                            path.find_first_of("/\\", folder.size() + 1) == std::string::npos;
+      if (inFolder && IsSaveTemporaryName(std::string_view(path).substr(folder.size() + 1))) {
+        it = files.erase(it);
+      } else {
+        ++it;
+      }
+    }
   }
 };
 
