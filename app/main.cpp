@@ -31,10 +31,12 @@ int main(int argc, char** argv) {
       tallyo::ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc),
                                tallyo::platform::OwnPathStyle());
   if (request.action != Action::Window && request.action != Action::OpenFile) {
+    tallyo::platform::UseParentConsole();
     return tallyo::RunCommandLine(request, argc, argv);
   }
   if (request.action == Action::OpenFile &&
       !tallyo::platform::MakeFileSystem()->IsFile(request.file)) {
+    tallyo::platform::UseParentConsole();
     std::cerr << "tallyo: " << request.file << ": no such file\n" << std::flush;
     return tallyo::kExitUsage;
   }

@@ -34,6 +34,13 @@ void NoteInterrupts();
 // Whether an interrupt has been noted.
 bool Interrupted();
 
+// A window program started from a console prints and reads there: on
+// Windows, tallyo.exe is a program of the Windows subsystem, which starts
+// without the console of the one that started it; this attaches to that
+// console and opens the standard streams that lead nowhere on it. Streams
+// that were redirected stay as they are. Nothing to do on POSIX.
+void UseParentConsole();
+
 std::unique_ptr<FileSystem> MakeFileSystem();
 std::unique_ptr<ProgramLauncher> MakeProgramLauncher();
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -84,8 +85,10 @@ class TempDir {
   const std::string& Path() const { return path_; }
   std::string operator/(const std::string& name) const { return path_ + "\\" + name; }
 
-  // Writes a file under the folder and gives its full path.
-  std::string Write(const std::string& name, const std::string& contents) const {
+  // Writes a file under the folder and gives its full path. The mode of the
+  // POSIX twin is taken and ignored: a Windows file has no such bits.
+  std::string Write(const std::string& name, const std::string& contents,
+                    [[maybe_unused]] int mode = 0644) const {
     return WriteFileAt(*this / name, contents);
   }
 
@@ -93,6 +96,15 @@ class TempDir {
     const std::string path = *this / name;
     std::filesystem::create_directories(path);
     return path;
+  }
+
+  // The names directly in the folder.
+  std::set<std::string> Names() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
   }
 
  private:

@@ -39,7 +39,9 @@ TEST_P(CancelRunTest, EndsTheRunWithoutOutput) {
   TprogDlg* progress = windows.progDlg;
   bool pressed = false;
   launcher.beforeWait = [&](int wait, RunningProgram&) {
-    if (wait != 2) {
+    // Cancel once the program has noted its start, which a slow start (a
+    // program under Wine) may not have done by the second wait.
+    if (wait < 2 || pressed || Starts() == 0) {
       return;
     }
     ASSERT_TRUE(progress->isVisible());
@@ -103,14 +105,16 @@ TEST_F(CancelRunTest, InABatchTheWindowSaysWhichProjectRunsAndCancelSkipsTheRest
   TprogDlg* progress = windows.progDlg;
   QString note;
   bool openAfterClose = false;
+  bool cancelled = false;
   launcher.beforeWait = [&](int wait, RunningProgram&) {
     if (wait == 1) {
       // Closing the main window waits for the batch, as it waits for a run.
       PressCloseBox(form);
       openAfterClose = form->isVisible();
-    } else if (wait == 2) {
+    } else if (wait >= 2 && !cancelled && Starts() > 0) {
       note = ControlOf<QLabel>(*progress, "BatchNote")->text();
       PostClick(ControlOf<QPushButton>(*progress, "CancelBtn"));
+      cancelled = true;
     }
   };
   QStringList verdicts;

@@ -16,7 +16,7 @@
 #include "core/comma_text.h"
 #include "core/project_table.h"
 #include "platform/platform.h"
-#include "support/posix_temp_dir.h"
+#include "support/temp_dir.h"
 #include "ui/comma1/TForm1.h"
 #include "ui/qt_user_interface.h"
 

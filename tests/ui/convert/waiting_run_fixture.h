@@ -20,8 +20,8 @@
 #include "app/window_set.h"
 #include "core/comma_text.h"
 #include "platform/platform.h"
-#include "support/posix_temp_dir.h"
 #include "support/qt_controls.h"
+#include "support/temp_dir.h"
 #include "ui/comma1/TForm1.h"
 #include "ui/message_boxes.h"
 #include "ui/qt_user_interface.h"
@@ -101,6 +101,15 @@ class WaitingRunTest : public ::testing::Test {
   WaitingRunTest() {
     std::filesystem::create_directories(appDir);
     std::filesystem::create_directories(dataDir);
+#ifdef _WIN32
+    // The stand-in program, told beside itself which files to watch.
+    const std::string watched = startsFile + "\n" + releaseFile + "\n";
+    for (const std::string& place : {appDir + "/jconv5.exe", dataDir + "/tool.exe"}) {
+      std::filesystem::copy_file(WAITING_STAND_IN_EXE, place);
+      const std::string dir = std::filesystem::path(place).parent_path().string();
+      WriteFileAt(dir + "/waiting.txt", watched);
+    }
+#else
     // As the convertor it runs in the destination's directory, where it
     // leaves a log when the test has put a file "leave log" there.
     const std::string script =
@@ -114,12 +123,15 @@ class WaitingRunTest : public ::testing::Test {
         "if [ \"$1\" = 1 ] || [ \"$1\" = 2 ]; then echo done > \"$3\"; fi\n"
         "if [ -e 'leave log' ]; then echo 'line 2: not a number' > jconv5.err; fi\n";
     root.Write("app dir/jconv5.exe", script, 0755);
-    root.Write("data dir/tool.sh", script, 0755);
+    root.Write("data dir/" + ToolName(), script, 0755);
+#endif
     root.Write("data dir/in.csv", "a,b\r\n");
     SetMessageBoxRecorder(
         [this](const MessageBoxContent& box) { boxes.push_back(box.text.toStdString()); });
   }
-  ~WaitingRunTest() override { SetMessageBoxRecorder({}); }
+  ~WaitingRunTest() override {
+    SetMessageBoxRecorder({});
+  }
 
   // The projects the tests run: CSV to PDB through the convertor, and the
   // stand-in as an external program.
@@ -127,7 +139,15 @@ class WaitingRunTest : public ::testing::Test {
     return {"Convert", "", dataDir + "/in.csv", dataDir + "/out.pdb", "Palm", "1", "jconv5.exe"};
   }
   TProjectRow ExternalProject() const {
-    return {"External", "", "a", dataDir + "/out.txt", "", "3", dataDir + "/tool.sh"};
+    return {"External", "", "a", dataDir + "/out.txt", "", "3", dataDir + "/" + ToolName()};
+  }
+  // The stand-in's name as the external program.
+  static std::string ToolName() {
+#ifdef _WIN32
+    return "tool.exe";
+#else
+    return "tool.sh";
+#endif
   }
 
   // Writes the list file with `project`, creates the windows and shows the
@@ -149,9 +169,13 @@ class WaitingRunTest : public ::testing::Test {
     root.Write("app dir/gridz.tlp", list);
   }
 
-  QPushButton* ConvertButton() const { return ControlOf<QPushButton>(*form, "Button4"); }
+  QPushButton* ConvertButton() const {
+    return ControlOf<QPushButton>(*form, "Button4");
+  }
   // Lets the stand-in program end.
-  void Release() const { root.Write("data dir/release", ""); }
+  void Release() const {
+    root.Write("data dir/release", "");
+  }
   // How often the stand-in program was started.
   int Starts() const {
     const std::string text = ReadFileText(startsFile);

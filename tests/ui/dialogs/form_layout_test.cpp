@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QScreen>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "support/named_cases.h"
 #include "support/qt_controls.h"
@@ -78,6 +80,26 @@ TEST_P(FormLayoutTest, EveryTextFitsItsControl) {
     // Room for the text and a few pixels of the button's face on each side.
     EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 6, button->width())
         << button->objectName().toStdString();
+  }
+}
+
+// The fit above means something only in the face the window asks for: where
+// the system has no such face, it draws in a stand-in of its own (a serif one
+// under Wine), with other widths.
+TEST_P(FormLayoutTest, DrawsItsTextsInTheFaceItAsksFor) {
+  std::unique_ptr<QWidget> window = GetParam().make();
+  window->show();
+  std::vector<QWidget*> texts;
+  for (QLabel* label : window->findChildren<QLabel*>()) {
+    texts.push_back(label);
+  }
+  for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+    texts.push_back(button);
+  }
+  ASSERT_FALSE(texts.empty());
+  for (QWidget* text : texts) {
+    EXPECT_EQ(QFontInfo(text->font()).family().toStdString(), text->font().family().toStdString())
+        << text->objectName().toStdString();
   }
 }
 

@@ -15,7 +15,7 @@
 #include "app/tallyo_application.h"
 #include "main_window_fixture.h"
 #include "platform/platform.h"
-#include "support/posix_temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace tallyo::testing {
 namespace {

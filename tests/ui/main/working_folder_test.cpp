@@ -12,7 +12,7 @@
 #include "main_window_fixture.h"
 #include "platform/platform.h"
 #include "support/named_cases.h"
-#include "support/posix_temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace tallyo::testing {
 namespace {
