@@ -152,30 +152,94 @@ std::vector<TProjectRow> ListFileRows(std::string_view bytes) {
   return projects;
 }
 
-bool AppendListFileText(const ProjectTable& table, ByteBuffer& text) {
-  // Room for the text at its longest (every byte a quote, every cell quoted),
-  // made once: the text is never moved as it grows, and what it does not
-  // use is never touched.
+namespace {
+
+// Room for the text of `rows` rows of `cellBytes` bytes at its longest
+// (every byte a quote, every cell quoted) after what `text` holds, made
+// once: the text is never moved as it grows, and what it does not use is
+// never touched.
+void ReserveListFileText(ByteBuffer& text, std::size_t rows, std::size_t cellBytes) {
+  text.Reserve(text.Size() + 2 * cellBytes + rows * (3 * kColumnCount + 4));
+}
+
+// Appends the line of one row and its CR LF; true when a cell was cut.
+bool AppendRowLine(CellViews cells, ByteBuffer& text) {
+  bool cut = false;
+  for (std::string_view& cell : cells) {
+    if (cell.size() > kMaxCellCharacters) {
+      const std::size_t whole = cell.size();
+      cell = CutView(cell, kMaxCellCharacters);
+      cut = cut || cell.size() != whole;
+    }
+  }
+  // Room for the line at its longest and its CR LF; what is left over is
+  // written over by the next line.
+  const std::size_t start = text.Size();
+  text.Resize(start + CommaTextRoom(cells.data(), cells.size()) + 2);
+  char* end = WriteCommaText(cells.data(), cells.size(), text.Data() + start);
+  *end++ = '\r';
+  *end++ = '\n';
+  text.Resize(static_cast<std::size_t>(end - text.Data()));
+  return cut;
+}
+
+}  // namespace
+
+bool AppendListFileText(const ProjectTable& table, ByteBuffer& text,
+                        std::vector<std::size_t>* lineEnds) {
   const auto rows = static_cast<std::size_t>(table.ProjectCount());
-  text.Reserve(text.Size() + 2 * table.CellBytes() + rows * (3 * kColumnCount + 4));
+  ReserveListFileText(text, rows, table.CellBytes());
+  if (lineEnds != nullptr) {
+    lineEnds->reserve(lineEnds->size() + rows);
+  }
   bool cut = false;
   for (int row = 1; row < table.RowCount(); ++row) {
-    CellViews cells = table.ProjectCells(row);
-    for (std::string_view& cell : cells) {
-      if (cell.size() > kMaxCellCharacters) {
-        const std::size_t whole = cell.size();
-        cell = CutView(cell, kMaxCellCharacters);
-        cut = cut || cell.size() != whole;
-      }
+    cut = AppendRowLine(table.ProjectCells(row), text) || cut;
+    if (lineEnds != nullptr) {
+      lineEnds->push_back(text.Size());
     }
-    // Room for the line at its longest and its CR LF; what is left over is
-    // written over by the next line.
+  }
+  return cut;
+}
+
+bool AppendListFileTextFrom(const ProjectTable& table, const std::vector<std::size_t>& from,
+                            std::string_view previous, const std::vector<std::size_t>& previousEnds,
+                            ByteBuffer& text, std::vector<std::size_t>& lineEnds) {
+  const auto rows = static_cast<std::size_t>(table.ProjectCount());
+  const bool fits = from.size() == rows &&
+                    std::all_of(from.begin(), from.end(),
+                                [&](std::size_t at) {
+                                  return at == RowStore::kNewRow || at < previousEnds.size();
+                                }) &&
+                    (previousEnds.empty() || previousEnds.back() <= previous.size());
+  if (!fits) {
+    return AppendListFileText(table, text, &lineEnds);
+  }
+  ReserveListFileText(text, rows, table.CellBytes());
+  lineEnds.reserve(lineEnds.size() + rows);
+  bool cut = false;
+  for (std::size_t row = 0; row < rows;) {
+    if (from[row] == RowStore::kNewRow) {
+      cut = AppendRowLine(table.ProjectCells(static_cast<int>(row) + 1), text) || cut;
+      lineEnds.push_back(text.Size());
+      ++row;
+      continue;
+    }
+    // A run of rows that follow one another at the mark as they do now:
+    // their lines are copied at once.
+    std::size_t last = row;
+    while (last + 1 < rows && from[last + 1] == from[last] + 1) {
+      ++last;
+    }
+    const std::size_t begin = from[row] == 0 ? 0 : previousEnds[from[row] - 1];
+    const std::size_t end = previousEnds[from[last]];
     const std::size_t start = text.Size();
-    text.Resize(start + CommaTextRoom(cells.data(), cells.size()) + 2);
-    char* end = WriteCommaText(cells.data(), cells.size(), text.Data() + start);
-    *end++ = '\r';
-    *end++ = '\n';
-    text.Resize(static_cast<std::size_t>(end - text.Data()));
+    text.Resize(start + (end - begin));
+    std::memcpy(text.Data() + start, previous.data() + begin, end - begin);
+    for (std::size_t copied = row; copied <= last; ++copied) {
+      lineEnds.push_back(start + (previousEnds[from[copied]] - begin));
+    }
+    row = last + 1;
   }
   return cut;
 }

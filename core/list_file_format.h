@@ -48,7 +48,21 @@ std::vector<TProjectRow> ListFileRows(std::string_view bytes);
 // line of comma text per row, each cell cut to kMaxCellCharacters, each line
 // ending in CR LF. The text grows as it is written, in one pass over the
 // cells. True when a cell was cut, so that the text does not read back as
-// the table it came from.
-bool AppendListFileText(const ProjectTable& table, ByteBuffer& text);
+// the table it came from. With `lineEnds`, appends where in `text` each
+// row's line ends (after its CR LF).
+bool AppendListFileText(const ProjectTable& table, ByteBuffer& text,
+                        std::vector<std::size_t>* lineEnds = nullptr);
+
+// The same text, written from an earlier one: `previous` is the text of the
+// rows at the table's mark, its lines ending at `previousEnds`, and `from`
+// is ProjectTable::ProjectRowsAtMark(). The line of a row unchanged since
+// the mark is copied from `previous` instead of being written again, so a
+// save after one change costs a copy of the text and the writing of one
+// line. When `from` does not fit the table or the earlier text, every line
+// is written. Appends each line's end to `lineEnds`; true when a written
+// line had a cell cut.
+bool AppendListFileTextFrom(const ProjectTable& table, const std::vector<std::size_t>& from,
+                            std::string_view previous, const std::vector<std::size_t>& previousEnds,
+                            ByteBuffer& text, std::vector<std::size_t>& lineEnds);
 
 }  // namespace tallyo

@@ -57,6 +57,10 @@ void ProjectList::LoadProjectList() {
   bool unreadable = false;
   bool droppedText = false;
   scratch_.Clear();
+  // The rows of the last save are gone with the load.
+  savedMark_ = 0;
+  savedText_ = ByteBuffer();
+  savedLineEnds_ = std::vector<std::size_t>();
   std::optional<ByteBuffer> bytes = files_.ReadBytes(fileName_);
   ListFileRead read;
   if (bytes) {
@@ -93,12 +97,30 @@ void ProjectList::LoadProjectList() {
 }
 
 void ProjectList::SaveProjectList() {
-  // The file's text is written straight from the rows in one pass, and kept
-  // only while it is written; the lists are made from the rows as they are
-  // now when they are asked for.
+  // The file's text is written straight from the rows in one pass; the
+  // lines of the rows that did not change since the last save are copied
+  // from its text. The lists are made from the rows as they are now when
+  // they are asked for.
+  std::optional<std::vector<std::size_t>> from;
+  if (savedMark_ != 0 && table_.MarkNumber() == savedMark_) {
+    from = table_.ProjectRowsAtMark();
+  }
+  savedMark_ = 0;
   scratch_.FromRows(table_);
-  ByteBuffer text;
-  AppendListFileText(table_, text);
+  ByteBuffer text = std::move(spareText_);
+  text.Resize(0);
+  std::vector<std::size_t> lineEnds = std::move(spareLineEnds_);
+  lineEnds.clear();
+  if (from) {
+    AppendListFileTextFrom(table_, *from, savedText_.View(), savedLineEnds_, text, lineEnds);
+  } else {
+    AppendListFileText(table_, text, &lineEnds);
+  }
+  // The text is that of the rows at the mark just set, whatever becomes of
+  // the file below.
+  spareText_ = std::exchange(savedText_, std::move(text));
+  spareLineEnds_ = std::exchange(savedLineEnds_, std::move(lineEnds));
+  savedMark_ = table_.MarkNumber();
 
   if (unreadableAtLoad_) {
     throw TallyoError(UnreadableAtLoadMessage(fileName_));
@@ -120,7 +142,7 @@ void ProjectList::SaveProjectList() {
     madeBackup_ = backup;
   }
 
-  switch (files_.ReplaceAtomically(fileName_, text.View())) {
+  switch (files_.ReplaceAtomically(fileName_, savedText_.View())) {
     case FileSystem::WriteResult::Ok:
       if (keepBeforeSave_) {
         keepBeforeSave_ = false;

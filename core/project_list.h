@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "core/byte_buffer.h"
 #include "core/comma_text.h"
 #include "core/ports/file_system.h"
 #include "core/ports/user_interface.h"
@@ -63,6 +67,17 @@ class ProjectList {
   bool keepBeforeSave_ = false;
   // The copy this load's saves made, while no save has replaced the file yet.
   std::string madeBackup_;
+
+  // The text of the last save, which is the text of the rows at the mark
+  // that save set (savedMark_), and where each of its lines ends: the next
+  // save copies the lines of the rows that did not change since. The buffers
+  // of the save before are kept to be written into again, so that a save
+  // makes no new room for the text.
+  ByteBuffer savedText_;
+  std::vector<std::size_t> savedLineEnds_;
+  std::uint64_t savedMark_ = 0;
+  ByteBuffer spareText_;
+  std::vector<std::size_t> spareLineEnds_;
 };
 
 }  // namespace tallyo

@@ -217,6 +217,14 @@ void ProjectTable::MarkRows() {
   replacedWhileMarked_ = false;
   projects_.Mark();
   marked_ = true;
+  ++markNumber_;
+}
+
+std::optional<std::vector<std::size_t>> ProjectTable::ProjectRowsAtMark() const {
+  if (!marked_ || replacedWhileMarked_) {
+    return std::nullopt;
+  }
+  return projects_.RowsAtMark();
 }
 
 void ProjectTable::UnmarkRows() {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -148,6 +149,14 @@ class ProjectTable {
   void MarkRows();
   void UnmarkRows();
   void ForEachRowAtMark(const std::function<void(const CellViews&)>& visit) const;
+  // Which mark is set: each MarkRows gives a new number; 0 while unmarked.
+  std::uint64_t MarkNumber() const { return marked_ ? markNumber_ : 0; }
+  // For each project row as it is now, the index (from 0) of the project
+  // row at the mark that it still is, unchanged, or RowStore::kNewRow when
+  // it came or changed since: what a writer of the rows at the mark may
+  // keep of what it wrote. Empty when there is no mark or a rebuild
+  // replaced the rows since it (then no row is known).
+  std::optional<std::vector<std::size_t>> ProjectRowsAtMark() const;
 
   void SetSelectCellHandler(SelectCellHandler handler) { onSelectCell_ = std::move(handler); }
   // Told of every change of cells, rows or the current row (TableChange),
@@ -166,6 +175,7 @@ class ProjectTable {
   RowStore replacedAtMark_;
   bool replacedWhileMarked_ = false;
   bool marked_ = false;
+  std::uint64_t markNumber_ = 0;
   int row_ = 1;
   SelectCellHandler onSelectCell_;
   ChangeListener onChange_;

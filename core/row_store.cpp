@@ -232,6 +232,37 @@ void RowStore::ForEachAtMark(const std::function<void(const CellViews&)>& visit)
   }
 }
 
+std::vector<std::size_t> RowStore::RowsAtMark() const {
+  if (!marked_) {
+    return std::vector<std::size_t>(rows_.size(), kNewRow);
+  }
+  // The rows at the mark, each its own index, with the changes done again
+  // in their order.
+  std::size_t atMark = rows_.size();
+  for (const Change& change : changes_) {
+    atMark += change.kind == Change::Kind::Removed ? 1 : 0;
+    atMark -= change.kind == Change::Kind::Appended ? 1 : 0;
+  }
+  std::vector<std::size_t> from(atMark);
+  for (std::size_t row = 0; row < atMark; ++row) {
+    from[row] = row;
+  }
+  for (const Change& change : changes_) {
+    switch (change.kind) {
+      case Change::Kind::Appended:
+        from.push_back(kNewRow);
+        break;
+      case Change::Kind::Removed:
+        from.erase(from.begin() + static_cast<std::ptrdiff_t>(change.index));
+        break;
+      case Change::Kind::Replaced:
+        from[change.index] = kNewRow;
+        break;
+    }
+  }
+  return from;
+}
+
 void RowStore::AppendShared(std::size_t start,
                             const std::array<std::uint32_t, kColumnCount>& ends) {
   RoomForOneMore(rows_);

@@ -67,6 +67,11 @@ class RowStore {
   // Calls `visit` with the cells of each row at the mark, in order; with no
   // mark, of each row as it is.
   void ForEachAtMark(const std::function<void(const CellViews&)>& visit) const;
+  // What each row as it is now was at the mark: the index of the row at the
+  // mark that it still is, unchanged, or kNewRow when it came or changed
+  // since. Without a mark, every row is kNewRow.
+  static constexpr std::size_t kNewRow = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> RowsAtMark() const;
 
  private:
   struct Row {

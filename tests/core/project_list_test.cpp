@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/errors.h"
+#include "core/fixed_names.h"
 #include "core/list_file_format.h"
 #include "support/fake_file_system.h"
 #include "support/fake_user_interface.h"
@@ -542,6 +544,87 @@ TEST_F(ProjectListTest, RandomCellsSurviveASaveAndALoad) {
 
   reloadedList.SaveProjectList();
   EXPECT_EQ(files.files[kFile], saved);
+}
+
+// The text every row written afresh gives: what each save must write, however
+// much of the last save's text it kept.
+std::string FullText(const ProjectTable& table) {
+  ByteBuffer text;
+  AppendListFileText(table, text);
+  return std::string(text.View());
+}
+
+// Saves that follow changes keep the lines of the rows that did not change;
+// whatever the changes, the file is what writing every row would give. The
+// steps include those that leave no mark to go by: a rebuild, the lists
+// asked for, a failed save, a load.
+TEST_F(ProjectListTest, EverySaveWritesWhatWritingEveryRowWouldGive) {
+  std::mt19937 random(20261225);
+  std::vector<TProjectRow> projects;
+  for (int i = 0; i < 40; ++i) {
+    projects.push_back(RandomProject(random));
+  }
+  table.ReplaceProjects(projects);
+  list.SaveProjectList();
+  const std::string longCell(kMaxCellCharacters + 5, 'x');
+  std::uniform_int_distribution<int> step(0, 11);
+  for (int round = 0; round < 400; ++round) {
+    const int rows = table.ProjectCount();
+    std::uniform_int_distribution<int> anyRow(1, std::max(rows, 1));
+    const int kind = step(random);
+    const int row = anyRow(random);
+    std::string what;
+    if (kind <= 2 || rows == 0) {
+      table.AppendProject(RandomProject(random));
+      what = "append";
+    } else if (kind <= 5) {
+      table.DeleteProject(row);
+      what = "delete " + std::to_string(row);
+    } else if (kind == 6) {
+      table.ReplaceProject(row, RandomProject(random));
+      what = "replace " + std::to_string(row);
+    } else if (kind == 7) {
+      table.SetCell(colDescription, row, longCell);
+      what = "long cell in " + std::to_string(row);
+    } else if (kind == 8) {
+      table.DuplicateProject(row);
+      what = "duplicate " + std::to_string(row);
+    } else if (kind == 9) {
+      // A delete and an add, then a change, between two saves.
+      table.DeleteProject(row);
+      table.AppendProject(RandomProject(random));
+      table.SetCell(colName, 1, "first");
+      what = "delete, add, change";
+    } else if (kind == 10) {
+      list.LineList();
+      table.DeleteProject(row);
+      what = "lists asked for, then delete";
+    } else {
+      files.failingWrites[kFile] = WriteResult::WriteFailed;
+      table.AppendProject(RandomProject(random));
+      EXPECT_EQ(SaveError(), "Stream write error");
+      files.failingWrites.erase(kFile);
+      table.DeleteProject(1);
+      what = "failed save, then delete";
+    }
+    if (round % 7 == 6) {
+      // Two changes to one save.
+      continue;
+    }
+    ASSERT_EQ(SaveError(), "") << what;
+    ASSERT_EQ(files.files[kFile], FullText(table)) << "round " << round << ": " << what;
+    if (round % 50 == 49) {
+      list.LoadProjectList();
+      table.AppendProject(RandomProject(random));
+      ASSERT_EQ(SaveError(), "");
+      ASSERT_EQ(files.files[kFile], FullText(table)) << "after a load";
+    }
+  }
+  // The rebuild the developer panel does.
+  ItemsToGrid(list.ItemList(), table);
+  table.DeleteProject(1);
+  list.SaveProjectList();
+  EXPECT_EQ(files.files[kFile], FullText(table));
 }
 
 TEST_F(ProjectListTest, ALongCellKeepsItsFirst4096CharactersInTheFileAndTheGrid) {

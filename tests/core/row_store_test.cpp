@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -92,9 +93,21 @@ TEST_P(RowStoreMark, TellsTheRowsAtTheMarkWhateverChangedSince) {
     }
   }
   EXPECT_EQ(Names(store), GetParam().after);
-  EXPECT_EQ(NamesAtMark(store), (std::vector<std::string>{"P1", "P2", "P3", "Q4"}));
+  const std::vector<std::string> atMark{"P1", "P2", "P3", "Q4"};
+  EXPECT_EQ(NamesAtMark(store), atMark);
+  // Each row as it is now is the row of the mark with its name, unchanged,
+  // or a new one.
+  std::vector<std::size_t> from;
+  for (const std::string& name : GetParam().after) {
+    const auto at = std::find(atMark.begin(), atMark.end(), name);
+    from.push_back(at == atMark.end() ? RowStore::kNewRow
+                                      : static_cast<std::size_t>(at - atMark.begin()));
+  }
+  EXPECT_EQ(store.RowsAtMark(), from);
   store.Unmark();
   EXPECT_EQ(NamesAtMark(store), GetParam().after);
+  EXPECT_EQ(store.RowsAtMark(),
+            std::vector<std::size_t>(GetParam().after.size(), RowStore::kNewRow));
 }
 
 INSTANTIATE_TEST_SUITE_P(
