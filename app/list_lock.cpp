@@ -73,7 +73,7 @@ ListLock::ListLock(const std::string& listFile)
 
 bool ListLock::Unverifiable(const std::string& why) {
   explanation_ = "The project list " + listFile_ + " is locked by " + lockFile_ +
-                 ", whose holder Tallyo cannot check: " + why;
+                 ", whose holder Tallyo cannot check: " + why + ".";
   return true;
 }
 

@@ -252,7 +252,8 @@ TEST_P(UncheckableLock, IsExplainedAndTakenOverOnlyWhenAsked) {
     }
     const std::string start = "The project list " + listFile + " is locked by " + lockFile +
                               ", whose holder Tallyo cannot check: " + c.why;
-    if (lock.Explanation().compare(0, start.size(), start) != 0) {
+    if (lock.Explanation().compare(0, start.size(), start) != 0 ||
+        lock.Explanation().back() != '.') {
       std::fprintf(stderr, "explained as: %s\n", lock.Explanation().c_str());
       return 2;
     }
