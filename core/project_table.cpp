@@ -78,6 +78,16 @@ void ProjectTable::AppendProject(const TProjectRow& project) {
   RowCountChanged(change);
 }
 
+void ProjectTable::InsertProject(int row, const TProjectRow& project) {
+  if (row < 1 || row > RowCount()) {
+    return;
+  }
+  const TableChange change{TableChange::Kind::RowInserted, {}, row};
+  projects_.Insert(static_cast<std::size_t>(row - 1), ViewsOf(project),
+                   [&] { Changed(change, TableChange::Stage::Before); });
+  RowCountChanged(change);
+}
+
 void ProjectTable::DeleteProject(int row) {
   if (row < 1 || row >= RowCount()) {
     return;

@@ -44,6 +44,8 @@ struct TableChange {
     RowsAppended,
     // Row `row` goes; the rows after it move up by one.
     RowRemoved,
+    // A new row `row`; the rows from there on move down by one.
+    RowInserted,
     // Any project row may differ; `count` is the number of projects after.
     AllRows,
     // Only which row is current.
@@ -106,6 +108,10 @@ class ProjectTable {
   // move up. Row 0, or a row outside the table, removes nothing and runs
   // nothing.
   void DeleteProject(int row);
+  // Rule 3 for a project put back where it was: `project` becomes row `row`
+  // (1 .. RowCount(); RowCount() appends) and the rows from there on move
+  // down. A row outside that range adds nothing and runs nothing.
+  void InsertProject(int row, const TProjectRow& project);
   // An edit: the project in `row` becomes `project`, in its place. No row
   // comes or goes; when `row` is current the handler runs for it, so that
   // what shows the current project shows the edited one. Row 0, or a row

@@ -57,7 +57,7 @@ void RowStore::ReleaseAll() {
     }
   }
   for (const Change& change : changes_) {
-    if (change.kind != Change::Kind::Appended && change.row.owned != 0) {
+    if (change.kind != Change::Kind::Inserted && change.row.owned != 0) {
       ::operator delete(reinterpret_cast<void*>(change.row.at));
     }
   }
@@ -133,12 +133,16 @@ void RowStore::Release(const Row& row) {
 void RowStore::Retire(Change change) {
   if (marked_) {
     changes_.push_back(change);
-  } else if (change.kind != Change::Kind::Appended) {
+  } else if (change.kind != Change::Kind::Inserted) {
     Release(change.row);
   }
 }
 
 void RowStore::Append(const CellViews& cells, const BeforeChange& before) {
+  Insert(rows_.size(), cells, before);
+}
+
+void RowStore::Insert(std::size_t index, const CellViews& cells, const BeforeChange& before) {
   RoomForOneMore(rows_);
   if (marked_) {
     RoomForOneMore(changes_);
@@ -152,10 +156,11 @@ void RowStore::Append(const CellViews& cells, const BeforeChange& before) {
       throw;
     }
   }
-  rows_.push_back(row);
+  // Room was made above: the insert cannot fail.
+  rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(index), row);
   cellBytes_ += row.ends[kColumnCount - 1];
   if (marked_) {
-    changes_.push_back({Change::Kind::Appended, rows_.size() - 1, {}});
+    changes_.push_back({Change::Kind::Inserted, index, {}});
   }
 }
 
@@ -188,7 +193,7 @@ void RowStore::Erase(std::size_t row, const BeforeChange& before) {
 
 void RowStore::ReleaseChanges() {
   for (const Change& change : changes_) {
-    if (change.kind != Change::Kind::Appended) {
+    if (change.kind != Change::Kind::Inserted) {
       Release(change.row);
     }
   }
@@ -216,8 +221,8 @@ void RowStore::ForEachAtMark(const std::function<void(const CellViews&)>& visit)
   std::vector<Row> rows = rows_;
   for (auto change = changes_.rbegin(); change != changes_.rend(); ++change) {
     switch (change->kind) {
-      case Change::Kind::Appended:
-        rows.pop_back();
+      case Change::Kind::Inserted:
+        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(change->index));
         break;
       case Change::Kind::Removed:
         rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(change->index), change->row);

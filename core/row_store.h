@@ -47,6 +47,8 @@ class RowStore {
   // One more row at the end, its cells copied into a piece of its own.
   // Throws std::length_error for a row of 4 GiB or more.
   void Append(const CellViews& cells, const BeforeChange& before = {});
+  // The same at `row` (0 .. Size()): the rows from there on move down.
+  void Insert(std::size_t row, const CellViews& cells, const BeforeChange& before = {});
   // Row `row` with the cell in `column` replaced by `text`.
   void SetCell(std::size_t row, int column, std::string_view text);
   // Removes row `row`; the rows after it move up.
@@ -82,9 +84,11 @@ class RowStore {
     std::uint32_t owned;
   };
 
-  // A change since the mark, with the row it replaced or removed.
+  // A change since the mark, with the row it replaced or removed. A row
+  // that came (appended or inserted) is at `index` in the rows as they were
+  // just after it came.
   struct Change {
-    enum class Kind { Appended, Removed, Replaced };
+    enum class Kind { Inserted, Removed, Replaced };
     Kind kind;
     std::size_t index;
     Row row;

@@ -64,8 +64,8 @@ TEST(RowStore, SetsACellFromTextOfTheSameRow) {
   EXPECT_EQ(store.Cells(1), (CellViews{"2", "", "", "P2", "", "", ""}));
 }
 
-// A sequence of changes after a mark: a for an append, e for an erase and s
-// for a set of the first cell, each with a row number.
+// A sequence of changes after a mark: a for an append, i for an insert, e for
+// an erase and s for a set of the first cell, each with a row number.
 struct MarkCase : NamedCase {
   std::string changes;
   std::vector<std::string> after;
@@ -83,6 +83,9 @@ TEST_P(RowStoreMark, TellsTheRowsAtTheMarkWhateverChangedSince) {
     switch (GetParam().changes[i]) {
       case 'a':
         store.Append(Row("N" + std::to_string(++added)));
+        break;
+      case 'i':
+        store.Insert(row, Row("I" + std::to_string(++added)));
         break;
       case 'e':
         store.Erase(row);
@@ -118,7 +121,12 @@ INSTANTIATE_TEST_SUITE_P(
                       MarkCase{{"AppendThenEraseIt"}, "a0e4", {"P1", "P2", "P3", "Q4"}},
                       MarkCase{{"SetThenErase"}, "s1e1a0", {"P1", "P3", "Q4", "N1"}},
                       MarkCase{{"EraseThenSetTheRowThatMovedUp"}, "e1s1s1", {"P1", "S1", "Q4"}},
-                      MarkCase{{"AppendsAndErases"}, "a0a0e0e4s0", {"S0", "P3", "Q4", "N1"}}),
+                      MarkCase{{"AppendsAndErases"}, "a0a0e0e4s0", {"S0", "P3", "Q4", "N1"}},
+                      // An erased row put back where it was, as Undo does.
+                      MarkCase{{"EraseThenInsertItBack"}, "e1i1", {"P1", "I1", "P3", "Q4"}},
+                      MarkCase{{"InsertFirstThenSetIt"}, "i0s0e1", {"S0", "P2", "P3", "Q4"}},
+                      MarkCase{{"InsertAtTheEnd"}, "i4e0", {"P2", "P3", "Q4", "I1"}},
+                      MarkCase{{"InsertsBetweenErases"}, "e3i1e0i2", {"I1", "P2", "I2", "P3"}}),
     CaseName());
 
 TEST(RowStore, AMarkMovesWithTheStore) {

@@ -26,6 +26,7 @@
 #include "ui/DlgNewBat/TDlgNewBat.h"
 #include "ui/batch_report/convert_all.h"
 #include "ui/comma1/TDlgNewCsvToPdb.h"
+#include "ui/comma1/list_history.h"
 #include "ui/comma1/project_grid_view.h"
 #include "ui/comma1/project_table_model.h"
 #include "ui/connect_handler.h"
@@ -194,6 +195,11 @@ TForm1::TForm1(WindowReferences& windows, FileSystem& files, ProgramLauncher& la
                  &TForm1::EditCurrentProjectClick);
   ConnectHandler(ui_->DuplicateCurrentProject, &QAction::triggered, this,
                  &TForm1::DuplicateCurrentProjectClick);
+  history_ = new ListHistory(
+      table_, [this] { SaveProjectList(); }, this);
+  history_->ShowIn(ui_->UndoListChange, ui_->RedoListChange);
+  ConnectHandler(ui_->UndoListChange, &QAction::triggered, this, &TForm1::UndoListChangeClick);
+  ConnectHandler(ui_->RedoListChange, &QAction::triggered, this, &TForm1::RedoListChangeClick);
   ConnectHandler(ui_->SGStrat, &ProjectGridView::nameDoubleClicked, this,
                  [this] { EditCurrentProject(); });
   ConnectHandler(ui_->SGStrat, &ProjectGridView::deletePressed, this,
@@ -284,6 +290,7 @@ void TForm1::AddPdbToCsvProject() {
     table_.AppendProject(
         ProjectTable::PdbToCsvRow(LocalBytes(entered.name), LocalBytes(entered.description),
                                   LocalBytes(entered.pdbFile), LocalBytes(entered.csvFile)));
+    history_->Record(ListChange::AddedAtEnd(table_));
   }
   SaveProjectList();
 }
@@ -295,6 +302,7 @@ void TForm1::AddCsvToPdbProject() {
     table_.AppendProject(ProjectTable::CsvToPdbRow(
         LocalBytes(entered.name), LocalBytes(entered.description), LocalBytes(entered.csvFile),
         LocalBytes(entered.pdbFile), LocalBytes(entered.palmName)));
+    history_->Record(ListChange::AddedAtEnd(table_));
   }
   SaveProjectList();
 }
@@ -306,6 +314,7 @@ void TForm1::AddExternalProject() {
     table_.AppendProject(ProjectTable::ExternalRow(
         LocalBytes(entered.name), LocalBytes(entered.description), LocalBytes(entered.argument1),
         LocalBytes(entered.argument2), LocalBytes(entered.program)));
+    history_->Record(ListChange::AddedAtEnd(table_));
   }
   SaveProjectList();
 }
@@ -313,7 +322,11 @@ void TForm1::AddExternalProject() {
 void TForm1::DeleteCurrentProject() {
   // The project the user sees in the current row goes, whatever the file's
   // lines looked like when it was read.
-  table_.DeleteProject(CurrentRow);
+  if (CurrentRow >= 1 && CurrentRow < table_.RowCount()) {
+    ListChange change = ListChange::DeletingRow(table_, CurrentRow);
+    table_.DeleteProject(CurrentRow);
+    history_->Record(std::move(change));
+  }
   SaveProjectList();
 }
 
@@ -371,6 +384,9 @@ void TForm1::EditCurrentProject() {
     // A kind no dialog collects: there is nothing to edit it with.
     return;
   }
+  if (edited != stored) {
+    history_->Record(ListChange::EditingRow(table_, CurrentRow, edited));
+  }
   table_.ReplaceProject(CurrentRow, std::move(edited));
   SaveProjectList();
 }
@@ -393,13 +409,19 @@ QString TForm1::StartingConvertor(const TProjectRow& row) const {
 }
 
 void TForm1::DuplicateCurrentProject() {
+  const int rowsBefore = table_.RowCount();
   table_.DuplicateProject(
       CurrentRow, CopyDestination(table_, CurrentRow, pathStyle_,
                                   [this](const std::string& path) { return files_.Exists(path); }));
+  if (table_.RowCount() > rowsBefore) {
+    history_->Record(ListChange::AddedAtEnd(table_, ListChange::Kind::Duplicated));
+  }
   SaveProjectList();
 }
 
 void TForm1::LoadProjectList() {
+  // The rows read are no longer what the recorded changes left.
+  history_->Forget();
   list_.LoadProjectList();
   ShowScratchLists();
 }
@@ -472,6 +494,12 @@ void TForm1::EditCurrentProjectClick() {
 }
 void TForm1::DuplicateCurrentProjectClick() {
   DuplicateCurrentProject();
+}
+void TForm1::UndoListChangeClick() {
+  history_->Undo();
+}
+void TForm1::RedoListChangeClick() {
+  history_->Redo();
 }
 
 void TForm1::About2Click() {

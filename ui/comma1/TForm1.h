@@ -24,6 +24,7 @@ class TForm1;
 
 namespace tallyo {
 
+class ListHistory;
 class ProjectTableModel;
 
 // The main window: the project grid SGStrat over the project table, the
@@ -57,6 +58,10 @@ class TForm1 : public QMainWindow {
   // Edits the current project in its kind's dialog, captioned "Edit
   // Project"; OK replaces it in its place and saves, Cancel changes nothing.
   void EditCurrentProject();
+  // Takes back the last change of the list (add, duplicate, delete, edit),
+  // or makes the last one taken back again, and saves.
+  void UndoListChangeClick();
+  void RedoListChangeClick();
   // Appends a copy of the current project, makes it current and saves.
   void DuplicateCurrentProject();
 
@@ -156,6 +161,8 @@ class TForm1 : public QMainWindow {
   // says whether a run is under way.
   BatchConversion batch_;
   ProjectTableModel* model_ = nullptr;
+  // The changes of the list Undo can take back, for as long as the window lives.
+  ListHistory* history_ = nullptr;
   bool shownBefore_ = false;
   // Whether Memo1 and Memo2 show the scratch lists' present contents.
   bool scratchListsShown_ = false;

@@ -54,6 +54,14 @@ void ProjectTableModel::TableChanged(const TableChange& change) {
         endInsertRows();
       }
       return;
+    case TableChange::Kind::RowInserted:
+      if (before) {
+        beginInsertRows(QModelIndex(), change.row - 1, change.row - 1);
+      } else {
+        ++shownRows_;
+        endInsertRows();
+      }
+      return;
     case TableChange::Kind::RowRemoved:
       if (before) {
         beginRemoveRows(QModelIndex(), change.row - 1, change.row - 1);

@@ -53,13 +53,13 @@ TEST_F(CommandsTest, TheMenusHoldTheirItemsInOrder) {
     return items;
   };
   EXPECT_EQ(FormDialog::WithoutMnemonic(Menu("New1")->title()), "Projects");
-  // The four project commands first, then editing and copying one, then the commands that act on
-  // many projects or look into their files.
-  EXPECT_EQ(
-      texts(Menu("New1")),
-      (QStringList{"New PDB to CSV Project", "New CSV to PDB Project", "Delete Current Project",
-                   "New External", "Edit Current Project", "Duplicate Current Project",
-                   "Convert All Projects", "View Source", "View Output", "Show Output Folder"}));
+  // The four project commands first, then editing and copying one and taking changes back, then
+  // the commands that act on many projects or look into their files.
+  EXPECT_EQ(texts(Menu("New1")),
+            (QStringList{"New PDB to CSV Project", "New CSV to PDB Project",
+                         "Delete Current Project", "New External", "Edit Current Project",
+                         "Duplicate Current Project", "Undo", "Redo", "Convert All Projects",
+                         "View Source", "View Output", "Show Output Folder"}));
   EXPECT_EQ(MenuItem("ConvertAllProjects")->shortcut(),
             QKeySequence(QStringLiteral("Ctrl+Shift+A")));
   EXPECT_EQ(FormDialog::WithoutMnemonic(Menu("About1")->title()), "Help");
