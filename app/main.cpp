@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
     const std::string appDir = tallyo::AppDirOf(tallyo::platform::ExecutablePath(), style);
     const tallyo::ProgramPlace place{appDir, style,
                                      tallyo::ChooseWorkingFolder(appDir, tallyo::UserDataFolder())};
-    tallyo::RunTallyo(application, *files, *launcher, place, request.file);
+    tallyo::RunTallyo(application, *files, *launcher, place, request.file,
+                      tallyo::platform::FolderOpenerProgram());
   } catch (const std::exception& error) {
     tallyo::ShowErrorBox(nullptr, error.what());
   }

@@ -9,6 +9,7 @@
 #include "app/window_set.h"
 #include "app/working_folder.h"
 #include "core/fixed_names.h"
+#include "core/folder_opener.h"
 #include "ui/comma1/TForm1.h"
 #include "ui/connect_handler.h"
 #include "ui/local_text.h"
@@ -18,7 +19,8 @@
 namespace tallyo {
 
 int RunTallyo(TallyoApplication& application, FileSystem& files, ProgramLauncher& launcher,
-              const ProgramPlace& place, const std::string& fileToOpen) {
+              const ProgramPlace& place, const std::string& fileToOpen,
+              const std::string& folderOpener) {
   // Two processes on one list would each save over the other's projects.
   const std::string listFile = place.InWorkingFolder(kListFileName);
   ListLock lock(listFile);
@@ -59,6 +61,13 @@ int RunTallyo(TallyoApplication& application, FileSystem& files, ProgramLauncher
   // Until the lock is held, a save takes it first, and one that finds the
   // list taken by another Tallyo meanwhile is refused.
   windows.Form1->List().SetSaveGuard([&lock, listFile] { TakeLockBeforeSave(lock, listFile); });
+  if (!folderOpener.empty()) {
+    // Qt's own service counts an opener that failed as a success; this one
+    // asks the opener how it ended.
+    windows.Form1->SetFolderOpener([&launcher, &ui, folderOpener](const QString& folder) {
+      return OpenFolderWith(launcher, ui, folderOpener, LocalBytes(folder));
+    });
+  }
   windows.Form1->show();
   if (!fileToOpen.empty()) {
     // A path as a drop gives it: whole, whatever the current folder of the

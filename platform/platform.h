@@ -41,6 +41,11 @@ bool Interrupted();
 // that were redirected stay as they are. Nothing to do on POSIX.
 void UseParentConsole();
 
+// The program that opens a folder in the desktop's file manager and tells
+// whether it could (xdg-open, found on PATH), or the empty text where there
+// is none to be found, or where the desktop's own service already tells.
+std::string FolderOpenerProgram();
+
 std::unique_ptr<FileSystem> MakeFileSystem();
 std::unique_ptr<ProgramLauncher> MakeProgramLauncher();
 

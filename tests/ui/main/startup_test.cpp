@@ -240,5 +240,37 @@ TEST(RunTallyoTest, AFileToOpenOpensItsNewProjectDialogFilledInAsADropDoes) {
   EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// Where no file manager is installed, xdg-open fails while Qt's desktop
+// service reports success: Show Output Folder asks the opener itself and
+// says when nothing opened.
+TEST(RunTallyoTest, ShowOutputFolderSaysSoWhenTheOpenerFails) {
+  FakeFileSystem files;
+  files.files[kListFile] = kThreeProjects[0] + "\r\n";
+  files.directories.insert("/palm");
+  FakeProgramLauncher launcher;
+  // xdg-open's code for "no program to open it with".
+  launcher.endsAs = {ProgramEnd::Way::Exited, 3};
+  RecordedBoxes boxes;
+  auto* application = static_cast<TallyoApplication*>(QCoreApplication::instance());
+  QTimer::singleShot(0, [&] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (auto* form = qobject_cast<TForm1*>(window); form != nullptr && form->isVisible()) {
+        form->Table().ClickRow(1);
+        ControlOf<QAction>(*form, "ShowOutputFolder")->trigger();
+        form->close();
+      }
+    }
+  });
+
+  EXPECT_EQ(RunTallyo(*application, files, launcher, {kAppDir, kPosixPaths, kAppDir}, "",
+                      "/usr/bin/xdg-open"),
+            0);
+
+  ASSERT_EQ(launcher.started.size(), 1u);
+  EXPECT_EQ(launcher.started[0].program, "/usr/bin/xdg-open");
+  EXPECT_EQ(launcher.started[0].arguments, std::vector<std::string>{"/palm"});
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Cannot open folder /palm."});
+}
+
 }  // namespace
 }  // namespace tallyo::testing
