@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "jconv5/byte_buffer.h"
 #include "jconv5/csv_to_pdb.h"
 #include "jconv5/field_description.h"
 #include "jconv5/file_io.h"
@@ -133,7 +134,9 @@ void Check(bool ok, const ErrorLog& log) {
 }
 
 void CsvToPdbFile(const Data& d) {
-  std::string csv, ifo;
+  // Read as the program reads it, into room that is not cleared first.
+  ByteBuffer csv;
+  std::string ifo;
   ErrorLog log;
   Check(ReadWholeFile(d.csv, "the CSV file", csv, log), log);
   Check(ReadWholeFile(d.ifo, "the field description", ifo, log), log);
@@ -147,7 +150,8 @@ void CsvToPdbFile(const Data& d) {
 }
 
 void PdbToCsvFile(const Data& d) {
-  std::string pdb, csv;
+  ByteBuffer pdb;
+  std::string csv;
   ErrorLog log;
   Check(ReadWholeFile(d.pdb, "the database", pdb, log), log);
   std::vector<FieldSpec> fields;
@@ -156,10 +160,10 @@ void PdbToCsvFile(const Data& d) {
 }
 
 void CopyFile(const fs::path& from, const fs::path& to) {
-  std::string bytes;
+  ByteBuffer bytes;
   ErrorLog log;
   Check(ReadWholeFile(from, "the copied file", bytes, log), log);
-  Check(WriteWholeFile(to, "the copy", {bytes}, log), log);
+  Check(WriteWholeFile(to, "the copy", {bytes.View()}, log), log);
 }
 
 // The files of one case, written once: "bench" or "long".
