@@ -41,6 +41,11 @@ QString ViewerNote(const FileRecords& records) {
                .arg(number(shown),
                     shown == 1 ? QStringLiteral("record") : QStringLiteral("records"), part);
   }
+  if (!records.reading.empty()) {
+    note += QStringLiteral("; read as %1")
+                .arg(QString::fromUtf8(records.reading.data(),
+                                       static_cast<qsizetype>(records.reading.size())));
+  }
   if (records.columnsCut) {
     note += QStringLiteral("; only the first %1 values of a record are shown")
                 .arg(number(kViewedColumnLimit));

@@ -4,10 +4,13 @@
 
 #include "jconv5/cp1252_codec.h"
 #include "jconv5/csv_reader.h"
+#include "jconv5/csv_to_pdb.h"
 #include "jconv5/error_log.h"
 #include "jconv5/field_description.h"
 #include "jconv5/field_type.h"
 #include "jconv5/pdb_reader.h"
+#include "jconv5/pdb_writer.h"
+#include "jconv5/text_encoding.h"
 
 namespace tallyo {
 
@@ -122,10 +125,70 @@ bool EndsWithLineEnd(std::string_view data) {
   return !data.empty() && (data.back() == '\n' || data.back() == '\r');
 }
 
+// A CSV file as its text splits, every field a string unless the field
+// description names the header's fields: what the viewer shows of a file
+// the convertor refuses, and of the start of a file too long to read whole.
+FileRecords ReadCsvAsWritten(std::string_view csv, const std::optional<std::string>& description,
+                             std::size_t limit, bool goesOn);
+
+// The text of a CSV file in UTF-8, decoded as the convertor decodes it.
+std::string DecodedCsv(std::string_view csv, const std::string& encoding) {
+  std::string utf8;
+  ErrorLog ignored;  // the convertor's messages say what could not be read
+  if (encoding == "UTF-16") {
+    const bool bigEndian = jconv5::Utf16MarkOf(csv) == jconv5::Utf16Mark::kBigEndian;
+    jconv5::AppendUtf16AsUtf8(csv.substr(2), bigEndian, utf8, ignored);
+    return utf8;
+  }
+  if (encoding == "Windows-1252" && jconv5::IsCp1252Text(csv)) {
+    jconv5::AppendCp1252AsUtf8(csv, utf8, "", ignored);
+    return utf8;
+  }
+  return std::string(csv);
+}
+
+std::string ReadingText(const jconv5::CsvReading& reading) {
+  return reading.encoding + ", values separated by " +
+         std::string(jconv5::SeparatorName(reading.separator)) + "s";
+}
+
 }  // namespace
 
 FileRecords ReadCsvRecords(std::string_view csv, const std::optional<std::string>& description,
                            std::size_t limit, bool goesOn) {
+  if (goesOn) {
+    // A file cut short would end inside a record; it is shown as read.
+    return ReadCsvAsWritten(csv, description, limit, goesOn);
+  }
+  // The database the convertor would write, read back.
+  ErrorLog log;
+  std::vector<jconv5::FieldSpec> describedFields;
+  const bool described =
+      description && jconv5::ReadFieldDescription(*description, describedFields, log);
+  jconv5::JFileDatabase db;
+  jconv5::CsvReading reading;
+  if (log.Empty() && jconv5::ConvertCsvToPdb(csv, described ? &describedFields : nullptr, "View",
+                                             db, log, &reading)) {
+    std::string pdb = jconv5::PdbPrefix(db);
+    pdb += db.records.View();
+    FileRecords result = ReadPdbRecords(pdb, limit);
+    result.reading = ReadingText(reading);
+    return result;
+  }
+  // Refused: the text as the convertor decodes and splits it, with its messages.
+  const std::string text = DecodedCsv(csv, reading.encoding);
+  FileRecords result = ReadCsvAsWritten(text, description, limit, false);
+  result.problems = log.Text();
+  if (!reading.encoding.empty()) {
+    result.reading = ReadingText(reading);
+  }
+  return result;
+}
+
+namespace {
+
+FileRecords ReadCsvAsWritten(std::string_view csv, const std::optional<std::string>& description,
+                             std::size_t limit, bool goesOn) {
   FileRecords result;
   result.fileCut = goesOn;
   ErrorLog log;
@@ -181,6 +244,8 @@ FileRecords ReadCsvRecords(std::string_view csv, const std::optional<std::string
   result.problems = log.Text();
   return result;
 }
+
+}  // namespace
 
 FileRecords ReadPdbRecords(std::string_view pdb, std::size_t limit) {
   FileRecords result;

@@ -35,6 +35,9 @@ struct FileRecords {
   std::size_t recordCount = 0;
   // One message a line; empty when the readers had nothing to say.
   std::string problems;
+  // How a CSV file was read, as the convertor reads it: "UTF-8, values
+  // separated by commas"; empty for a database.
+  std::string reading;
   // What the viewer left out: the file past kViewedFileBytes (recordCount
   // then counts only the records of the part read), values past
   // kViewedColumnLimit, the ends of values longer than kViewedValueBytes.
@@ -43,9 +46,11 @@ struct FileRecords {
   bool valuesCut = false;
 };
 
-// A CSV file: the header line names the fields; with a field description
-// (the .ifo file's text) whose fields are the header's, the types are the
-// description's, otherwise every field is a string, as the convertor takes it.
+// A CSV file, read as the convertor reads it: the same encoding, separator,
+// matching of the field description (the .ifo file's text), padding of
+// short rows and naming of columns. A file the convertor accepts is shown
+// as the database will hold it; one it refuses is shown as read, with the
+// convertor's messages.
 // `goesOn`: `csv` is only the start of the file, which may end inside a
 // record; that record's last value is marked as cut, and a fault that the
 // cut may have made is no fault of the file.

@@ -95,7 +95,7 @@ TEST_F(RecordViewerTest, ShowsACsvFileWithTheTypesOfItsFieldDescription) {
   ASSERT_EQ(Table()->rowCount(), 2);
   EXPECT_THAT(Row(0), ElementsAre("Apple", "1.5", "2024-01-02"));
   EXPECT_THAT(Row(1), ElementsAre("Pear, green", "2", "2024-02-03"));
-  EXPECT_EQ(Note(), "2 records");
+  EXPECT_EQ(Note(), "2 records; read as UTF-8, values separated by commas");
   EXPECT_TRUE(Problems()->isHidden());
   EXPECT_EQ(window->findChild<QTableView*>("Records")->editTriggers(),
             QAbstractItemView::NoEditTriggers);
@@ -110,6 +110,59 @@ TEST_F(RecordViewerTest, ReadsASemicolonSeparatedFileAsTheConvertorDoes) {
   EXPECT_THAT(Headers(), ElementsAre("Name (string)", "Price (string)", "Since (date)"));
   ASSERT_EQ(Table()->rowCount(), 1);
   EXPECT_THAT(Row(0), ElementsAre("Pear; green", "2,5", "2024-02-03"));
+}
+
+TEST_F(RecordViewerTest, ShowsWhatTheConvertorWouldStoreAndHowItReadTheFile) {
+  // Windows-1252 with semicolons, a UTF-8 field description, a short row,
+  // a decimal comma and a local date.
+  files.files[kCsv] = "Name;Gr\xF6\xDF\x65;Since\r\nCaf\xE9;2,5;20.04.2022\r\nTee\r\n";
+  files.files["/data/stock.ifo"] = "Name,string\nGr\xC3\xB6\xC3\x9F\x65,float\nSince,date\n";
+
+  View(Project("1", kCsv, kPdb), ProjectFile::Source);
+
+  EXPECT_THAT(Headers(),
+              ElementsAre("Name (string)", QString::fromUtf8("Größe (float)"), "Since (date)"));
+  ASSERT_EQ(Table()->rowCount(), 2);
+  EXPECT_THAT(Row(0), ElementsAre(QString::fromUtf8("Café"), "2.5", "2022-04-20"));
+  EXPECT_THAT(Row(1), ElementsAre("Tee", "", ""));
+  EXPECT_EQ(Note(), "2 records; read as Windows-1252, values separated by semicolons");
+  EXPECT_TRUE(Problems()->isHidden());
+}
+
+TEST_F(RecordViewerTest, ShowsAUtf16FileDecoded) {
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : std::string("Name\tPrice\r\n")) {
+    utf16 += c;
+    utf16 += '\0';
+  }
+  utf16 += std::string(
+      "T\0h\0\xE9\0\t\0"
+      "3\0,\0"
+      "5\0\r\0\n\0",
+      18);
+  files.files[kCsv] = utf16;
+  files.files.erase("/data/stock.ifo");
+
+  View(Project("1", kCsv, kPdb), ProjectFile::Source);
+
+  EXPECT_THAT(Headers(), ElementsAre("Name (string)", "Price (string)"));
+  ASSERT_EQ(Table()->rowCount(), 1);
+  EXPECT_THAT(Row(0), ElementsAre(QString::fromUtf8("Thé"), "3,5"));
+  EXPECT_EQ(Note(), "1 record; read as UTF-16, values separated by tabs");
+}
+
+TEST_F(RecordViewerTest, ShowsAFileTheConvertorRefusesAsReadWithItsMessage) {
+  files.files[kCsv] = "Name,Qty\r\nBolt,12x\r\n";
+  files.files["/data/stock.ifo"] = "Name,string\nQty,integer\n";
+
+  View(Project("1", kCsv, kPdb), ProjectFile::Source);
+
+  EXPECT_THAT(Headers(), ElementsAre("Name (string)", "Qty (integer)"));
+  EXPECT_THAT(Row(0), ElementsAre("Bolt", "12x"));
+  EXPECT_EQ(Problems()->toPlainText(),
+            "field \"Qty\": 1 value is not an integer: line 2 \"12x\"; write an integer as digits "
+            "with an optional sign, such as -42 or 1 234, or make the field a string in the .ifo "
+            "file");
 }
 
 TEST_F(RecordViewerTest, ShowsADatabaseWithItsOwnFieldsAndDecodedValues) {
@@ -167,9 +220,10 @@ TEST_F(RecordViewerTest, ADescriptionOfOtherFieldsLeavesEveryFieldAString) {
   files.files["/data/stock.ifo"] = "Name,string\nCost,float\nSince,date\n";
   View(Project("1", kCsv, kPdb), ProjectFile::Source);
   EXPECT_THAT(Headers(), ElementsAre("Name (string)", "Price (string)", "Since (string)"));
+  // The convertor's message.
   EXPECT_EQ(Problems()->toPlainText(),
-            "the field description does not name the header's fields; every field is shown as "
-            "string");
+            "line 1 (separator: comma), field 2: header name \"Price\" does not match \"Cost\" of "
+            "the field description");
   EXPECT_EQ(Table()->rowCount(), 2);
 }
 
@@ -184,7 +238,9 @@ TEST_F(RecordViewerTest, ShowsTheFirstTenThousandRecordsAndSaysHowManyThereAre) 
 
   ASSERT_EQ(Table()->rowCount(), 10000);
   EXPECT_EQ(Table()->index(9999, 0).data().toString(), "10000");
-  EXPECT_EQ(Note(), "The first 10,000 of 10,003 records are shown");
+  EXPECT_EQ(Note(),
+            "The first 10,000 of 10,003 records are shown; read as UTF-8, values separated by "
+            "commas");
 }
 
 // ---- Files that would sink a viewer that kept everything ----------------------
@@ -192,9 +248,11 @@ TEST_F(RecordViewerTest, ShowsTheFirstTenThousandRecordsAndSaysHowManyThereAre) 
 const QString kMark = QString::fromUtf8("\u2026");
 
 TEST_F(RecordViewerTest, ALongValueShowsItsFirstKilobytesCutAtACharacterAndMarked) {
-  // "a" and then two-byte characters: 4096 bytes would end inside one.
+  // "a" and then accented letters. The value fits a database record, so it
+  // is shown as the database holds it: its first 4,096 characters, one byte
+  // each in Windows-1252.
   std::string value = "a";
-  for (int i = 0; i < 100000; ++i) {
+  for (int i = 0; i < 30000; ++i) {
     value += "\xC3\xA9";
   }
   files.files[kCsv] = "Name,Price\r\n" + value + ",1\r\nshort,2\r\n";
@@ -204,32 +262,53 @@ TEST_F(RecordViewerTest, ALongValueShowsItsFirstKilobytesCutAtACharacterAndMarke
 
   ASSERT_EQ(Table()->rowCount(), 2);
   const QString shown = Table()->index(0, 0).data().toString();
-  EXPECT_EQ(shown, QString::fromUtf8(value.substr(0, 4095)) + kMark);
+  EXPECT_EQ(shown, QStringLiteral("a") + QString(4095, QChar(0xE9)) + kMark);
   EXPECT_EQ(Table()->index(0, 1).data().toString(), "1");
   EXPECT_THAT(Row(1), ElementsAre("short", "2"));
-  EXPECT_EQ(Note(), "2 records; longer values are cut to their first 4 kB, marked " + kMark);
+  EXPECT_EQ(Note(),
+            "2 records; read as UTF-8, values separated by commas; longer values are cut to their "
+            "first 4 kB, marked " +
+                kMark);
   EXPECT_TRUE(Problems()->isHidden());
 }
 
 TEST_F(RecordViewerTest, ARecordOfCountlessValuesShowsItsFirstHundred) {
-  files.files[kCsv] = "a\r\n" + std::string(1000000, ',') + "\r\nlast\r\n";
+  // Values past the header's, which the convertor refuses: shown as read.
+  std::string values;
+  for (int i = 0; i < 500000; ++i) {
+    values += "x,";
+  }
+  files.files[kCsv] = "a,b\r\n" + values + "\r\nlast,1\r\n";
+  files.files.erase("/data/stock.ifo");
 
   View(Project("1", kCsv, kPdb), ProjectFile::Source);
 
   EXPECT_EQ(Table()->columnCount(), 100);
   ASSERT_EQ(Table()->rowCount(), 2);
   EXPECT_EQ(Table()->index(1, 0).data().toString(), "last");
-  EXPECT_EQ(Note(), "2 records; only the first 100 values of a record are shown");
+  EXPECT_EQ(Note(),
+            "2 records; read as UTF-8, values separated by commas; only the first 100 values of a "
+            "record are shown");
+  EXPECT_EQ(Problems()->toPlainText(),
+            "line 2: 500001 values, but the first line has 2 (separated by commas); a value past "
+            "the last column would be lost");
 }
 
 TEST_F(RecordViewerTest, AHeaderOfCountlessFieldsMatchesNoDescription) {
-  files.files[kCsv] = "Name,Price,Since" + std::string(200, ',') + "\r\nA,1,2024-01-02\r\n";
+  files.files[kCsv] = "Name,Price,Since,X" + std::string(200, ',') + "\r\nA,1,2024-01-02\r\n";
   View(Project("1", kCsv, kPdb), ProjectFile::Source);
   EXPECT_EQ(Table()->columnCount(), 100);
   EXPECT_EQ(Headers()[0], "Name (string)");
   EXPECT_EQ(Problems()->toPlainText(),
-            "the field description does not name the header's fields; every field is shown as "
-            "string");
+            "line 1 (separator: comma): the header has 4 fields, the field description has 3");
+}
+
+TEST_F(RecordViewerTest, EmptyColumnsAreLeftOutAsTheConvertorLeavesThem) {
+  files.files[kCsv] = "Name,Price,Since" + std::string(200, ',') + "\r\nA,1,2024-01-02\r\n";
+  View(Project("1", kCsv, kPdb), ProjectFile::Source);
+  EXPECT_THAT(Headers(), ElementsAre("Name (string)", "Price (float)", "Since (date)"));
+  EXPECT_THAT(Row(0), ElementsAre("A", "1", "2024-01-02"));
+  EXPECT_TRUE(Problems()->isHidden());
 }
 
 TEST_F(RecordViewerTest, OfAFileLongerThanItReadsShowsTheStartAndSaysSo) {
