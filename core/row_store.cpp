@@ -246,7 +246,7 @@ std::vector<std::size_t> RowStore::RowsAtMark() const {
   std::size_t atMark = rows_.size();
   for (const Change& change : changes_) {
     atMark += change.kind == Change::Kind::Removed ? 1 : 0;
-    atMark -= change.kind == Change::Kind::Appended ? 1 : 0;
+    atMark -= change.kind == Change::Kind::Inserted ? 1 : 0;
   }
   std::vector<std::size_t> from(atMark);
   for (std::size_t row = 0; row < atMark; ++row) {
@@ -254,8 +254,8 @@ std::vector<std::size_t> RowStore::RowsAtMark() const {
   }
   for (const Change& change : changes_) {
     switch (change.kind) {
-      case Change::Kind::Appended:
-        from.push_back(kNewRow);
+      case Change::Kind::Inserted:
+        from.insert(from.begin() + static_cast<std::ptrdiff_t>(change.index), kNewRow);
         break;
       case Change::Kind::Removed:
         from.erase(from.begin() + static_cast<std::ptrdiff_t>(change.index));
