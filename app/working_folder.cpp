@@ -105,7 +105,7 @@ std::string AdoptListBesideProgram(FileSystem& files, const ProgramPlace& place)
   QFile copy(PathText(own));
   copy.setPermissions(copy.permissions() | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
   return "Tallyo keeps your project list in " + own + "; it starts as a copy of " + besideProgram +
-         ", which stays as it was";
+         ", which stays as it was.";
 }
 
 }  // namespace tallyo

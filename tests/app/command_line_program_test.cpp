@@ -312,7 +312,7 @@ TEST_F(ReadOnlyProgramFolderTest, TheUsersListStartsAsACopyOfTheOneBesideTheProg
   const Result first = RunAsUser({"--list"});
   EXPECT_EQ(first.exitCode, 0) << first.err;
   EXPECT_EQ(first.err, "Tallyo keeps your project list in " + ownList +
-                           "; it starts as a copy of " + list + ", which stays as it was\n");
+                           "; it starts as a copy of " + list + ", which stays as it was.\n");
   EXPECT_THAT(first.out, StartsWith("Good\tCSV to PDB\t"));
   EXPECT_EQ(ReadFileText(ownList), beside);
   struct stat status;
