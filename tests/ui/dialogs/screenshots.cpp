@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/window_set.h"
 #include "core/app_dir.h"
@@ -136,6 +137,19 @@ INSTANTIATE_TEST_SUITE_P(
                dialog->LoadLog(
                    "jconv5: line 3 of input.tmp: 4 fields, the .ifo file describes 5\r\n"
                    "jconv5: no database written\r\n");
+               return dialog;
+             }},
+        // A long log in a dialog the user made larger.
+        Shot{"error_report_grown",
+             [] {
+               auto dialog = std::make_unique<TConvErrorDialog>();
+               std::string log;
+               for (int line = 2; line <= 200; ++line) {
+                 log += "line " + std::to_string(line) + ", field \"Qty\": \"x" +
+                        std::to_string(line - 1) + "\" is not an integer\r\n";
+               }
+               dialog->LoadLog(log);
+               dialog->resize(520, 460);
                return dialog;
              }}),
     CaseName());
