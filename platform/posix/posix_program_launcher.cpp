@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -216,7 +218,7 @@ class PosixRunningProgram : public RunningProgram {
   ProgramEnd end_;
 };
 
-// Everything the child needs between fork and exec, made beforehand: the
+// Everything the child needs between clone and exec, made beforehand: the
 // child of a process with threads may only make calls that are safe in a
 // signal handler until it executes the program.
 struct ChildPlan {
@@ -230,10 +232,17 @@ struct ChildPlan {
   int highestDescriptor = 1024;
   pid_t parent = 0;
   int errorPipe = -1;
+  // The parent's end of the pipe, which the child closes.
+  int readEnd = -1;
 };
 
+// The child shares this process's memory, and runs on a stack of its own,
+// until it executes the program; the sanitizers' stack bookkeeping must not
+// run there.
+#define TALLYO_CHILD_CODE __attribute__((no_sanitize_address))
+
 // Tells the parent why the program could not be started, and ends.
-[[noreturn]] void FailChild(const ChildPlan& plan, int error) {
+[[noreturn]] TALLYO_CHILD_CODE void FailChild(const ChildPlan& plan, int error) {
   ssize_t written;
   do {
     written = ::write(plan.errorPipe, &error, sizeof(error));
@@ -241,7 +250,7 @@ struct ChildPlan {
   ::_exit(127);
 }
 
-[[noreturn]] void RunChild(const ChildPlan& plan) {
+[[noreturn]] TALLYO_CHILD_CODE void RunChild(const ChildPlan& plan) {
   // The child starts with every signal at its default action, whatever this
   // process ignores or handles (SIGPIPE, say), and none blocked.
   struct sigaction byDefault {};
@@ -252,6 +261,7 @@ struct ChildPlan {
       ::sigaction(signal, &byDefault, nullptr);
     }
   }
+  ::close(plan.readEnd);
   if (plan.ownGroup && ::setpgid(0, 0) != 0) {
     FailChild(plan, errno);
   }
@@ -287,6 +297,28 @@ struct ChildPlan {
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   ::execve(plan.path.c_str(), plan.argv.data(), plan.envp.data());
   FailChild(plan, errno);
+}
+
+extern "C" TALLYO_CHILD_CODE int ChildEntry(void* plan) {
+  RunChild(*static_cast<const ChildPlan*>(plan));
+}
+
+// Starts the child as posix_spawn does: in this process's memory, with this
+// process suspended until the child has executed the program or given up, so
+// that nothing of this process's memory is copied for it.
+pid_t StartChild(ChildPlan& plan) {
+  constexpr std::size_t kStackSize = 64 * 1024;
+  void* stack = ::mmap(nullptr, kStackSize, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+  if (stack == MAP_FAILED) {
+    return -1;
+  }
+  const pid_t pid = ::clone(ChildEntry, static_cast<char*>(stack) + kStackSize,
+                            CLONE_VM | CLONE_VFORK | SIGCHLD, &plan);
+  const int error = errno;
+  ::munmap(stack, kStackSize);
+  errno = error;
+  return pid;
 }
 
 // This process's environment for the program, with the mark of its run in
@@ -365,11 +397,8 @@ std::unique_ptr<RunningProgram> PosixProgramLauncher::Start(const Command& comma
   sigset_t before;
   sigfillset(&all);
   ::pthread_sigmask(SIG_SETMASK, &all, &before);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(errorPipe[0]);
-    RunChild(plan);
-  }
+  plan.readEnd = errorPipe[0];
+  const pid_t pid = StartChild(plan);
   if (pid > 0) {
     if (plan.ownGroup) {
       // Also here, so that the group is there whichever of the two runs
@@ -378,11 +407,11 @@ std::unique_ptr<RunningProgram> PosixProgramLauncher::Start(const Command& comma
     }
     NoteStarted(pid, plan.ownGroup, run);
   }
-  const int forkError = errno;
+  const int startError = errno;
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   ::close(errorPipe[1]);
   if (pid < 0) {
-    startFailure_ = std::generic_category().message(forkError);
+    startFailure_ = std::generic_category().message(startError);
     ::close(errorPipe[0]);
     return nullptr;
   }

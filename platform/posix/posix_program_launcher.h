@@ -7,7 +7,7 @@
 
 namespace tallyo::platform {
 
-// Starts programs with fork and execve: the program and its arguments become
+// Starts programs with clone and execve: the program and its arguments become
 // the argument vector as they stand, and no shell ever reads them. Each
 // program ends when this process ends (see run_processes.h).
 class PosixProgramLauncher : public ProgramLauncher {

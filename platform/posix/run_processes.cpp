@@ -278,6 +278,124 @@ void ReadAllProcesses(Survey& survey) {
   ::close(fd);
 }
 
+bool Listed(const Survey& survey, pid_t pid) {
+  for (int i = 0; i < survey.count; ++i) {
+    if (survey.processes[i].pid == pid) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Adds the children of `pid` that the system lists, thread by thread.
+void AddChildren(Survey& survey, pid_t pid) {
+  char path[96];
+  ProcPath(path, pid, "task");
+  const int tasks = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (tasks < 0) {
+    return;
+  }
+  alignas(8) char entries[2048];
+  for (;;) {
+    const ssize_t count = ::getdents64(tasks, entries, sizeof(entries));
+    if (count <= 0) {
+      break;
+    }
+    for (ssize_t offset = 0; offset < count;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(entries + offset);
+      offset += entry->d_reclen;
+      if (entry->d_name[0] < '0' || entry->d_name[0] > '9') {
+        continue;
+      }
+      std::size_t length = 0;
+      while (path[length] != '\0') {
+        ++length;
+      }
+      char children[96];
+      std::size_t at = 0;
+      for (std::size_t i = 0; i < length; ++i) {
+        children[at++] = path[i];
+      }
+      children[at++] = '/';
+      for (const char* p = entry->d_name; *p != '\0' && at < 80; ++p) {
+        children[at++] = *p;
+      }
+      for (const char* p = "/children"; *p != '\0'; ++p) {
+        children[at++] = *p;
+      }
+      children[at] = '\0';
+      const int fd = ::open(children, O_RDONLY | O_CLOEXEC);
+      if (fd < 0) {
+        continue;
+      }
+      // "pid pid ... ": read a piece at a time, a number may span two.
+      char buffer[1024];
+      long long number = -1;
+      const auto add = [&survey, &number] {
+        if (number > 0 && survey.count < kMaxProcesses &&
+            !Listed(survey, static_cast<pid_t>(number)) &&
+            ReadProcess(static_cast<pid_t>(number), survey.processes[survey.count])) {
+          ++survey.count;
+        }
+        number = -1;
+      };
+      for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof(buffer));
+        if (got < 0 && errno == EINTR) {
+          continue;
+        }
+        if (got <= 0) {
+          add();
+          break;
+        }
+        for (ssize_t i = 0; i < got; ++i) {
+          if (buffer[i] >= '0' && buffer[i] <= '9') {
+            number = (number < 0 ? 0 : number * 10) + (buffer[i] - '0');
+          } else {
+            add();
+          }
+        }
+      }
+      ::close(fd);
+    }
+  }
+  ::close(tasks);
+}
+
+// The descendants of this process: with this process their subreaper, every
+// process of every run is one of them, and they are all there is to look at.
+// False when the system does not list children.
+bool ReadDescendants(Survey& survey) {
+  survey.count = 0;
+  char children[96];
+  ProcPath(children, ::getpid(), "task/");
+  std::size_t length = 0;
+  while (children[length] != '\0') {
+    ++length;
+  }
+  AppendNumber(children, length, static_cast<std::uint64_t>(::getpid()));
+  for (const char* p = "/children"; *p != '\0'; ++p) {
+    children[length++] = *p;
+  }
+  children[length] = '\0';
+  if (::access(children, R_OK) != 0) {
+    return false;
+  }
+  AddChildren(survey, ::getpid());
+  for (int i = 0; i < survey.count; ++i) {
+    AddChildren(survey, survey.processes[i].pid);
+  }
+  return true;
+}
+
+// Every process of the machine, or, while this process is the subreaper of
+// what it starts, its descendants alone.
+void ReadProcesses(Survey& survey) {
+  if (!adopting.load() || !ReadDescendants(survey)) {
+    ReadAllProcesses(survey);
+  }
+}
+
 bool Alive(char state) {
   return state != 'Z' && state != 'X' && state != 'x';
 }
@@ -305,7 +423,7 @@ void EndProcesses(Survey& survey, pid_t program, std::uint64_t run) {
   // Each round stops what it finds; stopped processes start nothing new and
   // leave no child, so the rounds end once one finds nothing new.
   for (int round = 0; round < 1000; ++round) {
-    ReadAllProcesses(survey);
+    ReadProcesses(survey);
     for (int i = 0; i < survey.count; ++i) {
       Process& process = survey.processes[i];
       process.ours =
