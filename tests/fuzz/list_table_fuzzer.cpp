@@ -1,4 +1,4 @@
-// Runs any sequence of loads, adds, deletes, cell changes and saves on the
+// Runs any sequence of loads, adds, deletes, rows put back, cell changes and saves on the
 // project table and its list file, and the same sequence on a plain vector
 // of rows of strings that follows the rules one step after the other. The
 // two must agree after every step: the cells, the bytes saved, and the
@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Input in(data, size);
   while (!in.AtEnd()) {
-    switch (in.Byte() % 7) {
+    switch (in.Byte() % 8) {
       case 0: {
         // A list file of any bytes.
         const std::size_t length = in.Byte() * 256 + in.Byte();
@@ -193,6 +193,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         list.LoadProjectList();
         plain.Load(files.files[kFile]);
         listsKnown = true;
+        break;
+      }
+      case 6: {
+        // A project put back in any row, as Undo of a delete does.
+        const int row = static_cast<int>(in.Byte()) % (table.RowCount() + 1);
+        Row project;
+        for (std::string& cell : project) {
+          cell = in.Text(in.Byte() % 24);
+        }
+        table.InsertProject(row, project);
+        if (row >= 1 && row <= static_cast<int>(plain.rows.size()) + 1) {
+          plain.rows.insert(plain.rows.begin() + (row - 1), project);
+        }
         break;
       }
       default:
