@@ -46,22 +46,18 @@ void CsvToPdb(const std::vector<std::string>& args, std::time_t now, ErrorLog& l
     return;
   }
 
-  std::vector<FieldSpec> description;
+  std::string ifo;
   bool described = false;
   std::error_code error;
   if (!ifoPath.empty() && std::filesystem::exists(PathFromUtf8(ifoPath), error)) {
-    std::string ifo;
     if (!ReadWholeFile(PathFromUtf8(ifoPath), "the field description", ifo, log)) {
-      return;
-    }
-    if (!ReadFieldDescription(ifo, description, log)) {
       return;
     }
     described = true;
   }
 
   JFileDatabase db;
-  if (!ConvertCsvToPdb(csv, described ? &description : nullptr, palmName, db, log)) {
+  if (!ConvertCsvFile(csv, described ? &ifo : nullptr, palmName, db, log)) {
     return;
   }
   db.created = PalmTime(now);

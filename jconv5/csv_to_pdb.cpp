@@ -859,4 +859,14 @@ bool ConvertCsvToPdb(std::string_view csv, const std::vector<FieldSpec>* descrip
   return false;
 }
 
+bool ConvertCsvFile(std::string_view csv, const std::string* description, std::string_view palmName,
+                    JFileDatabase& db, ErrorLog& log, CsvReading* reading) {
+  std::vector<FieldSpec> fields;
+  if (description != nullptr && !ReadFieldDescription(*description, fields, log)) {
+    return false;
+  }
+  return ConvertCsvToPdb(csv, description != nullptr ? &fields : nullptr, palmName, db, log,
+                         reading);
+}
+
 }  // namespace tallyo::jconv5

@@ -37,4 +37,12 @@ bool ConvertCsvToPdb(std::string_view csv, const std::vector<FieldSpec>* descrip
                      std::string_view palmName, JFileDatabase& db, ErrorLog& log,
                      CsvReading* reading = nullptr);
 
+// What mode 1 makes of a CSV file and the text of the field description
+// beside it (nullptr: there is none): the description is read first and a
+// faulty one refuses the file, then the CSV is converted against it by
+// ConvertCsvToPdb. The convertor and the viewer both read a CSV file
+// through this, so that the viewer shows what the database will hold.
+bool ConvertCsvFile(std::string_view csv, const std::string* description, std::string_view palmName,
+                    JFileDatabase& db, ErrorLog& log, CsvReading* reading = nullptr);
+
 }  // namespace tallyo::jconv5

@@ -24,22 +24,19 @@ std::string TypeName(jconv5::FieldType type) {
 
 // The description's types, when its fields are the header's in order.
 // headerCount: how many fields the header names, also those not kept.
-bool TakeTypes(const std::vector<jconv5::FieldSpec>& description, std::vector<RecordField>& fields,
-               std::size_t headerCount, ErrorLog& log) {
+void TakeTypes(const std::vector<jconv5::FieldSpec>& description, std::vector<RecordField>& fields,
+               std::size_t headerCount) {
   const bool same = description.size() == fields.size() && headerCount == fields.size() &&
                     std::equal(fields.begin(), fields.end(), description.begin(),
                                [](const RecordField& field, const jconv5::FieldSpec& described) {
                                  return field.name == described.name;
                                });
   if (!same) {
-    log.Add("the field description does not name the header's fields; every field is shown as " +
-            TypeName(jconv5::FieldType::kString));
-    return false;
+    return;
   }
   for (std::size_t i = 0; i < fields.size(); ++i) {
     fields[i].type = TypeName(description[i].type);
   }
-  return true;
 }
 
 bool IsContinuationByte(char c) {
@@ -125,75 +122,17 @@ bool EndsWithLineEnd(std::string_view data) {
   return !data.empty() && (data.back() == '\n' || data.back() == '\r');
 }
 
-// A CSV file as its text splits, every field a string unless the field
-// description names the header's fields: what the viewer shows of a file
-// the convertor refuses, and of the start of a file too long to read whole.
-FileRecords ReadCsvAsWritten(std::string_view csv, const std::optional<std::string>& description,
-                             std::size_t limit, bool goesOn);
-
-// The text of a CSV file in UTF-8, decoded as the convertor decodes it.
-std::string DecodedCsv(std::string_view csv, const std::string& encoding) {
-  std::string utf8;
-  ErrorLog ignored;  // the convertor's messages say what could not be read
-  if (encoding == "UTF-16") {
-    const bool bigEndian = jconv5::Utf16MarkOf(csv) == jconv5::Utf16Mark::kBigEndian;
-    jconv5::AppendUtf16AsUtf8(csv.substr(2), bigEndian, utf8, ignored);
-    return utf8;
-  }
-  if (encoding == "Windows-1252" && jconv5::IsCp1252Text(csv)) {
-    jconv5::AppendCp1252AsUtf8(csv, utf8, "", ignored);
-    return utf8;
-  }
-  return std::string(csv);
-}
-
-std::string ReadingText(const jconv5::CsvReading& reading) {
-  return reading.encoding + ", values separated by " +
-         std::string(jconv5::SeparatorName(reading.separator)) + "s";
-}
-
-}  // namespace
-
-FileRecords ReadCsvRecords(std::string_view csv, const std::optional<std::string>& description,
-                           std::size_t limit, bool goesOn) {
-  if (goesOn) {
-    // A file cut short would end inside a record; it is shown as read.
-    return ReadCsvAsWritten(csv, description, limit, goesOn);
-  }
-  // The database the convertor would write, read back.
-  ErrorLog log;
-  std::vector<jconv5::FieldSpec> describedFields;
-  const bool described =
-      description && jconv5::ReadFieldDescription(*description, describedFields, log);
-  jconv5::JFileDatabase db;
-  jconv5::CsvReading reading;
-  if (log.Empty() && jconv5::ConvertCsvToPdb(csv, described ? &describedFields : nullptr, "View",
-                                             db, log, &reading)) {
-    std::string pdb = jconv5::PdbPrefix(db);
-    pdb += db.records.View();
-    FileRecords result = ReadPdbRecords(pdb, limit);
-    result.reading = ReadingText(reading);
-    return result;
-  }
-  // Refused: the text as the convertor decodes and splits it, with its messages.
-  const std::string text = DecodedCsv(csv, reading.encoding);
-  FileRecords result = ReadCsvAsWritten(text, description, limit, false);
-  result.problems = log.Text();
-  if (!reading.encoding.empty()) {
-    result.reading = ReadingText(reading);
-  }
-  return result;
-}
-
-namespace {
-
-FileRecords ReadCsvAsWritten(std::string_view csv, const std::optional<std::string>& description,
-                             std::size_t limit, bool goesOn) {
+// A CSV text in UTF-8 as it splits at separator, every field a string
+// unless the field description names the header's fields: what the viewer
+// shows of a file the convertor refuses, and of the start of a long file
+// whose whole records it cannot judge. The reader's faults go to problems.
+FileRecords ReadCsvAsWritten(std::string_view csv, char separator,
+                             const std::optional<std::string>& description, std::size_t limit,
+                             bool goesOn) {
   FileRecords result;
   result.fileCut = goesOn;
   ErrorLog log;
-  // Separated as the convertor would read it: by commas, semicolons or tabs.
-  jconv5::CsvReader reader(csv, jconv5::FindSeparator(csv));
+  jconv5::CsvReader reader(csv, separator);
   ShownRecordSink shown(result);
   // The record that runs into the end of a cut file goes on in the file.
   const bool cutInsideARecord = goesOn && !EndsWithLineEnd(csv);
@@ -221,8 +160,9 @@ FileRecords ReadCsvAsWritten(std::string_view csv, const std::optional<std::stri
   }
   if (description) {
     std::vector<jconv5::FieldSpec> describedFields;
-    if (jconv5::ReadFieldDescription(*description, describedFields, log)) {
-      TakeTypes(describedFields, result.fields, shown.count, log);
+    ErrorLog ignored;  // the convertor's messages say what is wrong with it
+    if (jconv5::ReadFieldDescription(*description, describedFields, ignored)) {
+      TakeTypes(describedFields, result.fields, shown.count);
     }
   }
   SkippingSink skipped;
@@ -245,7 +185,130 @@ FileRecords ReadCsvAsWritten(std::string_view csv, const std::optional<std::stri
   return result;
 }
 
+// The Palm name the viewer's conversions are given: the file is shown, not
+// the project's database, whose name the file does not hold.
+constexpr std::string_view kViewedPalmName = "View";
+
+std::string ReadingText(const jconv5::CsvReading& reading) {
+  return reading.encoding + ", values separated by " +
+         std::string(jconv5::SeparatorName(reading.separator)) + "s";
+}
+
+// The UTF-16 text of csv, after its byte-order mark, in UTF-8: all of it,
+// or of a cut start as much as it holds of whole characters.
+std::string Utf16AsUtf8(std::string_view csv, bool goesOn) {
+  std::string utf8;
+  ErrorLog ignored;  // the convertor's messages say what could not be read
+  std::string_view units = csv.substr(2);
+  if (goesOn) {
+    units = units.substr(0, units.size() - units.size() % 2);
+  }
+  jconv5::AppendUtf16AsUtf8(units, jconv5::Utf16MarkOf(csv) == jconv5::Utf16Mark::kBigEndian, utf8,
+                            ignored);
+  return utf8;
+}
+
+// The text of a CSV file in UTF-8, decoded as the convertor decoded it.
+std::string DecodedCsv(std::string_view csv, const std::string& encoding, bool goesOn) {
+  if (encoding == "UTF-16") {
+    return Utf16AsUtf8(csv, goesOn);
+  }
+  if (encoding == "Windows-1252" && jconv5::IsCp1252Text(csv)) {
+    std::string utf8;
+    ErrorLog ignored;
+    jconv5::AppendCp1252AsUtf8(csv, utf8, "", ignored);
+    return utf8;
+  }
+  return std::string(csv);
+}
+
+// Finds where the last whole record of a cut start ends: a record that ends
+// before the end of the data, or with a line end at it.
+class RecordEndSink {
+ public:
+  explicit RecordEndSink(std::string_view data) : data_(data) {}
+  void Begin(std::size_t /*line*/, std::size_t rest) { start_ = data_.size() - rest; }
+  void Value(const char*, std::size_t, bool) {}
+  void ScratchValue(std::string_view) {}
+  void End(std::size_t textSize) {
+    const std::size_t end = start_ + textSize;
+    if (end < data_.size() || EndsWithLineEnd(data_)) {
+      wholeEnd = end;
+    }
+  }
+
+  std::size_t wholeEnd = 0;
+
+ private:
+  std::string_view data_;
+  std::size_t start_ = 0;
+};
+
+std::size_t WholeRecordsEnd(std::string_view data) {
+  jconv5::CsvReader reader(data, jconv5::FindSeparator(data));
+  RecordEndSink sink(data);
+  ErrorLog ignored;  // a quote the cut leaves open ends the whole records
+  while (reader.Read(sink, ignored)) {
+  }
+  return sink.wholeEnd;
+}
+
 }  // namespace
+
+FileRecords ReadCsvRecords(std::string_view csv, const std::optional<std::string>& description,
+                           std::size_t limit, bool goesOn) {
+  // The convertor reads UTF-16 into UTF-8 first and then reads that; the
+  // start of a long UTF-16 file is read into UTF-8 here, so that its whole
+  // records can be cut from it.
+  const bool utf16 = jconv5::Utf16MarkOf(csv) != jconv5::Utf16Mark::kNone;
+  std::string utf8;
+  std::string_view given = csv;
+  if (goesOn && utf16) {
+    utf8 = Utf16AsUtf8(csv, true);
+    given = utf8;
+  }
+  std::string_view whole = given;
+  if (goesOn) {
+    whole = given.substr(0, WholeRecordsEnd(given));
+  }
+  ErrorLog log;
+  jconv5::JFileDatabase db;
+  jconv5::CsvReading reading;
+  const std::string* ifo = description ? &*description : nullptr;
+  // A start that holds no whole record is no file the convertor could judge.
+  const bool judged = !goesOn || !whole.empty();
+  const bool accepted =
+      judged && jconv5::ConvertCsvFile(whole, ifo, kViewedPalmName, db, log, &reading);
+  if (reading.encoding.empty()) {
+    // The field description refused the file before its text was read, or
+    // the start holds no whole record: the text still reads as the
+    // convertor would read it.
+    ErrorLog ignored;
+    jconv5::JFileDatabase unused;
+    jconv5::ConvertCsvToPdb(judged ? whole : given, nullptr, kViewedPalmName, unused, ignored,
+                            &reading);
+  }
+  if (utf16) {
+    reading.encoding = "UTF-16";
+  }
+  FileRecords result;
+  if (accepted) {
+    // The database the convertor would write, read back as View Output
+    // reads it.
+    std::string pdb = jconv5::PdbPrefix(db);
+    pdb += db.records.View();
+    result = ReadPdbRecords(pdb, limit);
+  } else {
+    const std::string text = goesOn && utf16 ? utf8 : DecodedCsv(csv, reading.encoding, goesOn);
+    result = ReadCsvAsWritten(text, reading.separator, description, limit, goesOn);
+    if (judged) {
+      result.problems = log.Text();
+    }
+  }
+  result.fileCut = goesOn;
+  result.reading = ReadingText(reading);
+  return result;
+}
 
 FileRecords ReadPdbRecords(std::string_view pdb, std::size_t limit) {
   FileRecords result;

@@ -46,14 +46,18 @@ struct FileRecords {
   bool valuesCut = false;
 };
 
-// A CSV file, read as the convertor reads it: the same encoding, separator,
-// matching of the field description (the .ifo file's text), padding of
-// short rows and naming of columns. A file the convertor accepts is shown
-// as the database will hold it; one it refuses is shown as read, with the
+// A CSV file, read as the convertor reads it, with the text of the field
+// description beside it (the .ifo file's), when there is one: the same
+// encoding, separator, matching of the description, padding of short rows
+// and naming of columns. A file the convertor accepts is shown as the
+// database will hold it; one it refuses is shown as its text splits (typed
+// as a description that names the header's fields says), with the
 // convertor's messages.
 // `goesOn`: `csv` is only the start of the file, which may end inside a
-// record; that record's last value is marked as cut, and a fault that the
-// cut may have made is no fault of the file.
+// record. The convertor is given the start's whole records; when it refuses
+// them, or not even the header line is whole, the start is shown as read,
+// the record that runs into the cut marked as cut, and a fault that the cut
+// may have made is no fault of the file.
 FileRecords ReadCsvRecords(std::string_view csv, const std::optional<std::string>& description,
                            std::size_t limit = kViewedRecordLimit, bool goesOn = false);
 

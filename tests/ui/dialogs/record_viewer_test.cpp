@@ -165,6 +165,101 @@ TEST_F(RecordViewerTest, ShowsAFileTheConvertorRefusesAsReadWithItsMessage) {
             "file");
 }
 
+// A CSV file shows what the convertor makes of it: the values the database
+// will hold, or the file as it splits with the convertor's messages.
+struct ConvertorCase : NamedCase {
+  std::string csv;
+  const char* ifo;  // nullptr: no field description
+  std::vector<QString> headers;
+  std::vector<std::vector<QString>> rows;
+  const char* note;
+  const char* problems;  // "": none shown
+};
+
+class RecordViewerAsConvertor : public RecordViewerTest,
+                                public ::testing::WithParamInterface<ConvertorCase> {};
+
+TEST_P(RecordViewerAsConvertor, ShowsWhatTheConvertorWouldStoreOrItsMessage) {
+  const ConvertorCase& c = GetParam();
+  files.files[kCsv] = c.csv;
+  if (c.ifo != nullptr) {
+    files.files["/data/stock.ifo"] = c.ifo;
+  } else {
+    files.files.erase("/data/stock.ifo");
+  }
+
+  View(Project("1", kCsv, kPdb), ProjectFile::Source);
+
+  EXPECT_EQ(Headers(), c.headers);
+  ASSERT_EQ(Table()->rowCount(), static_cast<int>(c.rows.size()));
+  for (std::size_t r = 0; r < c.rows.size(); ++r) {
+    EXPECT_EQ(Row(static_cast<int>(r)), c.rows[r]) << "row " << r;
+  }
+  EXPECT_EQ(Note(), c.note);
+  EXPECT_EQ(Problems()->toPlainText().toStdString(), c.problems);
+  EXPECT_EQ(Problems()->isHidden(), std::string(c.problems).empty());
+}
+
+// Little-endian UTF-16 with its byte-order mark, of ASCII and Latin-1 text.
+std::string Utf16(const std::string& latin1) {
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : latin1) {
+    utf16 += c;
+    utf16 += '\0';
+  }
+  return utf16;
+}
+
+const QString kGroesse = QString::fromUtf8("Gr\u00F6\u00DFe");
+const QString kCafe = QString::fromUtf8("Caf\u00E9");
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Files, RecordViewerAsConvertor, ::testing::Values(
+    ConvertorCase{{"Cp1252WithAUtf8Description"},
+                  "Name;Gr\xF6\xDF" "e\r\nCaf\xE9;2,5\r\n",
+                  "Name,string\nGr\xC3\xB6\xC3\x9F" "e,float\n",
+                  {"Name (string)", kGroesse + " (float)"},
+                  {{kCafe, "2.5"}},
+                  "1 record; read as Windows-1252, values separated by semicolons", ""},
+    ConvertorCase{{"Utf16WithAByteOrderMark"},
+                  Utf16("Name\tPrice\r\nCaf\xE9\t3,5\r\n"), nullptr,
+                  {"Name (string)", "Price (string)"},
+                  {{kCafe, "3,5"}},
+                  "1 record; read as UTF-16, values separated by tabs", ""},
+    ConvertorCase{{"SemicolonsAndACommaInAName"},
+                  "Name;Price, EUR;Qty\r\nBolt;1,50;3\r\nNut;1.234,50;4\r\n",
+                  "Name,string\n\"Price, EUR\",float\nQty,integer\n",
+                  {"Name (string)", "Price, EUR (float)", "Qty (integer)"},
+                  {{"Bolt", "1.50", "3"}, {"Nut", "1234.50", "4"}},
+                  "2 records; read as UTF-8, values separated by semicolons", ""},
+    ConvertorCase{{"ShortRowsGetEmptyValues"},
+                  "Name,Qty,Since\r\nBolt\r\nNut,3,20.04.2022\r\nWasher,7\r\n",
+                  "Name,string\nQty,integer\nSince,date\n",
+                  {"Name (string)", "Qty (integer)", "Since (date)"},
+                  {{"Bolt", "", ""}, {"Nut", "3", "2022-04-20"}, {"Washer", "7", ""}},
+                  "3 records; read as UTF-8, values separated by commas", ""},
+    ConvertorCase{{"AnEmptyColumnIsLeftOutANamelessOneNamed"},
+                  "Name,,,Qty\r\nBolt,,red,1\r\n", nullptr,
+                  {"Name (string)", "Field 3 (string)", "Qty (string)"},
+                  {{"Bolt", "red", "1"}},
+                  "1 record; read as UTF-8, values separated by commas", ""},
+    ConvertorCase{{"AValueTheConvertorRefuses"},
+                  "Name,Qty\r\nBolt,12x\r\nNut,3\r\n", "Name,string\nQty,integer\n",
+                  {"Name (string)", "Qty (integer)"},
+                  {{"Bolt", "12x"}, {"Nut", "3"}},
+                  "2 records; read as UTF-8, values separated by commas",
+                  "field \"Qty\": 1 value is not an integer: line 2 \"12x\"; write an integer as "
+                  "digits with an optional sign, such as -42 or 1 234, or make the field a string "
+                  "in the .ifo file"},
+    ConvertorCase{{"AFaultyDescription"},
+                  "Name;Qty\r\nBolt;1\r\n", "Name,string\nQty,number\n",
+                  {"Name (string)", "Qty (string)"},
+                  {{"Bolt", "1"}},
+                  "1 record; read as UTF-8, values separated by semicolons",
+                  "ifo line 2: unknown type \"number\""}),
+    CaseName());
+// clang-format on
+
 TEST_F(RecordViewerTest, ShowsADatabaseWithItsOwnFieldsAndDecodedValues) {
   files.files[kPdb] = Database("Name,Price,Since\r\nCafé,1.5,2024-01-02\r\n",
                                "Name,string\nPrice,float\nSince,date\n");
@@ -216,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "line 3: a quoted value is not closed", 1}),
     CaseName());
 
-TEST_F(RecordViewerTest, ADescriptionOfOtherFieldsLeavesEveryFieldAString) {
+TEST_F(RecordViewerTest, ADescriptionOfOtherFieldsLeavesEveryFieldAStringWithTheConvertorsMessage) {
   files.files["/data/stock.ifo"] = "Name,string\nCost,float\nSince,date\n";
   View(Project("1", kCsv, kPdb), ProjectFile::Source);
   EXPECT_THAT(Headers(), ElementsAre("Name (string)", "Price (string)", "Since (string)"));
@@ -248,9 +343,9 @@ TEST_F(RecordViewerTest, ShowsTheFirstTenThousandRecordsAndSaysHowManyThereAre) 
 const QString kMark = QString::fromUtf8("\u2026");
 
 TEST_F(RecordViewerTest, ALongValueShowsItsFirstKilobytesCutAtACharacterAndMarked) {
-  // "a" and then accented letters. The value fits a database record, so it
-  // is shown as the database holds it: its first 4,096 characters, one byte
-  // each in Windows-1252.
+  // "a" and then accented letters, two bytes each in UTF-8. The value fits
+  // a database record, so it is shown as the database holds it: its first
+  // 4,096 characters, one byte each in Windows-1252.
   std::string value = "a";
   for (int i = 0; i < 30000; ++i) {
     value += "\xC3\xA9";
@@ -272,6 +367,25 @@ TEST_F(RecordViewerTest, ALongValueShowsItsFirstKilobytesCutAtACharacterAndMarke
   EXPECT_TRUE(Problems()->isHidden());
 }
 
+TEST_F(RecordViewerTest, ALongValueTheConvertorRefusesShowsItsFirstKilobytesAsWritten) {
+  // Too long for a database record: shown as the file holds it, cut inside
+  // no character, with the convertor's message.
+  std::string value = "a";
+  for (int i = 0; i < 100000; ++i) {
+    value += "\xC3\xA9";
+  }
+  files.files[kCsv] = "Name,Price\r\n" + value + ",1\r\nshort,2\r\n";
+  files.files.erase("/data/stock.ifo");
+
+  View(Project("1", kCsv, kPdb), ProjectFile::Source);
+
+  ASSERT_EQ(Table()->rowCount(), 2);
+  EXPECT_EQ(Table()->index(0, 0).data().toString(),
+            QString::fromUtf8(value.substr(0, 4095)) + kMark);
+  EXPECT_EQ(Problems()->toPlainText().toStdString(),
+            "line 2: the record is 100008 bytes, more than 65505");
+}
+
 TEST_F(RecordViewerTest, ARecordOfCountlessValuesShowsItsFirstHundred) {
   // Values past the header's, which the convertor refuses: shown as read.
   std::string values;
@@ -289,18 +403,22 @@ TEST_F(RecordViewerTest, ARecordOfCountlessValuesShowsItsFirstHundred) {
   EXPECT_EQ(Note(),
             "2 records; read as UTF-8, values separated by commas; only the first 100 values of a "
             "record are shown");
-  EXPECT_EQ(Problems()->toPlainText(),
+  EXPECT_EQ(Problems()->toPlainText().toStdString(),
             "line 2: 500001 values, but the first line has 2 (separated by commas); a value past "
             "the last column would be lost");
 }
 
 TEST_F(RecordViewerTest, AHeaderOfCountlessFieldsMatchesNoDescription) {
-  files.files[kCsv] = "Name,Price,Since,X" + std::string(200, ',') + "\r\nA,1,2024-01-02\r\n";
+  std::string header = "Name,Price,Since";
+  for (int i = 0; i < 200; ++i) {
+    header += ",X" + std::to_string(i);
+  }
+  files.files[kCsv] = header + "\r\nA,1,2024-01-02\r\n";
   View(Project("1", kCsv, kPdb), ProjectFile::Source);
   EXPECT_EQ(Table()->columnCount(), 100);
   EXPECT_EQ(Headers()[0], "Name (string)");
   EXPECT_EQ(Problems()->toPlainText(),
-            "line 1 (separator: comma): the header has 4 fields, the field description has 3");
+            "line 1 (separator: comma): the header has 203 fields, the field description has 3");
 }
 
 TEST_F(RecordViewerTest, EmptyColumnsAreLeftOutAsTheConvertorLeavesThem) {
@@ -312,7 +430,33 @@ TEST_F(RecordViewerTest, EmptyColumnsAreLeftOutAsTheConvertorLeavesThem) {
 }
 
 TEST_F(RecordViewerTest, OfAFileLongerThanItReadsShowsTheStartAndSaysSo) {
-  // A CSV file of records of one long value each, 70 MB in all.
+  // A CSV file of records of one long value each, as long as a database
+  // record may be, 70 MB in all.
+  const std::string value(60000, 'x');
+  std::string csv = "Text\r\n";
+  while (csv.size() < std::size_t{70} << 20) {
+    csv += value + "\r\n";
+  }
+  files.files[kCsv] = std::move(csv);
+  files.files.erase("/data/stock.ifo");
+
+  View(Project("1", kCsv, kPdb), ProjectFile::Source);
+
+  // 1,118 whole records and the start of the next lie in the first 64 MB;
+  // the convertor is given the whole ones.
+  ASSERT_EQ(Table()->rowCount(), 1118);
+  EXPECT_EQ(Table()->index(1117, 0).data().toString(), QString(4096, 'x') + kMark);
+  EXPECT_EQ(Note(),
+            "1,118 records in the first 64 MB of the file, which goes on and was not read further; "
+            "read as UTF-8, values separated by commas; longer values are cut to their first 4 "
+            "kB, marked " +
+                kMark);
+  EXPECT_TRUE(Problems()->isHidden());
+}
+
+TEST_F(RecordViewerTest, OfALongFileTheConvertorRefusesShowsTheStartAsWritten) {
+  // Records of 1 MB, too long for a database: the start as read, the record
+  // the cut runs into marked, with the convertor's messages.
   const std::string value(1 << 20, 'x');
   std::string csv = "Text\r\n";
   for (int i = 0; i < 70; ++i) {
@@ -323,14 +467,16 @@ TEST_F(RecordViewerTest, OfAFileLongerThanItReadsShowsTheStartAndSaysSo) {
 
   View(Project("1", kCsv, kPdb), ProjectFile::Source);
 
-  // 63 whole records and the start of the 64th lie in the first 64 MB.
   ASSERT_EQ(Table()->rowCount(), 64);
   EXPECT_EQ(Table()->index(63, 0).data().toString(), QString(4096, 'x') + kMark);
   EXPECT_EQ(Note(),
             "64 records in the first 64 MB of the file, which goes on and was not read further; "
-            "longer values are cut to their first 4 kB, marked " +
+            "read as UTF-8, values separated by commas; longer values are cut to their first 4 "
+            "kB, marked " +
                 kMark);
-  EXPECT_TRUE(Problems()->isHidden());
+  EXPECT_THAT(
+      Problems()->toPlainText().toStdString(),
+      ::testing::StartsWith("line 2: the record is 1048579 bytes, more than 65505\nline 3:"));
 }
 
 TEST_F(RecordViewerTest, ADatabaseLongerThanItReadsIsRefusedWithAMessage) {
@@ -342,15 +488,16 @@ TEST_F(RecordViewerTest, ADatabaseLongerThanItReadsIsRefusedWithAMessage) {
 }
 
 struct CutFileCase : NamedCase {
-  const char* start;  // what was read of a longer file
+  std::string start;  // what was read of a longer file
   std::vector<std::vector<std::string>> records;
   const char* problems;
+  std::optional<std::string> description = std::nullopt;
 };
 
 class CutFileTest : public ::testing::TestWithParam<CutFileCase> {};
 
 TEST_P(CutFileTest, ShowsWhatTheStartHoldsAndNoFaultOfTheCut) {
-  const FileRecords read = ReadCsvRecords(GetParam().start, std::nullopt, 10, true);
+  const FileRecords read = ReadCsvRecords(GetParam().start, GetParam().description, 10, true);
   EXPECT_TRUE(read.fileCut);
   EXPECT_EQ(read.records, GetParam().records);
   EXPECT_EQ(read.recordCount, GetParam().records.size());
@@ -360,7 +507,16 @@ TEST_P(CutFileTest, ShowsWhatTheStartHoldsAndNoFaultOfTheCut) {
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Starts, CutFileTest, ::testing::Values(
     CutFileCase{{"AtALineEnd"}, "Name,Qty\r\nA,1\r\nB,2\r\n", {{"A", "1"}, {"B", "2"}}, ""},
-    CutFileCase{{"InsideAValue"}, "Name,Qty\r\nA,1\r\nB,2", {{"A", "1"}, {"B", "2\u2026"}}, ""},
+    CutFileCase{{"InsideAValue"}, "Name,Qty\r\nA,1\r\nB,2", {{"A", "1"}}, ""},
+    CutFileCase{{"InsideALocalDate"}, "Name;Since\r\nA;20.04.2022\r\nB;20.0",
+                {{"A", "2022-04-20"}}, "", "Name,string\nSince,date\n"},
+    CutFileCase{{"Utf16InsideACharacter"},
+                std::string("\xFF\xFEN\0a\0m\0e\0\n\0A\0\xE9\0\n\0B\0\xE9", 21),
+                {{"A\u00E9"}}, ""},
+    CutFileCase{{"AFaultOfTheWholeRecords"}, "Name,Qty\r\nA,1,2\r\nB,2",
+                {{"A", "1", "2"}, {"B", "2\u2026"}},
+                "line 2: 3 values, but the first line has 2 (separated by commas); a value past the "
+                "last column would be lost\n"},
     CutFileCase{{"InsideAQuotedValue"}, "Name,Qty\r\nA,1\r\nB,\"tw", {{"A", "1"}}, ""},
     CutFileCase{{"InsideTheHeader"}, "Name,Q", {}, ""}),
     CaseName());
