@@ -70,19 +70,22 @@ std::string BatchProgressText(int number, int count, const std::string& name) {
 BatchConversion::BatchConversion(Conversion& conversion)
     : conversion_(conversion), windows_(conversion.Windows()), collecting_(windows_) {}
 
-std::vector<ProjectOutcome> BatchConversion::Run(const std::vector<TProjectRow>& projects) {
+std::vector<ProjectOutcome> BatchConversion::Run(const std::vector<TProjectRow>& projects,
+                                                 const std::vector<TProjectRow>* list) {
   std::vector<ProjectOutcome> outcomes;
   // The list is copied: whatever happens to the table while a run keeps the
   // windows alive, the batch runs the projects it was started with.
   const std::vector<TProjectRow> batch = projects;
+  const std::vector<TProjectRow> others = list != nullptr ? *list : std::vector<TProjectRow>();
+  const ProjectWalk walk = WalkOf(list != nullptr ? others : batch);
   conversion_.RunAsOne(collecting_, [&] {
     const AtScopeEnd clearNote([this] { windows_.SetProgressNote(std::string()); });
-    RunAll(batch, outcomes);
+    RunAll(batch, walk, outcomes);
   });
   return outcomes;
 }
 
-void BatchConversion::RunAll(const std::vector<TProjectRow>& batch,
+void BatchConversion::RunAll(const std::vector<TProjectRow>& batch, const ProjectWalk& list,
                              std::vector<ProjectOutcome>& outcomes) {
   const int count = static_cast<int>(batch.size());
   outcomes.reserve(batch.size());
@@ -97,7 +100,7 @@ void BatchConversion::RunAll(const std::vector<TProjectRow>& batch,
       outcomes.push_back(std::move(skipped));
     } else {
       windows_.SetProgressNote(BatchProgressText(i + 1, count, project[colName]));
-      outcomes.push_back(RunOne(project));
+      outcomes.push_back(RunOne(project, list));
       // A press that came as the run ended, too late to stop it, still
       // stops the rest of the batch.
       cancelled = outcomes.back().verdict == Verdict::Cancelled || windows_.CancelRequested();
@@ -108,14 +111,14 @@ void BatchConversion::RunAll(const std::vector<TProjectRow>& batch,
   }
 }
 
-ProjectOutcome BatchConversion::RunOne(const TProjectRow& project) {
+ProjectOutcome BatchConversion::RunOne(const TProjectRow& project, const ProjectWalk& list) {
   ProjectOutcome outcome;
   outcome.project = project;
   collecting_.TakeNotes();
   try {
     // Convert File takes the Palm name from the detail field that shows the
     // row's Palm name cell; the batch takes the cell itself.
-    conversion_.ConvertWithinRun(project, project[colPalmName]);
+    conversion_.ConvertWithinRun(project, project[colPalmName], list);
   } catch (const std::exception& error) {
     // An error ends this project's run, as it ends a Convert File; the batch
     // goes on with the next project.

@@ -55,8 +55,15 @@ class BatchConversion {
   explicit BatchConversion(Conversion& conversion);
 
   // One outcome per project, in the same order. Does nothing and answers no
-  // outcome while a run is in progress.
-  std::vector<ProjectOutcome> Run(const std::vector<TProjectRow>& projects);
+  // outcome while a run is in progress. `list` is the project list the
+  // projects come from (none: they are the list): a run that would replace a
+  // file another project of it owns fails instead, unless SetReplaceOthersFiles
+  // allowed it.
+  std::vector<ProjectOutcome> Run(const std::vector<TProjectRow>& projects,
+                                  const std::vector<TProjectRow>* list = nullptr);
+  // Whether a run may replace a file that another project owns (the answer
+  // Convert File would ask the user for).
+  void SetReplaceOthersFiles(bool allowed) { collecting_.SetAnswer(allowed); }
   bool RunInProgress() const { return conversion_.RunInProgress(); }
 
   // Told of each outcome as soon as it is known, before the next project runs.
@@ -64,8 +71,9 @@ class BatchConversion {
   void SetOutcomeListener(OutcomeListener listener) { onOutcome_ = std::move(listener); }
 
  private:
-  void RunAll(const std::vector<TProjectRow>& batch, std::vector<ProjectOutcome>& outcomes);
-  ProjectOutcome RunOne(const TProjectRow& project);
+  void RunAll(const std::vector<TProjectRow>& batch, const ProjectWalk& list,
+              std::vector<ProjectOutcome>& outcomes);
+  ProjectOutcome RunOne(const TProjectRow& project, const ProjectWalk& list);
 
   Conversion& conversion_;
   UserInterface& windows_;

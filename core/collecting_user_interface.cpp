@@ -40,6 +40,13 @@ void CollectingUserInterface::ShowWarning(const std::string& text) {
   notes_.push_back({CollectedNote::Kind::Warning, text});
 }
 
+bool CollectingUserInterface::Ask(const std::string& text, const std::string&) {
+  if (!answerYes_) {
+    notes_.push_back({CollectedNote::Kind::Failure, text});
+  }
+  return answerYes_;
+}
+
 void CollectingUserInterface::ShowErrorReport(const std::string& logText) {
   notes_.push_back({CollectedNote::Kind::ErrorReport, logText});
 }

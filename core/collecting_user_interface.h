@@ -41,7 +41,12 @@ class CollectingUserInterface : public UserInterface {
   void ShowMessage(const std::string& text) override;
   void ShowResult(ResultType type, const std::string& text) override;
   void ShowWarning(const std::string& text) override;
+  // No one is asked: the answer is the one set beforehand, and a No is kept
+  // as a Failure note with the question's text.
+  bool Ask(const std::string& text, const std::string& question) override;
   void ShowErrorReport(const std::string& logText) override;
+  // What every question is answered: No unless told otherwise.
+  void SetAnswer(bool yes) { answerYes_ = yes; }
 
   void ShowProgress(ProgressPanel panel) override { windows_.ShowProgress(panel); }
   void HideProgress() override { windows_.HideProgress(); }
@@ -63,6 +68,7 @@ class CollectingUserInterface : public UserInterface {
  private:
   UserInterface& windows_;
   std::vector<CollectedNote> notes_;
+  bool answerYes_ = false;
 };
 
 }  // namespace tallyo

@@ -53,6 +53,7 @@ bool HasEqualsForm(std::string_view option) {
 }
 
 constexpr std::string_view kTakeLock = "--take-lock";
+constexpr std::string_view kReplace = "--replace";
 
 }  // namespace
 
@@ -66,6 +67,10 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& all, PathSty
     const std::string_view option = OneDash(all[i]);
     if (all[i] == kTakeLock) {
       request.takeLock = true;
+      continue;
+    }
+    if (all[i] == kReplace) {
+      request.replace = true;
       continue;
     }
     if (all[i] == "--convert") {
@@ -85,6 +90,11 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& all, PathSty
     } else {
       arguments.push_back(all[i]);
     }
+  }
+  if (request.replace && (arguments.empty() || arguments.front() != "--convert")) {
+    request.action = Action::Usage;
+    request.problem = "--replace goes with --convert";
+    return request;
   }
   if (arguments.empty()) {
     if (request.takeLock) {
@@ -115,6 +125,10 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& all, PathSty
     return alone(option == "--help" ? Action::Help : Action::Version);
   }
   if (option == "--convert") {
+    if (arguments.size() > 1 && arguments[1] == kReplace) {
+      request.replace = true;
+      arguments.erase(arguments.begin() + 1);
+    }
     if (arguments.size() == 1) {
       request.action = Action::Usage;
       request.problem = "--convert needs at least one project name";
@@ -156,6 +170,10 @@ std::string UsageText(std::string_view programName) {
          "                     each one's messages, log and verdict; a NAME is a\n"
          "                     project's name or #ROW, its line in --list (#1 the\n"
          "                     first); a name several projects share converts nothing\n"
+         "  --replace          with --convert, before or right after it: replace a file\n"
+         "                     that another project of the list owns (its source,\n"
+         "                     field description or destination) instead of failing\n"
+         "                     the project\n"
          "  --take-lock        with --list or --convert, before --convert: take over a\n"
          "                     lock on the list whose holder cannot be checked (one\n"
          "                     written on another machine or by another user)\n"

@@ -31,6 +31,9 @@ struct CommandLineRequest {
   // --take-lock: a lock on the list whose holder cannot be checked is
   // taken over instead of ending with exit code 2.
   bool takeLock = false;
+  // --replace: --convert may replace a file that another project of the list
+  // owns (Convert File asks the user first).
+  bool replace = false;
   // Why the arguments were refused, for a usage error.
   std::string problem;
 };
@@ -41,6 +44,8 @@ struct CommandLineRequest {
 // may also be one CSV file or database (by its extension, in any case,
 // written in `style`), which the window program opens as a drop does.
 // --take-lock may stand anywhere before --convert, with --list or --convert.
+// --replace goes with --convert, anywhere before it or as the first
+// argument after it.
 CommandLineRequest ParseCommandLine(const std::vector<std::string>& arguments,
                                     PathStyle style = kPosixPaths);
 

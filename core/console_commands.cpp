@@ -118,7 +118,7 @@ int ListProjects(ConsoleServices& services, std::ostream& out, std::ostream& err
 }
 
 int ConvertProjects(ConsoleServices& services, const std::vector<std::string>& names,
-                    std::ostream& out, std::ostream& err) {
+                    std::ostream& out, std::ostream& err, bool replace) {
   const std::vector<TProjectRow> listed = LoadProjects(services, err);
   std::vector<TProjectRow> chosen;
   bool refused = false;
@@ -158,13 +158,15 @@ int ConvertProjects(ConsoleServices& services, const std::vector<std::string>& n
   Conversion conversion(services.files, services.launcher, ui, services.place);
   conversion.SetExternalTimeLimit(services.externalTimeLimit);
   BatchConversion batch(conversion);
+  batch.SetReplaceOthersFiles(replace);
   batch.SetOutcomeListener([&out](const ProjectOutcome& outcome) {
     for (const CollectedNote& note : outcome.notes) {
       PrintNote(out, note);
     }
     out << "Verdict: " << VerdictText(outcome.verdict) << '\n' << std::flush;
   });
-  const std::vector<ProjectOutcome> outcomes = batch.Run(chosen);
+  // The other projects of the list are those whose files a run asks about.
+  const std::vector<ProjectOutcome> outcomes = batch.Run(chosen, &listed);
   out << BatchSummary(outcomes) << '\n' << std::flush;
   const bool allSucceeded = std::all_of(
       outcomes.begin(), outcomes.end(),
@@ -186,7 +188,7 @@ int RunConsoleRequest(const CommandLineRequest& request, std::string_view progra
       case Action::List:
         return ListProjects(services, out, err);
       case Action::Convert:
-        return ConvertProjects(services, request.names, out, err);
+        return ConvertProjects(services, request.names, out, err, request.replace);
       case Action::Window:
       case Action::OpenFile:
       case Action::Usage:

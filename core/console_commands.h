@@ -56,8 +56,10 @@ int ListProjects(ConsoleServices& services, std::ostream& out, std::ostream& err
 // sequences; each one's messages, log and verdict go to `out` as soon as it
 // is done, then a line over all of them. Answers kExitSuccess when every one
 // succeeded, kExitFailure otherwise.
+// A run that would replace a file another project of the list owns fails
+// that project, unless `replace` allows it.
 int ConvertProjects(ConsoleServices& services, const std::vector<std::string>& names,
-                    std::ostream& out, std::ostream& err);
+                    std::ostream& out, std::ostream& err, bool replace = false);
 
 // --help, --version, a usage error, --list and --convert; the window program
 // is not run here. Answers the exit code.

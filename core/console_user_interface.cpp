@@ -18,6 +18,11 @@ void ConsoleUserInterface::ShowWarning(const std::string& text) {
   PrintNote(out_, {CollectedNote::Kind::Warning, text});
 }
 
+bool ConsoleUserInterface::Ask(const std::string& text, const std::string& question) {
+  out_ << "Question: " << text << ' ' << question << " No\n" << std::flush;
+  return false;
+}
+
 void ConsoleUserInterface::ShowErrorReport(const std::string& logText) {
   PrintNote(out_, {CollectedNote::Kind::ErrorReport, logText});
 }

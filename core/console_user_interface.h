@@ -26,6 +26,9 @@ class ConsoleUserInterface : public UserInterface {
   void ShowMessage(const std::string& text) override;
   void ShowResult(ResultType type, const std::string& text) override;
   void ShowWarning(const std::string& text) override;
+  // No one answers on the console: "Question: <text> <question> No", and the
+  // answer is No.
+  bool Ask(const std::string& text, const std::string& question) override;
   void ShowErrorReport(const std::string& logText) override;
 
   // Nothing to draw.

@@ -74,8 +74,30 @@ std::string Conversion::OwnName(std::string_view name) const {
   return NameInDir(place_.appDir, place_.style, name);
 }
 
-void Conversion::ConvertProject(const TProjectRow& project, const std::string& palmName) {
-  RunAsOne(windows_, [&] { ConvertWithinRun(project, palmName); });
+ProjectWalk WalkOf(const std::vector<TProjectRow>& projects) {
+  return [&projects](const std::function<bool(const ListedProject&)>& visit) {
+    for (const TProjectRow& project : projects) {
+      if (!visit({project[colName], project[colKind], project[colSource], project[colDest]})) {
+        return;
+      }
+    }
+  };
+}
+
+ProjectWalk WalkOf(const ProjectTable& table) {
+  return [&table](const std::function<bool(const ListedProject&)>& visit) {
+    for (int row = 1; row < table.RowCount(); ++row) {
+      if (!visit({table.Cells(colName, row), table.Cells(colKind, row), table.Cells(colSource, row),
+                  table.Cells(colDest, row)})) {
+        return;
+      }
+    }
+  };
+}
+
+void Conversion::ConvertProject(const TProjectRow& project, const std::string& palmName,
+                                const ProjectWalk& list) {
+  RunAsOne(windows_, [&] { ConvertWithinRun(project, palmName, list); });
 }
 
 bool Conversion::RunAsOne(UserInterface& ui, const std::function<void()>& body) {
@@ -94,13 +116,17 @@ bool Conversion::RunAsOne(UserInterface& ui, const std::function<void()>& body) 
   return true;
 }
 
-void Conversion::ConvertWithinRun(const TProjectRow& project, const std::string& palmName) {
+void Conversion::ConvertWithinRun(const TProjectRow& project, const std::string& palmName,
+                                  const ProjectWalk& list) {
   cancelled_ = false;
   externalFailure_.clear();
   // The row may change while the run waits; everything below works on what
   // the project held when the button was pressed, and on that project only.
   const TProjectRow pressed = project;
   const std::string pressedPalmName = palmName;
+  runningProject_ = pressed;
+  list_ = list;
+  const AtScopeEnd forget([this] { list_ = {}; });
   const std::string& kind = pressed[colKind];
   if (kind == pkCsvToPdb || kind == pkPdbToCsv) {
     RunConvertorProject(pressed, pressedPalmName);
@@ -155,6 +181,9 @@ bool Conversion::Transfer(std::string_view mode, const std::string& source,
   if (const std::string refusal = OwnFileRefusal(mode, source, destination, ifoPath);
       !refusal.empty()) {
     ui_->ShowMessage(refusal);
+    return false;
+  }
+  if (!MayReplace(destination)) {
     return false;
   }
   if (!files_.IsDirectory(directory)) {
@@ -219,6 +248,67 @@ std::string Conversion::StagedName(std::string_view name) const {
     shortDir = place_.workingFolder;
   }
   return NameInDir(shortDir, place_.style, name);
+}
+
+bool Conversion::MayReplace(const std::string& destination) {
+  if (!list_) {
+    return true;
+  }
+  const std::optional<FileSystem::FileStamp> target = files_.StampOf(destination);
+  if (!target || !files_.IsFile(destination)) {
+    return true;
+  }
+  // One stat a file of the list: the same file is the same file on the same
+  // volume, under whatever name, link or spelling.
+  auto isTarget = [&](std::string_view path) {
+    if (path.empty()) {
+      return false;
+    }
+    const std::string name(path);
+    if (name == destination) {
+      return true;
+    }
+    const std::optional<FileSystem::FileStamp> stamp = files_.StampOf(name);
+    return stamp && stamp->volume == target->volume && stamp->file == target->file;
+  };
+  std::string owner;
+  std::string role;
+  bool runningSeen = false;
+  list_([&](const ListedProject& project) {
+    // The running project is in the list too; its own files are its own.
+    if (!runningSeen && project.name == runningProject_[colName] &&
+        project.kind == runningProject_[colKind] && project.source == runningProject_[colSource] &&
+        project.destination == runningProject_[colDest]) {
+      runningSeen = true;
+      return true;
+    }
+    std::string ifo;
+    if (project.kind == pkCsvToPdb || project.kind == pkPdbToCsv) {
+      const std::string_view csv =
+          project.kind == pkCsvToPdb ? project.source : project.destination;
+      try {
+        ifo = IfoPathFor(csv, place_.style);
+      } catch (const PathTooLongError&) {
+        // A path too long to have a field description beside it.
+      }
+    }
+    if (isTarget(project.source)) {
+      role = "source";
+    } else if (isTarget(ifo)) {
+      role = "field description";
+    } else if (isTarget(project.destination)) {
+      role = "destination";
+    } else {
+      return true;
+    }
+    owner = std::string(project.name);
+    return false;
+  });
+  if (role.empty()) {
+    return true;
+  }
+  return ui_->Ask(destination + " is the " + role + " of the project \"" + owner + "\".",
+                  "Replace it?");
 }
 
 std::string Conversion::OwnFileRefusal(std::string_view mode, const std::string& source,

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/fixed_names.h"
 #include "core/ports/file_system.h"
@@ -28,6 +29,22 @@ inline constexpr std::chrono::milliseconds kStoppedProgramWait{5000};
 // What the user is told when a run ends by Cancel.
 inline constexpr std::string_view kCancelledMessage = "Conversion cancelled";
 
+// What a run looks at of each project of its list, to tell which files
+// another project owns: the cells as they stand, valid while the walk runs.
+struct ListedProject {
+  std::string_view name;
+  std::string_view kind;
+  std::string_view source;
+  std::string_view destination;
+};
+// Calls `visit` for every project of the list a run belongs to, the running
+// one among them, in list order, until `visit` answers false. Empty: the run
+// knows no list.
+using ProjectWalk = std::function<void(const std::function<bool(const ListedProject&)>& visit)>;
+// A walk over these projects, or over a table's project rows.
+ProjectWalk WalkOf(const std::vector<TProjectRow>& projects);
+ProjectWalk WalkOf(const ProjectTable& table);
+
 // The conversion sequences: the convertor run, the CSV and PDB transfers,
 // the external program run and the Convert File command.
 class Conversion {
@@ -36,7 +53,10 @@ class Conversion {
 
   // Convert File for one project: the row and the Palm name are read once,
   // when the button is pressed. Does nothing while a run is in progress.
-  void ConvertProject(const TProjectRow& project, const std::string& palmName);
+  // `list` is the project list the project belongs to: before the run
+  // replaces a file that another project of it owns, the user is asked.
+  void ConvertProject(const TProjectRow& project, const std::string& palmName,
+                      const ProjectWalk& list = {});
   // Whether a run is under way: a Convert File, or a whole Convert All.
   bool RunInProgress() const { return running_; }
   // Runs `body` as the one run under way, with everything the sequences show
@@ -45,7 +65,8 @@ class Conversion {
   // progress.
   bool RunAsOne(UserInterface& ui, const std::function<void()>& body);
   // One project as Convert File runs it, inside the run RunAsOne holds.
-  void ConvertWithinRun(const TProjectRow& project, const std::string& palmName);
+  void ConvertWithinRun(const TProjectRow& project, const std::string& palmName,
+                        const ProjectWalk& list = {});
   // The port of the windows, which the sequences use outside RunAsOne.
   UserInterface& Windows() const { return windows_; }
   // Whether the last run was ended by the user's Cancel.
@@ -102,6 +123,10 @@ class Conversion {
   // under that name when the run started (`before`). A file that was there
   // stays; answers whether it changed since, and so may be incomplete.
   bool RemoveIfCreated(const std::string& path, const std::optional<FileSystem::FileStamp>& before);
+  // Whether the run may replace `destination`: yes, unless it is an existing
+  // file that another project of the list owns (its source, its field
+  // description or its destination) and the user says No when asked.
+  bool MayReplace(const std::string& destination);
   // Why a transfer must not run with these files, or the empty text: one of
   // them is a staging file, or the output would replace the field
   // description the run reads or be written over the source.
@@ -122,6 +147,9 @@ class Conversion {
   bool running_ = false;
   bool cancelled_ = false;
   std::string externalFailure_;
+  // The project that runs and its list, while a run is under way.
+  TProjectRow runningProject_;
+  ProjectWalk list_;
 };
 
 }  // namespace tallyo

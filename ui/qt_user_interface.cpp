@@ -25,6 +25,10 @@ void QtUserInterface::ShowWarning(const std::string& text) {
   ShowWarningBox(windows_.Form1, text);
 }
 
+bool QtUserInterface::Ask(const std::string& text, const std::string& question) {
+  return AskQuestion(windows_.Form1, text + "\n\n" + question);
+}
+
 void QtUserInterface::ShowProgress(ProgressPanel panel) {
   TprogDlg* dialog = windows_.progDlg;
   if (dialog == nullptr) {

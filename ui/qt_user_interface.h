@@ -19,6 +19,7 @@ class QtUserInterface : public UserInterface {
   void ShowMessage(const std::string& text) override;
   void ShowResult(ResultType type, const std::string& text) override;
   void ShowWarning(const std::string& text) override;
+  bool Ask(const std::string& text, const std::string& question) override;
 
   void ShowProgress(ProgressPanel panel) override;
   void HideProgress() override;

@@ -49,6 +49,7 @@ class SilentUserInterface : public UserInterface {
   void ShowMessage(const std::string&) override {}
   void ShowResult(ResultType, const std::string&) override {}
   void ShowWarning(const std::string&) override {}
+  bool Ask(const std::string&, const std::string&) override { return false; }
   void ShowProgress(ProgressPanel) override {}
   void HideProgress() override {}
   void ShowErrorReport(const std::string&) override {}

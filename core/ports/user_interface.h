@@ -22,6 +22,10 @@ class UserInterface {
   virtual void ShowResult(ResultType type, const std::string& text) = 0;
   // Warning box: caption "Warning", warning icon, OK.
   virtual void ShowWarning(const std::string& text) = 0;
+  // Question box: caption "Tallyo", question icon, `text` and then
+  // `question` apart from it, Yes and No with No the default (Escape and the
+  // close box answer No). True for Yes.
+  virtual bool Ask(const std::string& text, const std::string& question) = 0;
 
   // Sets the panels' visibility (Panel3, then Panel2, then Panel1), shows the
   // progress window without blocking and processes pending events once.

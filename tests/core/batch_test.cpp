@@ -300,9 +300,9 @@ TEST_F(BatchTest, ACancelStopsThatProjectAndSkipsTheRest) {
   };
   ui.onWait = [this] { ui.cancelRequested = true; };
 
-  const std::vector<ProjectOutcome> outcomes =
-      batch.Run({Named("First", ToPdb()), Named("Hangs", ToPdb()), Named("Third", ToPdb()),
-                 Named("Fourth", External())});
+  const std::vector<ProjectOutcome> outcomes = batch.Run(
+      {Named("First", ToPdb()), Named("Hangs", Project("1", kSource, "/out/hangs.pdb")),
+       Named("Third", Project("1", kSource, "/out/third.pdb")), Named("Fourth", External())});
 
   ASSERT_EQ(outcomes.size(), 4u);
   EXPECT_EQ(outcomes[0].verdict, Verdict::Success);

@@ -20,6 +20,7 @@ struct ParseCase : NamedCase {
   std::string file = "";
   std::vector<std::string> toolkitOptions = {};
   bool takeLock = false;
+  bool replace = false;
 };
 
 class ParseCommandLineTest : public ::testing::TestWithParam<ParseCase> {};
@@ -33,6 +34,7 @@ TEST_P(ParseCommandLineTest, TellsWhatIsAskedFor) {
   EXPECT_EQ(request.file, c.file);
   EXPECT_EQ(request.toolkitOptions, c.toolkitOptions);
   EXPECT_EQ(request.takeLock, c.takeLock);
+  EXPECT_EQ(request.replace, c.replace);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -157,13 +159,50 @@ INSTANTIATE_TEST_SUITE_P(
                   "--take-lock goes with --list or --convert",
                   "",
                   {},
+                  true},
+        ParseCase{"ReplaceRightAfterConvert",
+                  {"--convert", "--replace", "Stock", "--replace"},
+                  Action::Convert,
+                  {"Stock", "--replace"},
+                  "",
+                  "",
+                  {},
+                  false,
+                  true},
+        ParseCase{"ReplaceBeforeConvert",
+                  {"--replace", "--take-lock", "--convert", "Stock"},
+                  Action::Convert,
+                  {"Stock"},
+                  "",
+                  "",
+                  {},
+                  true,
+                  true},
+        ParseCase{"ReplaceAndNoName",
+                  {"--convert", "--replace"},
+                  Action::Usage,
+                  {},
+                  "--convert needs at least one project name",
+                  "",
+                  {},
+                  false,
+                  true},
+        ParseCase{"ReplaceWithList",
+                  {"--replace", "--list"},
+                  Action::Usage,
+                  {},
+                  "--replace goes with --convert",
+                  "",
+                  {},
+                  false,
                   true}),
     CaseName());
 
 TEST(UsageTextTest, NamesEveryOptionAndTheExitCodes) {
   const std::string text = UsageText("tallyo");
-  for (const char* part : {"Usage: tallyo ", "FILE", "-style", "--list", "--convert NAME...",
-                           "--help", "--version", "--take-lock", "Exit codes: 0 ", " 1 ", " 2 "}) {
+  for (const char* part :
+       {"Usage: tallyo ", "FILE", "-style", "--list", "--convert NAME...", "--help", "--version",
+        "--take-lock", "--replace", "Exit codes: 0 ", " 1 ", " 2 "}) {
     EXPECT_NE(text.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(text.back(), '\n');

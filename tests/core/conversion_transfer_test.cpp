@@ -178,6 +178,65 @@ INSTANTIATE_TEST_SUITE_P(
                     "The destination /opt/tallyo app/input.tmp is one of Tallyo's staging files"}),
     CaseName());
 
+// A destination that another project of the list owns is asked about before
+// anything is deleted, created or run; No ends the run there.
+struct OthersFileCase : NamedCase {
+  const char* destination;
+  bool answerYes;
+  const char* question;  // "" when none is asked
+};
+
+class OthersFileTransfer : public ConversionTest,
+                           public ::testing::WithParamInterface<OthersFileCase> {};
+
+TEST_P(OthersFileTransfer, IsAskedAboutAndKeptUnlessTheAnswerIsYes) {
+  const OthersFileCase& c = GetParam();
+  for (const char* path :
+       {"/out/stock.pdb", "/out/old.csv", "/out/old.ifo", "/data/other.pdb", "/out/mine.pdb"}) {
+    files.files[path] = std::string("was ") + path;
+  }
+  ConvertorDelivers();
+  ui.answerYes = c.answerYes;
+  const TProjectRow running = Project("1", kSource, c.destination);
+  TProjectRow old = Project("2", "/data/other.pdb", "/out/old.csv");
+  old[colName] = "Old addresses";
+  TProjectRow external = Project("3", "/in.csv", "/out/stock.pdb", "/tools/x.sh");
+  external[colName] = "Tool";
+  const std::vector<TProjectRow> list = {old, running, external};
+
+  conversion.ConvertProject(running, "Stock", WalkOf(list));
+
+  const bool asked = *c.question != '\0';
+  const bool runs = !asked || c.answerYes;
+  if (asked) {
+    ASSERT_FALSE(ui.events.empty());
+    EXPECT_EQ(ui.events.front(), std::string("question: ") + c.question + " Replace it?");
+  }
+  EXPECT_EQ(launcher.started.size(), runs ? 1u : 0u);
+  EXPECT_EQ(files.files[c.destination],
+            runs ? "converted a,b\n" : std::string("was ") + c.destination);
+  if (!runs) {
+    EXPECT_EQ(ui.events.size(), 1u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, OthersFileTransfer,
+    ::testing::Values(
+        OthersFileCase{"AnotherProjectsDestination", "/out/old.csv", false,
+                       "/out/old.csv is the destination of the project \"Old addresses\"."},
+        OthersFileCase{"AnotherProjectsFieldDescription", "/out/old.ifo", false,
+                       "/out/old.ifo is the field description of the project \"Old addresses\"."},
+        OthersFileCase{"AnotherProjectsSource", "/data/other.pdb", false,
+                       "/data/other.pdb is the source of the project \"Old addresses\"."},
+        OthersFileCase{"AnExternalProjectsArgument", "/out/stock.pdb", false,
+                       "/out/stock.pdb is the destination of the project \"Tool\"."},
+        OthersFileCase{"AnsweredYes", "/out/old.csv", true,
+                       "/out/old.csv is the destination of the project \"Old addresses\"."},
+        OthersFileCase{"ItsOwnEarlierOutput", "/out/mine.pdb", false, ""},
+        OthersFileCase{"NotThereYet", "/out/new.pdb", false, ""}),
+    CaseName());
+
 TEST_F(ConversionTest, CreatesAMissingDestinationDirectoryAfterSayingSo) {
   const std::string destination = "/new/out/stock.pdb";
   bool directoryAtMessage = true;

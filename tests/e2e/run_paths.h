@@ -93,7 +93,7 @@ class PathRunner {
         Conversion conversion(*files_, *launcher_, ui, place);
         conversion.SetExternalTimeLimit(externalTimeLimit);
         const std::size_t first = ui.events.size();
-        conversion.ConvertProject(project, project[colPalmName]);
+        conversion.ConvertProject(project, project[colPalmName], WalkOf(list));
         result.told.assign(ui.events.begin() + static_cast<std::ptrdiff_t>(first), ui.events.end());
         result.succeeded =
             !result.told.empty() && result.told.back().rfind("information: ", 0) == 0;

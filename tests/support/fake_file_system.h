@@ -90,13 +90,15 @@ class FakeFileSystem : public FileSystem {
     return a == b || sameFiles.count({a, b}) > 0 || sameFiles.count({b, a}) > 0;
   }
 
-  // A file's stamp follows its contents and the writes made through the port.
+  // A file's stamp follows its contents and the writes made through the port;
+  // each name is a file of its own.
   std::optional<FileStamp> StampOf(const std::string& path) override {
     auto it = files.find(path);
     if (it == files.end()) {
       return std::nullopt;
     }
     FileStamp stamp;
+    stamp.volume = std::hash<std::string>()(path);
     stamp.file = std::hash<std::string>()(it->second);
     stamp.size = it->second.size();
     stamp.written = writes[path];

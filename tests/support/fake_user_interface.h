@@ -11,7 +11,7 @@ namespace tallyo::testing {
 // Records what the user would have seen, one text per event, in order:
 // "message: ...", "information: ...", "error: ...", "warning: ...",
 // "progress: Exporting|Importing|WaitingForExternal", "progress hidden",
-// "error report: <log text>", "progress note: ...".
+// "error report: <log text>", "progress note: ...", "question: <text> <question>".
 class FakeUserInterface : public UserInterface {
  public:
   std::vector<std::string> events;
@@ -25,12 +25,18 @@ class FakeUserInterface : public UserInterface {
   bool cancelRequested = false;
   // Runs while the Error Report is shown.
   std::function<void()> onErrorReport;
+  // The answer to every question: Yes when true.
+  bool answerYes = false;
 
   void ShowMessage(const std::string& text) override { events.push_back("message: " + text); }
   void ShowResult(ResultType type, const std::string& text) override {
     events.push_back((type == ResultType::Information ? "information: " : "error: ") + text);
   }
   void ShowWarning(const std::string& text) override { events.push_back("warning: " + text); }
+  bool Ask(const std::string& text, const std::string& question) override {
+    events.push_back("question: " + text + " " + question);
+    return answerYes;
+  }
   void ShowProgress(ProgressPanel panel) override {
     static const char* const names[] = {"Exporting", "Importing", "WaitingForExternal"};
     events.push_back(std::string("progress: ") + names[static_cast<int>(panel)]);

@@ -589,7 +589,9 @@ void TForm1::OpenDroppedFile(const QString& path) {
 }
 
 void TForm1::Button4Click() {
-  conversion_.ConvertProject(table_.Project(CurrentRow), PalmNameBytes());
+  // Before the run replaces a file another project of the list owns, the
+  // user is asked.
+  conversion_.ConvertProject(table_.Project(CurrentRow), PalmNameBytes(), WalkOf(table_));
 }
 
 std::string TForm1::PalmNameBytes() const {

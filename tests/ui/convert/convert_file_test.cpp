@@ -266,5 +266,43 @@ TEST_F(ConvertFileTest, ABadCsvShowsTheConvertorsLogThenTheFailureAndKeepsTheOld
   EXPECT_FALSE(fs::exists(InApp("out.tmp")));
 }
 
+// A new project that kept another project's destination: Convert File asks
+// before it replaces that project's database, names the file and the
+// project, and No leaves everything as it was; Yes converts.
+TEST_F(ConvertFileTest, AsksBeforeReplacingAnotherProjectsDatabase) {
+  TProjectRow stock = StockToPdb(kCanonicalStockCsv);
+  WriteFileBytes(InData("stock list.pdb"), "the Stock project's database");
+  WriteFileBytes(InData("more.csv"), kCanonicalStockCsv);
+  const TProjectRow more = {"More", "",  InData("more.csv"), InData("stock list.pdb"),
+                            "More", "1", "jconv5.exe"};
+  std::vector<MessageBoxContent> questions;
+  bool answer = false;
+  SetQuestionAnswerer([&](const MessageBoxContent& box) {
+    questions.push_back(box);
+    return answer;
+  });
+  Start({stock, more});
+
+  Convert(2);
+
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(Bytes(questions[0].caption), "Tallyo");
+  EXPECT_EQ(questions[0].icon, QMessageBox::Question);
+  EXPECT_EQ(Bytes(questions[0].text), InData("stock list.pdb") +
+                                          " is the destination of the project \"Stock\".\n\n"
+                                          "Replace it?");
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(ReadFileBytes(InData("stock list.pdb")), "the Stock project's database");
+  EXPECT_FALSE(fs::exists(InApp("input.tmp")));
+
+  answer = true;
+  Convert(2);
+
+  SetQuestionAnswerer({});
+  EXPECT_EQ(questions.size(), 2u);
+  EXPECT_EQ(boxes, std::vector<Box>{kPdbDone});
+  EXPECT_EQ(ReadFileBytes(InData("stock list.pdb")).substr(0, 4), "More");
+}
+
 }  // namespace
 }  // namespace tallyo::testing
