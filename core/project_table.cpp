@@ -144,19 +144,21 @@ TProjectRow WithCommonCells(TProjectRow kept, std::string name, std::string desc
   return row;
 }
 
-// What a new convertor project holds in the cells its dialog does not show.
-TProjectRow NewConvertorRow(std::string_view palmName) {
+}  // namespace
+
+TProjectRow ProjectTable::NewProjectRow(std::string_view kind) {
   TProjectRow row;
-  row[colPalmName] = palmName;
-  row[colConvertor] = kConvertorName;
+  if (kind == pkCsvToPdb || kind == pkPdbToCsv) {
+    // The Palm name cell of a PDB to CSV project only ever shows "X".
+    row[colPalmName] = kind == pkPdbToCsv ? "X" : "";
+    row[colConvertor] = kConvertorName;
+  }
   return row;
 }
 
-}  // namespace
-
 TProjectRow ProjectTable::CsvToPdbRow(std::string name, std::string description, std::string csv,
                                       std::string pdb, std::string palmName) {
-  return CsvToPdbRow(NewConvertorRow(std::string_view()), std::move(name), std::move(description),
+  return CsvToPdbRow(NewProjectRow(pkCsvToPdb), std::move(name), std::move(description),
                      std::move(csv), std::move(pdb), std::move(palmName));
 }
 
@@ -170,9 +172,8 @@ TProjectRow ProjectTable::CsvToPdbRow(TProjectRow kept, std::string name, std::s
 
 TProjectRow ProjectTable::PdbToCsvRow(std::string name, std::string description, std::string pdb,
                                       std::string csv) {
-  // The Palm name cell of this kind only ever shows "X".
-  return PdbToCsvRow(NewConvertorRow("X"), std::move(name), std::move(description), std::move(pdb),
-                     std::move(csv));
+  return PdbToCsvRow(NewProjectRow(pkPdbToCsv), std::move(name), std::move(description),
+                     std::move(pdb), std::move(csv));
 }
 
 TProjectRow ProjectTable::PdbToCsvRow(TProjectRow kept, std::string name, std::string description,
@@ -184,8 +185,8 @@ TProjectRow ProjectTable::PdbToCsvRow(TProjectRow kept, std::string name, std::s
 TProjectRow ProjectTable::ExternalRow(std::string name, std::string description,
                                       std::string argument1, std::string argument2,
                                       std::string program) {
-  return ExternalRow(TProjectRow(), std::move(name), std::move(description), std::move(argument1),
-                     std::move(argument2), std::move(program));
+  return ExternalRow(NewProjectRow(pkExternal), std::move(name), std::move(description),
+                     std::move(argument1), std::move(argument2), std::move(program));
 }
 
 TProjectRow ProjectTable::ExternalRow(TProjectRow kept, std::string name, std::string description,

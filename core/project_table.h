@@ -136,13 +136,17 @@ class ProjectTable {
                                  std::string argument2, std::string program);
   // The same for an edited project: the dialog's fields go into the cells
   // of `kept`, and the cells no field shows stay as `kept` has them. The
-  // builders above are these over the cells of a new project.
+  // builders above are these over NewProjectRow of their kind.
   static TProjectRow CsvToPdbRow(TProjectRow kept, std::string name, std::string description,
                                  std::string csv, std::string pdb, std::string palmName);
   static TProjectRow PdbToCsvRow(TProjectRow kept, std::string name, std::string description,
                                  std::string pdb, std::string csv);
   static TProjectRow ExternalRow(TProjectRow kept, std::string name, std::string description,
                                  std::string argument1, std::string argument2, std::string program);
+  // What a new project of `kind` holds in the cells its dialog does not
+  // fill: the Palm name "X" of a PDB to CSV project and the convertor's
+  // name of both convertor kinds; empty cells otherwise.
+  static TProjectRow NewProjectRow(std::string_view kind);
 
   // The name of a copy: the original's followed by " (copy)", within the
   // kMaxProjectNameCharacters a project name may have.

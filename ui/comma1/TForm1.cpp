@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <QValidator>
 
+#include <optional>
 #include <utility>
 
 #include "core/fixed_names.h"
@@ -91,6 +92,54 @@ TProjectRow EditedRow(const TProjectRow& stored, Build build) {
                          : LocalBytes(QString::fromStdString(built[column]));
   }
   return edited;
+}
+
+// How a field's text becomes a cell's bytes.
+using CellText = std::string (*)(const QString&);
+
+// Each dialog's fields through its kind's row builder, over the cells of
+// `kept`, each field's text made a cell by `cell`: the one mapping from the
+// fields of a dialog to the cells of a row, for new and edited projects.
+TProjectRow RowOf(TProjectRow kept, const TDlgNewCsvToPdb::Fields& entered, CellText cell) {
+  return ProjectTable::CsvToPdbRow(std::move(kept), cell(entered.name), cell(entered.description),
+                                   cell(entered.csvFile), cell(entered.pdbFile),
+                                   cell(entered.palmName));
+}
+TProjectRow RowOf(TProjectRow kept, const TDlgNewPdbToCsv::Fields& entered, CellText cell) {
+  return ProjectTable::PdbToCsvRow(std::move(kept), cell(entered.name), cell(entered.description),
+                                   cell(entered.pdbFile), cell(entered.csvFile));
+}
+TProjectRow RowOf(TProjectRow kept, const TDlgNewBat::Fields& entered, CellText cell) {
+  return ProjectTable::ExternalRow(std::move(kept), cell(entered.name), cell(entered.description),
+                                   cell(entered.argument1), cell(entered.argument2),
+                                   cell(entered.program));
+}
+
+// Edits the project `stored` in an editor of its kind, showing `shown`:
+// the edited row once the user confirms, nothing when the user cancels.
+template <typename Editor>
+std::optional<TProjectRow> EditedProject(QWidget* parent, const TProjectRow& stored,
+                                         const typename Editor::Fields& shown) {
+  Editor editor(parent);
+  editor.EditProject(shown);
+  if (editor.exec() != QDialog::Accepted) {
+    return std::nullopt;
+  }
+  const typename Editor::Fields entered = editor.Entered();
+  return EditedRow(stored, [&entered](TProjectRow kept) {
+    return RowOf(std::move(kept), entered, &BuilderText);
+  });
+}
+
+// A new project of `kind` from `dialog`, at the end of the table, when the
+// user confirms it: true when it was added.
+template <typename Dialog>
+bool AddFromDialog(Dialog& dialog, std::string_view kind, ProjectTable& table) {
+  if (dialog.exec() != QDialog::Accepted) {
+    return false;
+  }
+  table.AppendProject(RowOf(ProjectTable::NewProjectRow(kind), dialog.Entered(), &LocalBytes));
+  return true;
 }
 
 // Limits what the user types to `limit` characters. Unlike a maximum length,
@@ -284,36 +333,21 @@ void TForm1::TableChanged(const TableChange& change) {
 }
 
 void TForm1::AddPdbToCsvProject() {
-  TDlgNewPdbToCsv* dialog = windows_.DlgNewPdbToCsv;
-  if (dialog->exec() == QDialog::Accepted) {
-    const TDlgNewPdbToCsv::Fields entered = dialog->Entered();
-    table_.AppendProject(
-        ProjectTable::PdbToCsvRow(LocalBytes(entered.name), LocalBytes(entered.description),
-                                  LocalBytes(entered.pdbFile), LocalBytes(entered.csvFile)));
+  if (AddFromDialog(*windows_.DlgNewPdbToCsv, pkPdbToCsv, table_)) {
     history_->Record(ListChange::AddedAtEnd(table_));
   }
   SaveProjectList();
 }
 
 void TForm1::AddCsvToPdbProject() {
-  TDlgNewCsvToPdb* dialog = windows_.DlgNewCsvToPdb;
-  if (dialog->exec() == QDialog::Accepted) {
-    const TDlgNewCsvToPdb::Fields entered = dialog->Entered();
-    table_.AppendProject(ProjectTable::CsvToPdbRow(
-        LocalBytes(entered.name), LocalBytes(entered.description), LocalBytes(entered.csvFile),
-        LocalBytes(entered.pdbFile), LocalBytes(entered.palmName)));
+  if (AddFromDialog(*windows_.DlgNewCsvToPdb, pkCsvToPdb, table_)) {
     history_->Record(ListChange::AddedAtEnd(table_));
   }
   SaveProjectList();
 }
 
 void TForm1::AddExternalProject() {
-  TDlgNewBat* dialog = windows_.DlgNewBat;
-  if (dialog->exec() == QDialog::Accepted) {
-    const TDlgNewBat::Fields entered = dialog->Entered();
-    table_.AppendProject(ProjectTable::ExternalRow(
-        LocalBytes(entered.name), LocalBytes(entered.description), LocalBytes(entered.argument1),
-        LocalBytes(entered.argument2), LocalBytes(entered.program)));
+  if (AddFromDialog(*windows_.DlgNewBat, pkExternal, table_)) {
     history_->Record(ListChange::AddedAtEnd(table_));
   }
   SaveProjectList();
@@ -339,55 +373,26 @@ void TForm1::EditCurrentProject() {
   const QString description = StartingDescription(stored);
   const QString source = LocalText(stored[colSource]);
   const QString destination = LocalText(stored[colDest]);
-  TProjectRow edited;
   // An editor of its own, so that the New dialog keeps what the user left in it.
+  std::optional<TProjectRow> edited;
   const std::string& kind = stored[colKind];
   if (kind == pkCsvToPdb) {
-    TDlgNewCsvToPdb editor(this);
-    editor.EditProject({name, description, source, destination, LocalText(stored[colPalmName])});
-    if (editor.exec() != QDialog::Accepted) {
-      return;
-    }
-    const TDlgNewCsvToPdb::Fields entered = editor.Entered();
-    edited = EditedRow(stored, [&entered](TProjectRow kept) {
-      return ProjectTable::CsvToPdbRow(std::move(kept), BuilderText(entered.name),
-                                       BuilderText(entered.description),
-                                       BuilderText(entered.csvFile), BuilderText(entered.pdbFile),
-                                       BuilderText(entered.palmName));
-    });
+    edited = EditedProject<TDlgNewCsvToPdb>(
+        this, stored, {name, description, source, destination, LocalText(stored[colPalmName])});
   } else if (kind == pkPdbToCsv) {
-    TDlgNewPdbToCsv editor(this);
-    editor.EditProject({name, description, source, destination});
-    if (editor.exec() != QDialog::Accepted) {
-      return;
-    }
-    const TDlgNewPdbToCsv::Fields entered = editor.Entered();
-    edited = EditedRow(stored, [&entered](TProjectRow kept) {
-      return ProjectTable::PdbToCsvRow(std::move(kept), BuilderText(entered.name),
-                                       BuilderText(entered.description),
-                                       BuilderText(entered.pdbFile), BuilderText(entered.csvFile));
-    });
+    edited = EditedProject<TDlgNewPdbToCsv>(this, stored, {name, description, source, destination});
   } else if (kind == pkExternal) {
-    TDlgNewBat editor(this);
-    editor.EditProject({name, description, StartingConvertor(stored), source, destination});
-    if (editor.exec() != QDialog::Accepted) {
-      return;
-    }
-    const TDlgNewBat::Fields entered = editor.Entered();
-    edited = EditedRow(stored, [&entered](TProjectRow kept) {
-      return ProjectTable::ExternalRow(
-          std::move(kept), BuilderText(entered.name), BuilderText(entered.description),
-          BuilderText(entered.argument1), BuilderText(entered.argument2),
-          BuilderText(entered.program));
-    });
-  } else {
-    // A kind no dialog collects: there is nothing to edit it with.
+    edited = EditedProject<TDlgNewBat>(
+        this, stored, {name, description, StartingConvertor(stored), source, destination});
+  }
+  // A kind no dialog collects has nothing to edit it with.
+  if (!edited) {
     return;
   }
-  if (edited != stored) {
-    history_->Record(ListChange::EditingRow(table_, CurrentRow, edited));
+  if (*edited != stored) {
+    history_->Record(ListChange::EditingRow(table_, CurrentRow, *edited));
   }
-  table_.ReplaceProject(CurrentRow, std::move(edited));
+  table_.ReplaceProject(CurrentRow, std::move(*edited));
   SaveProjectList();
 }
 
