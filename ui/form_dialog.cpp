@@ -90,7 +90,23 @@ void FormDialog::FillWhole(QLineEdit* field, const QString& text) {
 
 void FormDialog::showEvent(QShowEvent* event) {
   CentreOnScreen(this);
+  // The flags ask for a title bar without minimise and maximise in the
+  // Motif hints, which most window managers follow. Some (Openbox, for one)
+  // take those buttons from the window's type alone and give every dialog
+  // both; a toolbar-like window gets neither there, and keeps its close
+  // box. The type is set once the window exists and before it is mapped,
+  // when it is still read. A dialog that asks for either button keeps the
+  // dialog type.
+  const bool growButtons =
+      windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+  if (!growButtons) {
+    setAttribute(Qt::WA_X11NetWmWindowTypeToolBar);
+  }
   QDialog::showEvent(event);
+  if (!growButtons) {
+    // Such a window is not given the focus on its own.
+    activateWindow();
+  }
 }
 
 }  // namespace tallyo

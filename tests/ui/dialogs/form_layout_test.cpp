@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QScreen>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -135,6 +136,43 @@ INSTANTIATE_TEST_SUITE_P(
                                    return window;
                                  }},
                       WindowCase{"ProgressWaiting", [] { return std::make_unique<TprogDlg>(); }}),
+    CaseName());
+
+// The title bar each dialog's form gives it, asked of the window manager in
+// the flags and, for a dialog without minimise and maximise, in the window's
+// type too: some window managers (Openbox) take those two buttons from the
+// type alone and give every dialog both, and a toolbar-like window neither.
+struct TitleBarCase : NamedCase {
+  std::function<std::unique_ptr<QWidget>()> make;
+  bool closeBox;
+  bool maximise;
+};
+
+class TitleBarTest : public ::testing::TestWithParam<TitleBarCase> {};
+
+TEST_P(TitleBarTest, AsksTheWindowManagerForTheButtonsOfItsForm) {
+  const TitleBarCase& c = GetParam();
+  std::unique_ptr<QWidget> window = c.make();
+  window->show();
+  const Qt::WindowFlags flags = window->windowFlags();
+  EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_EQ(static_cast<bool>(flags & Qt::WindowMaximizeButtonHint), c.maximise);
+  EXPECT_EQ(static_cast<bool>(flags & Qt::WindowCloseButtonHint), c.closeBox);
+  EXPECT_EQ(window->testAttribute(Qt::WA_X11NetWmWindowTypeToolBar), !c.maximise);
+  // A toolbar-like window is not given the focus on its own; it takes it.
+  EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, TitleBarTest,
+    ::testing::Values(
+        TitleBarCase{{"CsvToPdb"}, [] { return std::make_unique<TDlgNewCsvToPdb>(); }, true, false},
+        TitleBarCase{{"PdbToCsv"}, [] { return std::make_unique<TDlgNewPdbToCsv>(); }, true, false},
+        TitleBarCase{{"NewBat"}, [] { return std::make_unique<TDlgNewBat>(); }, true, false},
+        TitleBarCase{{"About"}, [] { return std::make_unique<TAboutBox>(); }, true, false},
+        TitleBarCase{
+            {"ErrorReport"}, [] { return std::make_unique<TConvErrorDialog>(); }, true, true},
+        TitleBarCase{{"Progress"}, [] { return std::make_unique<TprogDlg>(); }, false, false}),
     CaseName());
 
 }  // namespace
