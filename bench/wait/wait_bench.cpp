@@ -52,6 +52,7 @@ class AskingOnlyLauncher : public tallyo::ProgramLauncher {
     }
     return std::make_unique<Asking>(std::move(program));
   }
+  std::string StartFailure() const override { return real_.StartFailure(); }
 
  private:
   class Asking : public tallyo::RunningProgram {
