@@ -18,6 +18,7 @@
 #include "core/console_commands.h"
 #include "core/program_place.h"
 #include "platform/platform.h"
+#include "ui/file_chooser.h"
 #include "ui/message_boxes.h"
 
 int main(int argc, char** argv) {
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
   int toolkitArgc = static_cast<int>(toolkitArgv.size());
   toolkitArgv.push_back(nullptr);
   tallyo::TallyoApplication application(toolkitArgc, toolkitArgv.data());
+  tallyo::FileChooser::SetShortFormFinder(tallyo::platform::AnsiShortFormOf);
   try {
     const std::unique_ptr<tallyo::FileSystem> files = tallyo::platform::MakeFileSystem();
     const std::unique_ptr<tallyo::ProgramLauncher> launcher =

@@ -46,6 +46,14 @@ void UseParentConsole();
 // is none to be found, or where the desktop's own service already tells.
 std::string FolderOpenerProgram();
 
+// The short (8.3) form of a path given in UTF-8, written in the 8-bit text
+// of the system's (ANSI) code page, for a path that code page cannot hold:
+// Windows gives it for a file that exists, and here also for a new file in
+// an existing folder (the folder's short form and the file's own name). The
+// empty text when there is none that the code page holds, and always on
+// POSIX, where paths are bytes.
+std::string AnsiShortFormOf(const std::string& utf8Path);
+
 std::unique_ptr<FileSystem> MakeFileSystem();
 std::unique_ptr<ProgramLauncher> MakeProgramLauncher();
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "ui/local_text.h"
 #include "ui/message_boxes.h"
 
 namespace tallyo {
@@ -31,6 +32,27 @@ std::string ProblemWith(const QString& fileName) {
     }
   }
   return std::string();
+}
+
+FileChooser::ShortFormFinder& ShortForms() {
+  static FileChooser::ShortFormFinder finder;
+  return finder;
+}
+
+// The name as the project list can keep it: itself when the list's 8-bit
+// text holds it, else its short form when the system gives one that the
+// text holds; empty when there is none. Never a name with '?' for the
+// characters the code page lacks.
+QString StorableName(const QString& fileName) {
+  if (LocalText(LocalBytes(fileName)) == fileName) {
+    return fileName;
+  }
+  const std::string shortForm =
+      ShortForms() ? ShortForms()(fileName.toUtf8().toStdString()) : std::string();
+  if (shortForm.empty() || LocalBytes(LocalText(shortForm)) != shortForm) {
+    return QString();
+  }
+  return LocalText(shortForm);
 }
 
 FileChooser::Answer& TestAnswer() {
@@ -100,7 +122,14 @@ bool FileChooser::Execute(QWidget* parent) {
     ShowPlainMessage(parent, problem);
     return false;
   }
-  fileName_ = choice->fileName;
+  const QString storable = StorableName(choice->fileName);
+  if (storable.isEmpty()) {
+    ShowPlainMessage(parent,
+                     "The chosen file name holds characters that the system's code page lacks, "
+                     "and the system gives no short form of it, which a project cannot keep");
+    return false;
+  }
+  fileName_ = storable;
   startFolder_.clear();
   if (filters_.contains(choice->selectedFilter)) {
     selectedFilter_ = choice->selectedFilter;
@@ -114,6 +143,10 @@ bool FileChooser::ExecuteInto(QLineEdit* field) {
   }
   field->setText(fileName_);
   return true;
+}
+
+void FileChooser::SetShortFormFinder(ShortFormFinder finder) {
+  ShortForms() = std::move(finder);
 }
 
 void FileChooser::StartIn(const QString& folder) {

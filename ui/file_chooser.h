@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 class QLineEdit;
 class QWidget;
@@ -40,8 +41,10 @@ class FileChooser {
   FileChooser(Kind kind, QStringList filters, QString defaultSuffix = QString());
 
   // Runs the chooser modally; true when the user confirmed a file. A name
-  // holding a line break or a NUL is refused with a plain message, as if the
-  // chooser had been cancelled.
+  // holding a line break or a NUL, or one the project list cannot hold and
+  // that has no short form it can, is refused with a plain message, as if
+  // the chooser had been cancelled; one with such a short form is taken in
+  // that form.
   bool Execute(QWidget* parent);
   // What a browse button does: runs the chooser over the field's window and,
   // when the user confirms a file, replaces the field's whole text with its
@@ -58,6 +61,15 @@ class FileChooser {
   Kind kind() const { return kind_; }
   const QStringList& filters() const { return filters_; }
   const QString& defaultSuffix() const { return defaultSuffix_; }
+
+  // Where the project list's 8-bit text cannot hold a chosen path (a folder
+  // named outside the system's code page on Windows), the chooser takes the
+  // path's short form from this function (given the path in UTF-8, it gives
+  // the short form in 8-bit text, or the empty text when there is none) and
+  // refuses the choice with a message when it gives none. Without a
+  // function such a choice is refused.
+  using ShortFormFinder = std::function<std::string(const std::string& utf8Path)>;
+  static void SetShortFormFinder(ShortFormFinder finder);
 
   // Lets a test answer every chooser instead of a user; an empty function
   // brings back the real dialog.

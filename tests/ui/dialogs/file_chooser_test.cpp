@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,11 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "support/named_cases.h"
 #include "support/qt_controls.h"
 #include "ui/comma1/TDlgNewCsvToPdb.h"
 #include "ui/dlgchoos1/TDlgNewPdbToCsv.h"
 #include "ui/file_chooser.h"
+#include "ui/local_text.h"
+#include "ui/message_boxes.h"
 
 namespace tallyo::testing {
 namespace {
@@ -177,6 +182,71 @@ INSTANTIATE_TEST_SUITE_P(SaveChoosers, DefaultSuffixTest,
                          ::testing::Values(SuffixCase{"CsvToPdb", true, "report.PDB"},
                                            SuffixCase{"PdbToCsv", false, "report.csv"}),
                          CaseName());
+
+// A file chosen in a folder whose name the system's code page may lack
+// (Cyrillic beside Windows-1252): the project keeps a name that the list's
+// 8-bit text holds and that leads to that very file, never one with '?'.
+TEST(FileChooserTest, AFileInAFolderNamedOutsideTheCodePageIsKeptUnderANameThatLeadsToIt) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  const QString folder = root.path() + QStringLiteral("/\u0416\u0434\u0430\u043d\u043e\u0432");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString chosen = QDir::toNativeSeparators(folder + QStringLiteral("/stock.csv"));
+  QFile file(chosen);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("Name\r\n");
+  file.close();
+  FileChooser::SetShortFormFinder(platform::AnsiShortFormOf);
+  FileChooser::SetAnswerForTests([&](const FileChooser::Request&) {
+    return Choice{chosen, "csv (*.csv)"};
+  });
+  FileChooser chooser(FileChooser::Kind::Open, {"csv (*.csv)"});
+  QLineEdit field;
+  const bool taken = chooser.ExecuteInto(&field);
+  FileChooser::SetAnswerForTests({});
+  FileChooser::SetShortFormFinder({});
+
+  ASSERT_TRUE(taken);
+  const std::string kept = LocalBytes(field.text());
+  EXPECT_EQ(kept.find('?'), std::string::npos) << kept;
+  EXPECT_EQ(LocalText(kept), field.text());
+  // One file under both names: what is written under the kept name is read
+  // under the chosen one.
+  QFile keptFile(field.text());
+  ASSERT_TRUE(keptFile.open(QIODevice::Append));
+  keptFile.write("Bolt\r\n");
+  keptFile.close();
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("Name\r\nBolt\r\n"));
+}
+
+// Where the system gives no short form, such a choice is refused with a
+// message and the field keeps its text.
+TEST(FileChooserTest, ANameTheCodePageLacksWithoutAShortFormIsRefused) {
+  const QString chosen = QStringLiteral("C:\\\u0416\u0434\u0430\u043d\u043e\u0432\\stock.csv");
+  if (LocalText(LocalBytes(chosen)) == chosen) {
+    GTEST_SKIP() << "this system's 8-bit text holds every name";
+  }
+  std::vector<std::string> boxes;
+  SetMessageBoxRecorder(
+      [&](const MessageBoxContent& box) { boxes.push_back(box.text.toStdString()); });
+  FileChooser::SetShortFormFinder([](const std::string&) { return std::string(); });
+  FileChooser::SetAnswerForTests([&](const FileChooser::Request&) {
+    return Choice{chosen, "csv (*.csv)"};
+  });
+  FileChooser chooser(FileChooser::Kind::Open, {"csv (*.csv)"});
+  QLineEdit field(QStringLiteral("C:\\kept.csv"));
+  const bool taken = chooser.ExecuteInto(&field);
+  FileChooser::SetAnswerForTests({});
+  FileChooser::SetShortFormFinder({});
+  SetMessageBoxRecorder({});
+
+  EXPECT_FALSE(taken);
+  EXPECT_EQ(field.text(), QStringLiteral("C:\\kept.csv"));
+  EXPECT_EQ(boxes, std::vector<std::string>{
+                       "The chosen file name holds characters that the system's code page lacks, "
+                       "and the system gives no short form of it, which a project cannot keep"});
+}
 
 }  // namespace
 }  // namespace tallyo::testing
