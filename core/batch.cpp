@@ -131,6 +131,13 @@ ProjectOutcome BatchConversion::RunOne(const TProjectRow& project, const Project
       !conversion_.ExternalFailure().empty()) {
     collecting_.CollectFailure(conversion_.ExternalFailure());
   }
+  // The boxes of a convertor run name no file and give no reason; here the
+  // file a step failed on and the system's reason are added.
+  if (!conversion_.Cancelled() &&
+      (project[colKind] == pkCsvToPdb || project[colKind] == pkPdbToCsv) &&
+      !conversion_.FileProblem().empty()) {
+    collecting_.CollectFailure(conversion_.FileProblem());
+  }
   outcome.notes = collecting_.TakeNotes();
   outcome.verdict =
       conversion_.Cancelled() ? Verdict::Cancelled : VerdictOf(project[colKind], outcome.notes);

@@ -120,6 +120,7 @@ void Conversion::ConvertWithinRun(const TProjectRow& project, const std::string&
                                   const ProjectWalk& list) {
   cancelled_ = false;
   externalFailure_.clear();
+  fileProblem_.clear();
   // The row may change while the run waits; everything below works on what
   // the project held when the button was pressed, and on that project only.
   const TProjectRow pressed = project;
@@ -165,6 +166,7 @@ bool Conversion::Transfer(std::string_view mode, const std::string& source,
   const std::string directory = SplitPath(destination, place_.style).directoryPart;
 
   if (!files_.IsFile(source)) {
+    NoteFileProblem(source);
     ui_->ShowMessage("The source file does not exist");
     return false;
   }
@@ -248,6 +250,11 @@ std::string Conversion::StagedName(std::string_view name) const {
     shortDir = place_.workingFolder;
   }
   return NameInDir(shortDir, place_.style, name);
+}
+
+void Conversion::NoteFileProblem(const std::string& path) {
+  const std::string why = files_.LastFailure();
+  fileProblem_ = path + ": " + (why.empty() ? std::string("failed") : why);
 }
 
 bool Conversion::MayReplace(const std::string& destination) {
@@ -417,9 +424,14 @@ bool Conversion::RunConvertorIn(const std::string& directory, const std::string&
   // and left no log has an output of its own. It replaces the destination in
   // one step, so that a copy that fails half-way leaves the previous
   // destination whole.
-  const bool made = staged && finished && files_.IsFile(output) &&
-                    !files_.IsFile(directory + std::string(kErrorLogName)) &&
-                    files_.ReplaceWithCopy(output, destination);
+  bool made = false;
+  if (staged && finished && files_.IsFile(output) &&
+      !files_.IsFile(directory + std::string(kErrorLogName))) {
+    made = files_.ReplaceWithCopy(output, destination);
+    if (!made) {
+      NoteFileProblem(destination);
+    }
+  }
   files_.Remove(input);
   files_.Remove(output);
   return made;
@@ -438,11 +450,20 @@ bool Conversion::Stage(const std::string& source, const std::string& ifoPath,
     }
   }
   if (!files_.Copy(source, input)) {
+    NoteFileProblem(source);
     return false;
   }
   // A CSV may come without an .ifo; one that is there must reach the
   // convertor.
-  return files_.Copy(ifoPath, ifo) || !files_.IsFile(ifoPath);
+  if (files_.Copy(ifoPath, ifo)) {
+    return true;
+  }
+  if (files_.IsFile(ifoPath)) {
+    // The copy's reason: a test that finds the file changes none.
+    NoteFileProblem(ifoPath);
+    return false;
+  }
+  return true;
 }
 
 void Conversion::RunExternalProject(const TProjectRow& project) {

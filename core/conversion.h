@@ -76,6 +76,10 @@ class Conversion {
   // seconds"), or the empty text. Convert File keeps silent about it; Convert
   // All and the command line count such a run as failed.
   const std::string& ExternalFailure() const { return externalFailure_; }
+  // The file behind the last convertor run's failure and the system's reason,
+  // "PATH: Permission denied", or the empty text. The boxes keep their own
+  // texts; Convert All and the command line add this to them.
+  const std::string& FileProblem() const { return fileProblem_; }
 
   // Kinds "1" and "2".
   void RunConvertorProject(const TProjectRow& project, const std::string& palmName);
@@ -127,6 +131,8 @@ class Conversion {
   // file that another project of the list owns (its source, its field
   // description or its destination) and the user says No when asked.
   bool MayReplace(const std::string& destination);
+  // Notes `path` and why the file step that just failed on it did.
+  void NoteFileProblem(const std::string& path);
   // Why a transfer must not run with these files, or the empty text: one of
   // them is a staging file, or the output would replace the field
   // description the run reads or be written over the source.
@@ -147,6 +153,7 @@ class Conversion {
   bool running_ = false;
   bool cancelled_ = false;
   std::string externalFailure_;
+  std::string fileProblem_;
   // The project that runs and its list, while a run is under way.
   TProjectRow runningProject_;
   ProjectWalk list_;

@@ -27,6 +27,7 @@ class MemoryFileSystem : public FileSystem {
   bool Exists(const std::string&) override { return true; }
   bool Copy(const std::string&, const std::string&) override { return false; }
   bool ReplaceWithCopy(const std::string&, const std::string&) override { return false; }
+  std::string LastFailure() const override { return std::string(); }
   bool Remove(const std::string&) override { return false; }
   bool CreateDirectories(const std::string&) override { return false; }
   std::string ShortForm(const std::string& path) override { return path; }

@@ -87,6 +87,11 @@ class FileSystem {
     }
     return start;
   }
+  // Why the last IsFile that answered false, or the last Copy or
+  // ReplaceWithCopy that failed, did so, in the system's words ("Permission
+  // denied"); empty when the system gave no reason.
+  virtual std::string LastFailure() const = 0;
+
   // Writes a new file beside `path`, flushes it and renames it over `path`,
   // so that a failure leaves the old file as it was.
   virtual WriteResult ReplaceAtomically(const std::string& path, std::string_view contents) = 0;

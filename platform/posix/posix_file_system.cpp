@@ -17,6 +17,8 @@
 #include <new>
 #include <set>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/fixed_names.h"
@@ -259,7 +261,16 @@ std::string ResolveLinkedTarget(const std::string& path) {
 
 bool PosixFileSystem::IsFile(const std::string& path) {
   struct stat status;
-  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  if (::stat(path.c_str(), &status) != 0) {
+    lastFailure_ = std::generic_category().message(errno);
+    return false;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    lastFailure_ = S_ISDIR(status.st_mode) ? std::generic_category().message(EISDIR)
+                                           : std::string("Not a regular file");
+    return false;
+  }
+  return true;
 }
 
 bool PosixFileSystem::IsDirectory(const std::string& path) {
@@ -278,20 +289,25 @@ namespace {
 // never leaves a half-written target, and copying a file onto itself
 // cannot empty it before it is read. `durable` also flushes the copy before
 // the rename and the rename after it.
-bool CopyInOneStep(const std::string& from, const std::string& to, bool durable) {
+bool CopyInOneStep(const std::string& from, const std::string& to, bool durable,
+                   std::string& failure) {
   struct stat status;
+  errno = 0;
   Descriptor source = OpenRegularForReading(from, status);
   if (!source.Valid()) {
+    failure = errno != 0 ? std::generic_category().message(errno) : "Not a regular file";
     return false;
   }
   TempFile temp;
   if (!CreateTempBeside(to, status.st_mode & 0777, temp)) {
+    failure = std::generic_category().message(errno);
     return false;
   }
   const bool copied = CopyContents(source.Get(), temp.fd.Get()) &&
                       (!durable || SyncRetrying(temp.fd.Get())) && temp.fd.Close() &&
                       ::rename(temp.path.c_str(), to.c_str()) == 0;
   if (!copied) {
+    failure = std::generic_category().message(errno);
     ::unlink(temp.path.c_str());
     return false;
   }
@@ -304,11 +320,11 @@ bool CopyInOneStep(const std::string& from, const std::string& to, bool durable)
 }  // namespace
 
 bool PosixFileSystem::Copy(const std::string& from, const std::string& to) {
-  return CopyInOneStep(from, to, false);
+  return CopyInOneStep(from, to, false, lastFailure_);
 }
 
 bool PosixFileSystem::ReplaceWithCopy(const std::string& from, const std::string& to) {
-  return CopyInOneStep(from, to, true);
+  return CopyInOneStep(from, to, true, lastFailure_);
 }
 
 bool PosixFileSystem::Remove(const std::string& path) {

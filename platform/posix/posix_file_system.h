@@ -29,6 +29,10 @@ class PosixFileSystem : public FileSystem {
   std::optional<FileStart> ReadStart(const std::string& path, std::size_t limit) override;
   WriteResult ReplaceAtomically(const std::string& path, std::string_view contents) override;
   void RemoveSaveLeftovers(const std::string& folder) override;
+  std::string LastFailure() const override { return lastFailure_; }
+
+ private:
+  std::string lastFailure_;
 };
 
 }  // namespace tallyo::platform

@@ -99,6 +99,21 @@ bool WriteAll(HANDLE file, std::string_view contents) {
   return true;
 }
 
+// The system's own text for an error code, without the line break it ends in.
+std::string SystemMessage(DWORD error) {
+  char* text = nullptr;
+  const DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string message = length > 0 && text != nullptr ? std::string(text, length) : std::string();
+  LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
+                              message.back() == ' ' || message.back() == '.')) {
+    message.pop_back();
+  }
+  return message.empty() ? "error " + std::to_string(error) : message;
+}
+
 }  // namespace
 
 std::size_t RootLength(std::string_view path) {
@@ -124,7 +139,15 @@ std::size_t RootLength(std::string_view path) {
 
 bool Win32FileSystem::IsFile(const std::string& path) {
   const DWORD attributes = Attributes(path);
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    lastFailure_ = SystemMessage(GetLastError());
+    return false;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    lastFailure_ = "It is a folder";
+    return false;
+  }
+  return true;
 }
 
 bool Win32FileSystem::IsDirectory(const std::string& path) {
@@ -137,7 +160,11 @@ bool Win32FileSystem::Exists(const std::string& path) {
 }
 
 bool Win32FileSystem::Copy(const std::string& from, const std::string& to) {
-  return CopyFileA(from.c_str(), to.c_str(), FALSE) != 0;
+  if (CopyFileA(from.c_str(), to.c_str(), FALSE) == 0) {
+    lastFailure_ = SystemMessage(GetLastError());
+    return false;
+  }
+  return true;
 }
 
 bool Win32FileSystem::ReplaceWithCopy(const std::string& from, const std::string& to) {
@@ -149,14 +176,17 @@ bool Win32FileSystem::ReplaceWithCopy(const std::string& from, const std::string
     temporary = TemporaryNameBeside(to);
     copied = CopyFileA(from.c_str(), temporary.c_str(), TRUE) != 0;
     if (!copied && GetLastError() != ERROR_FILE_EXISTS) {
+      lastFailure_ = SystemMessage(GetLastError());
       return false;
     }
   }
   if (!copied) {
+    lastFailure_ = SystemMessage(GetLastError());
     return false;
   }
   if (!MoveFileExA(temporary.c_str(), to.c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    lastFailure_ = SystemMessage(GetLastError());
     DeleteFileA(temporary.c_str());
     return false;
   }

@@ -26,6 +26,10 @@ class Win32FileSystem : public FileSystem {
   std::optional<ByteBuffer> ReadBytes(const std::string& path) override;
   WriteResult ReplaceAtomically(const std::string& path, std::string_view contents) override;
   void RemoveSaveLeftovers(const std::string& folder) override;
+  std::string LastFailure() const override { return lastFailure_; }
+
+ private:
+  std::string lastFailure_;
 };
 
 // Where the directories of a path begin: the length of its root ("C:\",

@@ -103,7 +103,27 @@ INSTANTIATE_TEST_SUITE_P(
                     [](BatchTest& t) { t.files.files.erase("/data/addr.pdb"); },
                     &BatchTest::ToCsv,
                     Verdict::Failure,
-                    {{Kind::Message, "The source file does not exist"}}},
+                    {{Kind::Message, "The source file does not exist"},
+                     {Kind::Failure, "/data/addr.pdb: No such file or directory"}}},
+        // The boxes keep their texts; the batch adds the file and the reason.
+        OutcomeCase{"DestinationCannotBeReplaced",
+                    [](BatchTest& t) {
+                      t.ConvertorDelivers();
+                      t.files.failingCopies.insert("/out/stock.pdb");
+                    },
+                    &BatchTest::ToPdb,
+                    Verdict::Failure,
+                    {{Kind::Error, "Output file not created"},
+                     {Kind::Failure, "/out/stock.pdb: Permission denied"}}},
+        OutcomeCase{"SourceCannotBeStaged",
+                    [](BatchTest& t) {
+                      t.ConvertorDelivers();
+                      t.files.unreadable.insert(BatchTest::kSource);
+                    },
+                    &BatchTest::ToPdb,
+                    Verdict::Failure,
+                    {{Kind::Error, "Output file not created"},
+                     {Kind::Failure, "/data/stock.csv: Permission denied"}}},
         OutcomeCase{"ConvertorMissing",
                     [](BatchTest& t) { t.files.files.erase("/opt/tallyo app/jconv5.exe"); },
                     &BatchTest::ToPdb,
@@ -199,8 +219,10 @@ TEST_F(BatchTest, RunsEveryProjectInListOrderAndGoesOnAfterAFailure) {
   ASSERT_EQ(outcomes.size(), 3u);
   EXPECT_EQ(outcomes[0].verdict, Verdict::Success);
   EXPECT_EQ(outcomes[1].verdict, Verdict::Failure);
-  EXPECT_THAT(outcomes[1].notes,
-              ElementsAre(CollectedNote{Kind::Message, "The source file does not exist"}));
+  EXPECT_THAT(
+      outcomes[1].notes,
+      ElementsAre(CollectedNote{Kind::Message, "The source file does not exist"},
+                  CollectedNote{Kind::Failure, "/data/addr.pdb: No such file or directory"}));
   EXPECT_EQ(outcomes[2].verdict, Verdict::Success);
   // The convertor for the first, nothing for the broken one, the tool last.
   ASSERT_EQ(launcher.started.size(), 2u);

@@ -31,8 +31,19 @@ class FakeFileSystem : public FileSystem {
   std::set<std::pair<std::string, std::string>> sameFiles;
   // Every call that changed something, in order ("copy a -> b", "remove x", ...).
   std::vector<std::string> log;
+  // Why a copy failed, as the system would say it; what LastFailure says
+  // after the last failed call.
+  std::string copyFailure = "Permission denied";
+  std::string lastFailure;
+  std::string LastFailure() const override { return lastFailure; }
 
-  bool IsFile(const std::string& path) override { return files.count(path) > 0; }
+  bool IsFile(const std::string& path) override {
+    if (files.count(path) > 0) {
+      return true;
+    }
+    lastFailure = directories.count(path) > 0 ? "Is a directory" : "No such file or directory";
+    return false;
+  }
   bool IsDirectory(const std::string& path) override { return directories.count(path) > 0; }
   bool Exists(const std::string& path) override { return IsFile(path) || IsDirectory(path); }
 
@@ -40,6 +51,7 @@ class FakeFileSystem : public FileSystem {
     log.push_back("copy " + from + " -> " + to);
     auto it = files.find(from);
     if (it == files.end() || unreadable.count(from) > 0 || failingCopies.count(to) > 0) {
+      lastFailure = it == files.end() ? "No such file or directory" : copyFailure;
       return false;
     }
     files[to] = it->second;
@@ -51,6 +63,7 @@ class FakeFileSystem : public FileSystem {
     log.push_back("place " + from + " -> " + to);
     auto it = files.find(from);
     if (it == files.end() || unreadable.count(from) > 0 || failingCopies.count(to) > 0) {
+      lastFailure = it == files.end() ? "No such file or directory" : copyFailure;
       return false;
     }
     files[to] = it->second;

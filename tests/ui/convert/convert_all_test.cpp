@@ -99,7 +99,9 @@ TEST_F(ConvertAllTest, RunsEveryProjectWithoutABoxAndReportsEachOne) {
   });
 
   EXPECT_EQ(verdicts, (QStringList{"Good success", "Missing failure", "Bad failure"}));
-  EXPECT_EQ(missingMessages, "Message: The source file does not exist");
+  // The box's text, then the file and the system's reason.
+  EXPECT_EQ(missingMessages.toStdString(), "Message: The source file does not exist\nFailure: " +
+                                               InData("none.pdb") + ": No such file or directory");
   EXPECT_EQ(badMessages, "Error: Output file not created");
   EXPECT_TRUE(badLog.contains("\"many\"")) << badLog.toStdString();
   // No box and no Error Report stopped the batch.
