@@ -99,9 +99,13 @@ TEST_F(ConvertAllTest, RunsEveryProjectWithoutABoxAndReportsEachOne) {
   });
 
   EXPECT_EQ(verdicts, (QStringList{"Good success", "Missing failure", "Bad failure"}));
-  // The box's text, then the file and the system's reason.
-  EXPECT_EQ(missingMessages.toStdString(), "Message: The source file does not exist\nFailure: " +
-                                               InData("none.pdb") + ": No such file or directory");
+  // The box's text, then the file and the system's reason, in its own words
+  // on each system ("No such file or directory", "File not found").
+  const std::string missingHead =
+      "Message: The source file does not exist\nFailure: " + InData("none.pdb") + ": ";
+  EXPECT_EQ(missingMessages.toStdString().rfind(missingHead, 0), 0u)
+      << missingMessages.toStdString();
+  EXPECT_GT(missingMessages.toStdString().size(), missingHead.size());
   EXPECT_EQ(badMessages, "Error: Output file not created");
   EXPECT_TRUE(badLog.contains("\"many\"")) << badLog.toStdString();
   // No box and no Error Report stopped the batch.
