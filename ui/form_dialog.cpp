@@ -96,10 +96,12 @@ void FormDialog::showEvent(QShowEvent* event) {
   // both; a toolbar-like window gets neither there, and keeps its close
   // box. The type is set once the window exists and before it is mapped,
   // when it is still read. A dialog that asks for either button keeps the
-  // dialog type.
+  // dialog type. A modal show sets the window's type back to a dialog's, so
+  // the type is asked for again at every show, not only the first.
   const bool growButtons =
       windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
   if (!growButtons) {
+    setAttribute(Qt::WA_X11NetWmWindowTypeToolBar, false);
     setAttribute(Qt::WA_X11NetWmWindowTypeToolBar);
   }
   QDialog::showEvent(event);
