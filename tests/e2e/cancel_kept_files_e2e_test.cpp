@@ -79,15 +79,7 @@ TEST_P(CancelKeepsFiles, RemovesOnlyWhatTheStoppedRunMade) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CancelKeepsFiles,
-                         ::testing::Combine(::testing::ValuesIn(kCases),
-                                            ::testing::Values(RunPath::ConvertFile,
-                                                              RunPath::ConvertAll,
-                                                              RunPath::CommandLine)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  RunPathName(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, CancelKeepsFiles, OnEveryRunPath(kCases), CaseOnRunPathName());
 
 }  // namespace
 }  // namespace tallyo::testing

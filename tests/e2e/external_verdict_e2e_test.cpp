@@ -78,15 +78,7 @@ TEST_P(ExternalVerdict, IsAFailureWithItsReasonOutsideConvertFile) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ExternalVerdict,
-                         ::testing::Combine(::testing::ValuesIn(kCases),
-                                            ::testing::Values(RunPath::ConvertFile,
-                                                              RunPath::ConvertAll,
-                                                              RunPath::CommandLine)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  RunPathName(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, ExternalVerdict, OnEveryRunPath(kCases), CaseOnRunPathName());
 
 }  // namespace
 }  // namespace tallyo::testing

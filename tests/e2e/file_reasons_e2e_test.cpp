@@ -65,15 +65,7 @@ TEST_P(FileReasons, NameTheFileAndTheSystemsReasonOutsideTheBoxes) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FileReasons,
-                         ::testing::Combine(::testing::ValuesIn(kCases),
-                                            ::testing::Values(RunPath::ConvertFile,
-                                                              RunPath::ConvertAll,
-                                                              RunPath::CommandLine)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  RunPathName(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, FileReasons, OnEveryRunPath(kCases), CaseOnRunPathName());
 
 }  // namespace
 }  // namespace tallyo::testing

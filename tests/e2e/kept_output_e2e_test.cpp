@@ -115,15 +115,7 @@ TEST_P(KeptOutput, LeavesTheLastGoodOutputUnlessANewOneIsComplete) {
   EXPECT_FALSE(std::filesystem::exists(InApp("input.tmp")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, KeptOutput,
-                         ::testing::Combine(::testing::ValuesIn(kCases),
-                                            ::testing::Values(RunPath::ConvertFile,
-                                                              RunPath::ConvertAll,
-                                                              RunPath::CommandLine)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  RunPathName(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, KeptOutput, OnEveryRunPath(kCases), CaseOnRunPathName());
 
 }  // namespace
 }  // namespace tallyo::testing

@@ -98,15 +98,7 @@ TEST_P(OwnFiles, AreRefusedBeforeAnythingIsDeletedOrRun) {
   EXPECT_EQ(Snapshot(root.Path()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OwnFiles,
-                         ::testing::Combine(::testing::ValuesIn(kCases),
-                                            ::testing::Values(RunPath::ConvertFile,
-                                                              RunPath::ConvertAll,
-                                                              RunPath::CommandLine)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  RunPathName(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, OwnFiles, OnEveryRunPath(kCases), CaseOnRunPathName());
 
 }  // namespace
 }  // namespace tallyo::testing

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/batch.h"
@@ -35,6 +37,21 @@ inline const char* RunPathName(RunPath path) {
   }
   return "Unknown";
 }
+
+// Every case of a table run each of the three ways, named "<case>_<way>".
+template <typename Case, std::size_t N>
+auto OnEveryRunPath(const Case (&cases)[N]) {
+  return ::testing::Combine(
+      ::testing::ValuesIn(cases),
+      ::testing::Values(RunPath::ConvertFile, RunPath::ConvertAll, RunPath::CommandLine));
+}
+
+struct CaseOnRunPathName {
+  template <typename Info>
+  std::string operator()(const Info& info) const {
+    return std::string(std::get<0>(info.param).name) + "_" + RunPathName(std::get<1>(info.param));
+  }
+};
 
 // What one project's run came to, whichever way it ran.
 struct PathResult {
