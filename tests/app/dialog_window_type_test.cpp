@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QStringList>
 #include <QThread>
 
@@ -14,6 +13,7 @@
 #include <string>
 
 #include "support/posix_temp_dir.h"
+#include "virtual_display.h"
 
 namespace tallyo::testing {
 namespace {
@@ -35,40 +35,10 @@ class DialogWindowTypeTest : public ::testing::Test {
   ~DialogWindowTypeTest() override {
     tallyo.kill();
     tallyo.waitForFinished();
-    display.kill();
-    display.waitForFinished();
-  }
-
-  void StartDisplay() {
-    display.start(QStringLiteral("Xvfb"),
-                  {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
-    ASSERT_TRUE(display.waitForStarted()) << "no Xvfb";
-    for (int i = 0; i < kNaps && !display.canReadLine(); ++i) {
-      display.waitForReadyRead(static_cast<int>(kNapMs));
-    }
-    const QString number = QString::fromLatin1(display.readLine()).trimmed();
-    ASSERT_FALSE(number.isEmpty()) << "Xvfb named no display";
-    name = QStringLiteral(":") + number;
   }
 
   QString Tool(const QString& program, const QStringList& arguments) const {
-    QProcess tool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), name);
-    tool.setProcessEnvironment(environment);
-    tool.start(program, arguments);
-    tool.waitForFinished(60000);
-    return QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
-  }
-
-  void StartWindowProgram() {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("DISPLAY"), name);
-    tallyo.setProcessEnvironment(environment);
-    tallyo.start(QString::fromStdString(programDir + "/tallyo"), QStringList{});
-    ASSERT_TRUE(tallyo.waitForStarted());
+    return display.Tool(program, arguments);
   }
 
   // Opens New CSV to PDB Project with its shortcut and gives the types its
@@ -107,14 +77,13 @@ class DialogWindowTypeTest : public ::testing::Test {
 
   TempDir root{"tallyo window type "};
   const std::string programDir = root.MakeDir("program");
-  QProcess display;
+  VirtualDisplay display;
   QProcess tallyo;
-  QString name;
 };
 
 TEST_F(DialogWindowTypeTest, ANewProjectDialogShownAgainStillAsksForTheCloseBoxOnly) {
-  ASSERT_NO_FATAL_FAILURE(StartDisplay());
-  ASSERT_NO_FATAL_FAILURE(StartWindowProgram());
+  ASSERT_NO_FATAL_FAILURE(display.Start());
+  ASSERT_NO_FATAL_FAILURE(display.StartWindowProgram(tallyo, programDir + "/tallyo"));
   for (const char* show : {"first", "second", "third"}) {
     const QString types = TypesOfTheNewProjectDialog();
     ASSERT_FALSE(types.isEmpty()) << "the dialog did not show the " << show << " time";

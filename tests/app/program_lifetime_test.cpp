@@ -22,6 +22,7 @@
 
 #include "support/named_cases.h"
 #include "support/posix_temp_dir.h"
+#include "virtual_display.h"
 
 namespace tallyo::testing {
 namespace {
@@ -266,41 +267,10 @@ class WindowProgramLifetimeTest : public ProgramLifetimeTest {
   ~WindowProgramLifetimeTest() override {
     tallyo.kill();
     tallyo.waitForFinished();
-    display.kill();
-    display.waitForFinished();
-  }
-
-  // Starts the display server; it names its display on standard output.
-  void StartDisplay() {
-    display.start(QStringLiteral("Xvfb"),
-                  {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
-    ASSERT_TRUE(display.waitForStarted()) << "no Xvfb";
-    for (int i = 0; i < kNaps && !display.canReadLine(); ++i) {
-      display.waitForReadyRead(static_cast<int>(kNapMs));
-    }
-    const QString number = QString::fromLatin1(display.readLine()).trimmed();
-    ASSERT_FALSE(number.isEmpty()) << "Xvfb named no display";
-    name = QStringLiteral(":") + number;
   }
 
   QString XdoTool(const QStringList& arguments) const {
-    QProcess tool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), name);
-    tool.setProcessEnvironment(environment);
-    tool.start(QStringLiteral("xdotool"), arguments);
-    tool.waitForFinished(60000);
-    return QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
-  }
-
-  void StartWindowProgram() {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("DISPLAY"), name);
-    tallyo.setProcessEnvironment(environment);
-    tallyo.start(QString::fromStdString(programDir + "/tallyo"), QStringList{});
-    ASSERT_TRUE(tallyo.waitForStarted());
+    return display.Tool(QStringLiteral("xdotool"), arguments);
   }
 
   // Clicks the first project row and presses Enter until the run starts.
@@ -318,14 +288,13 @@ class WindowProgramLifetimeTest : public ProgramLifetimeTest {
     }
   }
 
-  QProcess display;
-  QString name;
+  VirtualDisplay display;
 };
 
 TEST_F(WindowProgramLifetimeTest, TerminatedDuringARunLeavesNoProgramOfTheRunBehind) {
   PlaceConvertor(Then::Sleep);
-  ASSERT_NO_FATAL_FAILURE(StartDisplay());
-  ASSERT_NO_FATAL_FAILURE(StartWindowProgram());
+  ASSERT_NO_FATAL_FAILURE(display.Start());
+  ASSERT_NO_FATAL_FAILURE(display.StartWindowProgram(tallyo, programDir + "/tallyo"));
   ASSERT_NO_FATAL_FAILURE(StartTheRun());
   ASSERT_NO_FATAL_FAILURE(AwaitFamily());
 
