@@ -9,6 +9,7 @@
 
 #include "platform/platform.h"
 #include "platform/win32/command_line.h"
+#include "platform/win32/system_message.h"
 #include "platform/win32/windows_api.h"
 
 namespace tallyo::platform {
@@ -53,21 +54,6 @@ std::optional<Launch> LaunchFor(const Command& command) {
     return std::nullopt;
   }
   return Launch{interpreter, "\"" + interpreter + "\" /d /v:off /s /c \"" + *batchLine + "\""};
-}
-
-// The system's own text for an error code, without the line break it ends in.
-std::string SystemMessage(DWORD error) {
-  char* text = nullptr;
-  const DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string message = length > 0 && text != nullptr ? std::string(text, length) : std::string();
-  LocalFree(text);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                              message.back() == ' ' || message.back() == '.')) {
-    message.pop_back();
-  }
-  return message.empty() ? "error " + std::to_string(error) : message;
 }
 
 }  // namespace
