@@ -11,6 +11,9 @@
 
 namespace tallyo::jconv5 {
 
+// Appends the UTF-8 form of one code point to out.
+void AppendUtf8(char32_t cp, std::string& out);
+
 // Appends the Windows-1252 form of UTF-8 text to out. On a fault, out holds
 // the bytes encoded before it, and where followed by the problem goes to
 // log: "the value is not valid UTF-8" or "character "Ω" (U+03A9) is not in
